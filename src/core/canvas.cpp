@@ -1,0 +1,124 @@
+#include "core/canvas.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/palette_rows.h"
+#include "core/state.h"
+#include "core/text_entry.h"
+#include "pc/frontend.h"
+#include "pc/machine.h"
+#include "platform/console.h"
+#include "tools/fill.h"
+#include "tools/select.h"
+#include "ui/menu.h"
+
+CanvasState canvas;
+
+static void reset_canvas() {
+  std::memset(&canvas, 0, sizeof canvas);
+  for (int i = 0; i < CANVAS_BYTES; i += 2) {
+    canvas.canvas[i] = 0x20;
+    canvas.canvas[i + 1] = 0x0F;
+  }
+  canvas.current_attr = 0x0F;
+  set_file_name("untitled.ans");
+}
+ZEB_REGISTER_RESET(reset_canvas);
+
+void set_file_name(const char* name) {
+  std::snprintf(canvas.file_name, sizeof canvas.file_name, "%s", name);
+  if (pc::FrontEnd* fe = pc::front_end()) fe->set_title(canvas.file_name);
+}
+
+void put_cell(std::int16_t ch, std::int16_t attr, std::int16_t col, std::int16_t row) {
+  if (col < 0 || col > 79 || row < 0 || row > 24) return;
+  if (canvas.write_through == 1 && (col > EDIT_LAST_COL || row < 1 || row > EDIT_ROWS)) return;
+  if (shade.shade_active != 0 && canvas.write_through != 0 &&
+      shade.shade_cover[(row - 1) * 80 + col] != 4)
+    return;
+  std::uint8_t* cell = &pc::machine.text[row * 160 + col * 2];
+  cell[0] = static_cast<std::uint8_t>(ch);
+  cell[1] = static_cast<std::uint8_t>(attr);
+  if (canvas.write_through == 1) {
+    std::uint8_t* c = canvas_cell(col, canvas.view_top + row - 1);
+    c[0] = static_cast<std::uint8_t>(ch);
+    c[1] = static_cast<std::uint8_t>(attr);
+  }
+}
+
+bool cell_is_visible(int col, int canvas_row) {
+  const std::uint8_t* c = canvas_cell(col, canvas_row);
+  int f = c[1] & 0x0F;
+  int b = (c[1] >> 4) & 0x07;
+  if (f == 0 && b == 0) return false;
+  if ((c[0] == 0x20 || c[0] == 0x00 || c[0] == 0xFF) && b == 0) return false;
+  if (c[0] == 0xDB && f == 0) return false;
+  return true;
+}
+
+void redraw_screen() {
+  selection.sel_left = selection.sel_top = selection.sel_right = selection.sel_bottom = -1;
+  bool was_shown = pointer.pointer_shown != 0;
+  if (was_shown) mouse_call(MOUSE_HIDE);
+  for (int c = 0; c < 80; ++c) put_cell(0xDB, static_cast<std::int16_t>(c / 5), c, 24);
+  draw_palette_row();
+  for (int r = 1; r <= EDIT_ROWS; ++r) {
+    for (int c = 0; c <= EDIT_LAST_COL; ++c) {
+      const std::uint8_t* cell = canvas_cell(c, canvas.view_top + r - 1);
+      std::uint8_t a = cell[1];
+      if (shade.shade_active && shade.shade_cover[(r - 1) * 80 + c] == 0)
+        a = static_cast<std::uint8_t>(0x7F - a);
+      put_cell(cell[0], a, c, r);
+    }
+  }
+  draw_menu_bar();
+  char name[FILE_NAME_SIZE + 16];
+  std::snprintf(name, sizeof name, "%12s", canvas.file_name);
+  write_text(ATTR_MENU_BAR, name, 67, 0);
+  draw_scroll_bar();
+  if (was_shown) mouse_call(MOUSE_SHOW);
+  show_position(1);
+  draw_mode_indicator();
+  set_cursor(text_entry.cursor_col, text_entry.cursor_row + 1);
+}
+
+void redraw_edit_area() {
+  pause_pointer();
+  for (int r = 1; r <= EDIT_ROWS; ++r)
+    for (int c = 0; c <= EDIT_LAST_COL; ++c) {
+      const std::uint8_t* cell = canvas_cell(c, canvas.view_top + r - 1);
+      put_cell(cell[0], cell[1], c, r);
+    }
+  resume_pointer();
+}
+
+void clear_canvas(std::uint8_t attr) {
+  clear_shade();
+  for (int i = 0; i < CANVAS_BYTES; i += 2) {
+    canvas.canvas[i] = 0x20;
+    canvas.canvas[i + 1] = attr;
+  }
+}
+
+void clear_edit_area() {
+  mouse_call(MOUSE_HIDE);
+  for (int r = 1; r <= EDIT_ROWS; ++r)
+    for (int c = 0; c <= EDIT_LAST_COL; ++c) put_cell(0x20, 0x0F, c, r);
+  mouse_call(MOUSE_SHOW);
+}
+
+void pause_pointer() {
+  canvas.pause_saved = pointer.pointer_shown != 0;
+  if (canvas.pause_saved) mouse_call(MOUSE_HIDE);
+}
+
+void resume_pointer() {
+  if (canvas.pause_saved) mouse_call(MOUSE_SHOW);
+}
+
+void draw_scroll_bar() {
+  std::uint32_t thumb = (21u * static_cast<std::uint32_t>(canvas.view_top)) / 370u;
+  for (int row = 1; row <= EDIT_ROWS; ++row) put_cell(0x20, ATTR_SCROLL_BAR, 79, row);
+  put_cell(0xDB, ATTR_SCROLL_BAR, 79, static_cast<std::int16_t>(thumb + 1));
+}

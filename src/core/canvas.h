@@ -1,0 +1,47 @@
+// The picture (Canvas), the view onto it, the screen layout and the one
+// write path put_cell.
+#pragma once
+#include <cstdint>
+
+constexpr int CANVAS_ROWS = 400;
+constexpr int CANVAS_COLS = 80;
+constexpr int CANVAS_ROW_BYTES = CANVAS_COLS * 2;  // 160
+constexpr int CANVAS_BYTES = CANVAS_ROWS * CANVAS_ROW_BYTES;  // 64000
+constexpr int EDIT_ROWS = 22;
+constexpr int EDIT_LAST_COL = 78;
+constexpr int MAX_VIEW_TOP = CANVAS_ROWS - EDIT_ROWS;  // 378
+constexpr int FILE_NAME_SIZE = 180;
+
+// Fixed screen colours.
+constexpr std::uint8_t ATTR_MENU_BAR = 0x1F;
+constexpr std::uint8_t ATTR_OPEN_MENU = 0x2F;
+constexpr std::uint8_t ATTR_SCROLL_BAR = 0x5F;
+constexpr std::uint8_t ATTR_DIALOG = 0x6E;
+constexpr std::uint8_t ATTR_BLANK = 0x0F;
+
+struct CanvasState {
+  std::uint8_t canvas[CANVAS_BYTES];  // 400 rows of 80 cells: char, attr
+  std::int32_t view_top;              // Canvas row shown on screen row 1
+  std::uint8_t write_through;         // put_cell also stores into the Canvas
+  std::uint8_t current_attr;          // drawing attribute
+  char file_name[FILE_NAME_SIZE];
+  bool pause_saved;                   // pointer state remembered by pause_pointer
+};
+
+extern CanvasState canvas;
+
+// The Canvas cell at (col, canvas_row): two bytes, character then attribute.
+inline std::uint8_t* canvas_cell(int col, int canvas_row) {
+  return &canvas.canvas[canvas_row * CANVAS_ROW_BYTES + col * 2];
+}
+
+void put_cell(std::int16_t ch, std::int16_t attr, std::int16_t col, std::int16_t row);
+bool cell_is_visible(int col, int canvas_row);
+void redraw_screen();
+void redraw_edit_area();
+void clear_canvas(std::uint8_t attr);
+void clear_edit_area();
+void pause_pointer();
+void resume_pointer();
+void draw_scroll_bar();
+void set_file_name(const char* name);  // copies, truncating to fit the buffer

@@ -1,0 +1,116 @@
+#include "core/main_loop.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/canvas.h"
+#include "core/palette_rows.h"
+#include "core/state.h"
+#include "core/text_entry.h"
+#include "platform/console.h"
+#include "tools/block_engine.h"
+#include "tools/draw.h"
+#include "tools/fill.h"
+#include "tools/undo.h"
+#include "ui/dialog.h"
+#include "ui/menu.h"
+
+EditorState editor;
+
+static void reset_editor() {
+  std::memset(&editor, 0, sizeof editor);
+  editor.button1_tool = draw_tool;
+  editor.button2_tool = fill_tool;
+}
+ZEB_REGISTER_RESET(reset_editor);
+
+// The directory part of the program's path: everything before the last
+// separator, or the whole path when there is none.
+static void set_program_dir(const char* path) {
+  const char* last = std::strrchr(path, '/');
+  std::size_t n = last ? static_cast<std::size_t>(last - path) : std::strlen(path);
+  if (n >= sizeof editor.program_dir) n = sizeof editor.program_dir - 1;
+  std::memcpy(editor.program_dir, path, n);
+  editor.program_dir[n] = '\0';
+}
+
+void reset_picture() {
+  clear_canvas(0x0F);
+  set_file_name("untitled.ans");
+  canvas.view_top = 0;
+  redraw_screen();
+}
+
+void start_up(const char* program_path) {
+  set_program_dir(program_path);
+  set_video_mode(3);
+  build_pointer_shape();
+  build_block_lookup();
+  reset_picture();
+  mouse_call(MOUSE_RESET);
+  mouse_call(MOUSE_SHOW);
+  redraw_screen();
+}
+
+void scroll_drag() {
+  while (pointer.buttons == 1) {
+    mouse_call(MOUSE_TRACK);
+    show_position(0);
+    std::int32_t t = (static_cast<std::int32_t>(pointer.y) - 16) * 370 / ((EDIT_ROWS - 1) * 16);
+    if (t < 0) t = 0;
+    if (t > MAX_VIEW_TOP) t = MAX_VIEW_TOP;
+    if (t == canvas.view_top) continue;
+    canvas.view_top = t;
+    clear_shade();
+    redraw_screen();
+  }
+}
+
+static bool in_edit_area() {
+  return pointer.row >= 1 && pointer.row <= EDIT_ROWS && pointer.col <= EDIT_LAST_COL;
+}
+
+void main_loop_pass() {
+  mouse_call(MOUSE_TRACK);
+  mouse_call(MOUSE_POLL);
+  if (key_ready()) type_key();
+  if (pointer.buttons != 0 && pointer.row == 0) run_menu();
+  if (pointer.buttons == 1 && pointer.col == 79 && pointer.row >= 1 && pointer.row <= EDIT_ROWS)
+    scroll_drag();
+  if (pointer.buttons == 1 && in_edit_area()) {
+    take_undo_snapshot();
+    redraw_screen();
+    editor.button1_tool();
+  }
+  if (pointer.buttons == 2 && in_edit_area()) {
+    take_undo_snapshot();
+    redraw_screen();
+    editor.button2_tool();
+  }
+  if (pointer.row == 24 && (pointer.buttons == 1 || pointer.buttons == 2)) {
+    colour_click(pointer.buttons, pointer.col);
+    wait_release();
+  }
+  if (pointer.buttons != 0 && pointer.row == 23 && pointer.col <= EDIT_LAST_COL) {
+    palette_click();
+    build_block_lookup();
+    wait_release();
+  }
+  show_position(0);
+  if (editor.quit_requested == 1) {
+    if (!confirm(" Are you sure you wish to quit ZEB?")) editor.quit_requested = 0;
+  }
+}
+
+void shut_down() {
+  mouse_call(MOUSE_HIDE);
+  flush_pixels();
+  if (keyboard.key_pointer_mode) toggle_key_pointer();
+  set_video_mode(3);
+}
+
+void run_editor(const char* program_path) {
+  start_up(program_path);
+  while (editor.quit_requested == 0) main_loop_pass();
+  shut_down();
+}

@@ -1,0 +1,24 @@
+// Start-up, the main loop with its routing of clicks and keys, and shutdown.
+#pragma once
+#include <cstdint>
+
+using ToolProc = void (*)();
+
+struct EditorState {
+  std::int16_t quit_requested;
+  ToolProc button1_tool;
+  ToolProc button2_tool;
+  char program_dir[180];
+};
+
+extern EditorState editor;
+
+// Runs the editor on the PC stand-in until the user quits; the front end
+// must be set. program_path is the running executable's path.
+void run_editor(const char* program_path);
+
+void start_up(const char* program_path);
+void main_loop_pass();
+void shut_down();
+void reset_picture();
+void scroll_drag();

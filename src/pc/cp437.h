@@ -1,0 +1,17 @@
+// Code page 437 and Unicode: the one table for every front end.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+// The Unicode character of a code page 437 code. Codes 01h-1Fh and 7Fh give
+// their glyphs (smileys, arrows, the house), 00h gives U+0000.
+char32_t cp437_to_unicode(std::uint8_t code);
+
+// The code page 437 code of a Unicode character; false when it has none.
+bool unicode_to_cp437(char32_t u, std::uint8_t& code);
+
+// Appends the UTF-8 form of u to out (at most 4 bytes); returns the length.
+int utf8_encode(char32_t u, char* out);
+
+}  // namespace pc

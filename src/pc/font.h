@@ -1,0 +1,6 @@
+// The 8 x 16 code page 437 text font that the program carries (the VGA's
+// own glyphs), generated at build time from the console font.
+#pragma once
+#include <cstdint>
+
+extern const std::uint8_t font_8x16[4096];

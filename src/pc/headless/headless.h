@@ -1,0 +1,33 @@
+// The scripted front end: input from a script, nothing shown; snap and font
+// lines write the screen and the font to files.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/frontend.h"
+#include "pc/headless/script.h"
+
+namespace pc {
+
+// Thrown by an input query that finds the script exhausted: the run ends at
+// once (exit status 0).
+struct ScriptEnded {};
+
+class HeadlessFrontEnd : public FrontEnd {
+ public:
+  explicit HeadlessFrontEnd(std::vector<script::Command> commands);
+  void pump() override;
+  void idle(const Machine&, std::int64_t) override {}
+
+ private:
+  void execute(const script::Command& c);
+  std::vector<script::Command> commands_;
+  std::size_t next_ = 0;
+  long remaining_ = 0;
+};
+
+// Reads and parses a script file; on failure returns null and sets error.
+std::unique_ptr<HeadlessFrontEnd> open_script(const std::string& path, std::string& error);
+
+}  // namespace pc

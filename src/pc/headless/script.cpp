@@ -1,0 +1,145 @@
+#include "pc/headless/script.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+#include <strings.h>
+
+#include "pc/keytable.h"
+
+namespace pc::script {
+
+namespace {
+
+struct Named {
+  const char* name;
+  std::uint8_t scan;
+};
+
+const Named kNames[] = {
+    {"Esc", 0x01},   {"Enter", 0x1C}, {"Backspace", 0x0E}, {"Tab", 0x0F},  {"Space", 0x39},
+    {"Up", 0x48},    {"Down", 0x50},  {"Left", 0x4B},      {"Right", 0x4D}, {"Home", 0x47},
+    {"End", 0x4F},   {"PgUp", 0x49},  {"PgDn", 0x51},      {"Ins", 0x52},  {"Del", 0x53},
+    {"F1", 0x3B},    {"F2", 0x3C},    {"F3", 0x3D},        {"F4", 0x3E},   {"F5", 0x3F},
+    {"F6", 0x40},    {"F7", 0x41},    {"F8", 0x42},        {"F9", 0x43},   {"F10", 0x44},
+    {"Ctrl", 0x1D},  {"Alt", 0x38},   {"Shift", 0x2A},
+};
+
+bool parse_number(const std::string& s, long& v) {
+  if (s.empty()) return false;
+  const char* p = s.c_str();
+  char* end = nullptr;
+  errno = 0;
+  bool neg = false;
+  if (*p == '-' || *p == '+') {
+    neg = *p == '-';
+    ++p;
+  }
+  if (!(*p >= '0' && *p <= '9')) return false;
+  long long r;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    if (!std::isxdigit(static_cast<unsigned char>(p[2]))) return false;
+    r = std::strtoll(p + 2, &end, 16);
+  } else {
+    r = std::strtoll(p, &end, 10);
+  }
+  if (*end != '\0' || errno == ERANGE || r > 1000000000LL) return false;
+  v = static_cast<long>(neg ? -r : r);
+  return true;
+}
+
+std::vector<std::string> split(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+}  // namespace
+
+bool parse_key(const std::string& name, std::uint8_t& scan, std::uint16_t& word) {
+  if (name.size() == 6 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
+    for (int i = 2; i < 6; ++i)
+      if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    word = static_cast<std::uint16_t>(std::strtoul(name.c_str() + 2, nullptr, 16));
+    scan = static_cast<std::uint8_t>(word >> 8);
+    return true;
+  }
+  for (const Named& n : kNames) {
+    if (name == n.name) {
+      scan = n.scan;
+      word = key_words(scan).normal;
+      return true;
+    }
+  }
+  if (name.size() == 1) {
+    bool shift = false;
+    if (!scan_for_ascii(name[0], scan, shift)) return false;
+    const KeyWords& k = key_words(scan);
+    word = shift ? k.shift : k.normal;
+    return true;
+  }
+  return false;
+}
+
+bool parse(const std::string& text, std::vector<Command>& out, std::string& error) {
+  std::istringstream in(text);
+  std::string raw;
+  int line_no = 0;
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(line_no) + ": " + why + ": " + raw;
+    return false;
+  };
+  while (std::getline(in, raw)) {
+    ++line_no;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::size_t first = raw.find_first_not_of(" \t");
+    if (first == std::string::npos || raw[first] == '#') continue;
+    std::string line = raw.substr(first);
+    std::size_t sp = line.find_first_of(" \t");
+    std::string verb = line.substr(0, sp);
+    std::string rest = sp == std::string::npos ? "" : line.substr(sp + 1);
+    std::vector<std::string> args = split(rest);
+    Command c{};
+    c.line = line_no;
+    if (verb == "press" || verb == "release" || verb == "key") {
+      if (args.size() != 1) return fail("expected one key");
+      if (!parse_key(args[0], c.scan, c.word)) return fail("unknown key '" + args[0] + "'");
+      c.op = verb == "press" ? Op::Press : verb == "release" ? Op::Release : Op::Key;
+      out.push_back(c);
+    } else if (verb == "type") {
+      if (rest.empty()) return fail("nothing to type");
+      for (char ch : rest) {
+        Command k{};
+        k.op = Op::Key;
+        k.line = line_no;
+        if (!parse_key(std::string(1, ch), k.scan, k.word))
+          return fail(std::string("no key types '") + ch + "'");
+        out.push_back(k);
+      }
+    } else if (verb == "move" || verb == "to") {
+      if (args.size() != 2 || !parse_number(args[0], c.a) || !parse_number(args[1], c.b))
+        return fail("expected two numbers");
+      c.op = verb == "move" ? Op::Move : Op::To;
+      out.push_back(c);
+    } else if (verb == "buttons" || verb == "poll") {
+      if (args.size() != 1 || !parse_number(args[0], c.a) || c.a < 0)
+        return fail("expected one number, 0 or more");
+      c.op = verb == "buttons" ? Op::Buttons : Op::Poll;
+      out.push_back(c);
+    } else if (verb == "snap" || verb == "font") {
+      std::size_t end = rest.find_last_not_of(" \t");
+      if (end == std::string::npos) return fail("expected a file name");
+      c.path = rest.substr(0, end + 1);
+      c.op = verb == "snap" ? Op::Snap : Op::Font;
+      out.push_back(c);
+    } else {
+      return fail("unknown command '" + verb + "'");
+    }
+  }
+  return true;
+}
+
+}  // namespace pc::script

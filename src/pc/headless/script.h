@@ -1,0 +1,28 @@
+// The input script of a scripted run (zeb --play SCRIPT): one command a line.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc::script {
+
+enum class Op { Press, Release, Key, Move, To, Buttons, Poll, Snap, Font };
+
+struct Command {
+  Op op;
+  int line;               // 1-based line number in the script
+  std::uint8_t scan = 0;  // Press, Release, Key
+  std::uint16_t word = 0; // Press, Key: the key word the press produces
+  long a = 0, b = 0;      // Move dx dy, To x y, Buttons b, Poll n
+  std::string path;       // Snap, Font
+};
+
+// Parses a whole script. On a malformed line returns false and sets error to
+// "line N: what is wrong".
+bool parse(const std::string& text, std::vector<Command>& out, std::string& error);
+
+// A key as the script names it: 0xSSCC, a name (Esc, Enter, F1, Ctrl, ...) or
+// a single printable ASCII character. Returns false for anything else.
+bool parse_key(const std::string& name, std::uint8_t& scan, std::uint16_t& word);
+
+}  // namespace pc::script

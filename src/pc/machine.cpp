@@ -1,0 +1,173 @@
+#include "pc/machine.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "pc/font.h"
+#include "pc/frontend.h"
+
+namespace pc {
+
+Machine machine;
+static FrontEnd* g_front_end = nullptr;
+
+void set_front_end(FrontEnd* fe) { g_front_end = fe; }
+FrontEnd* front_end() { return g_front_end; }
+
+std::int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+static void clear_text() {
+  for (int i = 0; i < TEXT_BYTES; i += 2) {
+    machine.text[i] = 0x20;
+    machine.text[i + 1] = 0x07;
+  }
+}
+
+void reset() {
+  std::memset(&machine, 0, sizeof machine);
+  machine.video_mode = 0x03;
+  clear_text();
+  std::memcpy(machine.font, font_8x16, FONT_BYTES);
+  default_palette(machine.palette);
+  machine.cursor_col = 0;
+  machine.cursor_row = 0;
+}
+
+void bios_set_mode(std::uint8_t mode) {
+  machine.video_mode = mode;
+  std::memcpy(machine.font, font_8x16, FONT_BYTES);
+  default_palette(machine.palette);
+  if (mode == 0x13) {
+    std::memset(machine.framebuffer, 0, GFX_BYTES);
+  } else {
+    clear_text();
+  }
+  machine.cursor_col = 0;
+  machine.cursor_row = 0;
+}
+
+void bios_set_cursor(int col, int row) {
+  machine.cursor_col = col;
+  machine.cursor_row = row;
+}
+
+void bios_load_glyphs(const std::uint8_t* glyphs, int count, int first_code) {
+  for (int i = 0; i < count; ++i) {
+    int code = first_code + i;
+    if (code < 0 || code > 255) continue;
+    std::memcpy(machine.font + code * 16, glyphs + i * 16, 16);
+  }
+}
+
+void bios_put_pixel(int x, int y, std::uint8_t colour) {
+  if (machine.video_mode != 0x13) return;
+  if (x < 0 || x >= GFX_WIDTH || y < 0 || y >= GFX_HEIGHT) return;
+  machine.framebuffer[y * GFX_WIDTH + x] = colour;
+}
+
+void dac_set(int index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  if (index < 0 || index > 255) return;
+  machine.palette[index * 3 + 0] = r & 63;
+  machine.palette[index * 3 + 1] = g & 63;
+  machine.palette[index * 3 + 2] = b & 63;
+}
+
+// The screen is shown by the front end from its own frame pacing, so there is
+// nothing to wait for: waiting here would only slow down work that draws.
+void wait_retrace() {}
+
+// ---- input queries ----
+
+static void query() {
+  ++machine.queries;
+  FrontEnd* fe = g_front_end;
+  if (!fe) return;
+  machine.input_arrived = false;
+  fe->pump();
+  if (!machine.input_arrived) fe->idle(machine, -1);
+}
+
+std::uint16_t bios_key_peek() {
+  query();
+  if (machine.key_count == 0) return 0;
+  return machine.key_buffer[machine.key_head];
+}
+
+std::uint16_t bios_key_read() {
+  while (machine.key_count == 0) query();
+  std::uint16_t w = machine.key_buffer[machine.key_head];
+  machine.key_head = (machine.key_head + 1) % KEY_BUFFER_WORDS;
+  --machine.key_count;
+  return w;
+}
+
+void set_keyboard_handler(KeyboardHandler handler) { machine.keyboard_handler = handler; }
+KeyboardHandler keyboard_handler() { return machine.keyboard_handler; }
+
+void key_table_query() { query(); }
+
+void mouse_read(int cur_x, int cur_y, int& dx, int& dy, std::uint16_t& buttons) {
+  query();
+  dx = machine.motion_x;
+  dy = machine.motion_y;
+  if (machine.absolute_pending) {
+    dx += machine.absolute_x - cur_x;
+    dy += machine.absolute_y - cur_y;
+    machine.absolute_pending = false;
+  }
+  machine.motion_x = 0;
+  machine.motion_y = 0;
+  buttons = machine.mouse_buttons;
+}
+
+// ---- events ----
+
+static void push_key(std::uint16_t word) {
+  if (machine.key_count == KEY_BUFFER_WORDS) return;  // full: the key is lost
+  int tail = (machine.key_head + machine.key_count) % KEY_BUFFER_WORDS;
+  machine.key_buffer[tail] = word;
+  ++machine.key_count;
+}
+
+void event_key_press(std::uint8_t scan, std::uint16_t word, bool extended) {
+  machine.input_arrived = true;
+  if (machine.keyboard_handler) {
+    if (extended) machine.keyboard_handler(0xE0);
+    machine.keyboard_handler(scan & 0x7F);
+    return;
+  }
+  if (word != 0) push_key(word);
+}
+
+void event_key_release(std::uint8_t scan, bool extended) {
+  machine.input_arrived = true;
+  if (machine.keyboard_handler) {
+    if (extended) machine.keyboard_handler(0xE0);
+    machine.keyboard_handler(static_cast<std::uint8_t>(scan | 0x80));
+  }
+}
+
+void event_mouse_motion(int dx, int dy) {
+  machine.input_arrived = true;
+  machine.motion_x += dx;
+  machine.motion_y += dy;
+}
+
+void event_mouse_position(int x, int y) {
+  machine.input_arrived = true;
+  machine.absolute_pending = true;
+  machine.absolute_x = x;
+  machine.absolute_y = y;
+  machine.motion_x = 0;
+  machine.motion_y = 0;
+}
+
+void event_mouse_buttons(std::uint16_t buttons) {
+  machine.input_arrived = true;
+  machine.mouse_buttons = buttons;
+}
+
+}  // namespace pc

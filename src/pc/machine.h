@@ -1,0 +1,95 @@
+// Our stand-in for the PC that the editor was written for: the VGA text
+// memory and font, the hardware cursor, mode 13h's framebuffer and palette,
+// the BIOS keyboard buffer, the keyboard interrupt, the mouse driver's
+// counters and the retrace wait. A front end (window, terminal or script)
+// shows this state to the user and feeds it input.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+constexpr int TEXT_COLS = 80;
+constexpr int TEXT_ROWS = 25;
+constexpr int TEXT_BYTES = TEXT_COLS * TEXT_ROWS * 2;   // 4000
+constexpr int FONT_BYTES = 256 * 16;                      // 4096
+constexpr int GFX_WIDTH = 320;
+constexpr int GFX_HEIGHT = 200;
+constexpr int GFX_BYTES = GFX_WIDTH * GFX_HEIGHT;         // 64000
+constexpr int PALETTE_BYTES = 256 * 3;                    // 768, 6-bit values
+constexpr int KEY_BUFFER_WORDS = 256;                     // roomier than a BIOS's 15
+
+using KeyboardHandler = void (*)(std::uint8_t scan_byte);
+
+struct Machine {
+  std::uint8_t text[TEXT_BYTES];       // cell at row * 160 + col * 2: char, attr
+  std::uint8_t font[FONT_BYTES];       // 8 x 16 glyphs, bit 7 leftmost
+  int cursor_col;                      // hardware cursor; row 25 parks it
+  int cursor_row;
+  std::uint8_t video_mode;             // 0x03 or 0x13
+  std::uint8_t framebuffer[GFX_BYTES]; // mode 13h: one palette index per pixel
+  std::uint8_t palette[PALETTE_BYTES]; // DAC: r, g, b, 0-63 each
+
+  // BIOS keyboard buffer (ring of key words).
+  std::uint16_t key_buffer[KEY_BUFFER_WORDS];
+  int key_head;
+  int key_count;
+  // Replacement of the keyboard interrupt; null means the BIOS handler, which
+  // turns presses into key words.
+  KeyboardHandler keyboard_handler;
+
+  // Mouse driver: motion since the last read, in pixels of the 640 x 400
+  // space, and the button bits. An absolute position (a window's or
+  // terminal's mouse) is turned into motion when the counters are read.
+  int motion_x;
+  int motion_y;
+  bool absolute_pending;
+  int absolute_x;
+  int absolute_y;
+  std::uint16_t mouse_buttons;
+
+  std::uint64_t queries;  // input queries so far
+  bool input_arrived;     // an event was delivered since the last query
+};
+
+extern Machine machine;
+
+// Power-on state: mode 3, cleared text memory, default font and palette,
+// empty buffers. Leaves the front end alone.
+void reset();
+
+// ---- video (INT 10h and the VGA ports) ----
+void bios_set_mode(std::uint8_t mode);                // function 00h
+void bios_set_cursor(int col, int row);               // function 02h
+void bios_load_glyphs(const std::uint8_t* glyphs, int count, int first_code);  // 1110h
+void bios_put_pixel(int x, int y, std::uint8_t colour);  // function 0Ch in mode 13h
+void dac_set(int index, std::uint8_t r, std::uint8_t g, std::uint8_t b);      // ports 3C8h/3C9h
+void wait_retrace();                                  // port 3DAh; never blocks here
+
+// The VGA's own font and mode 13h's power-on palette.
+// font_8x16 (pc/font.h) is the adapter's own font.
+void default_palette(std::uint8_t out[PALETTE_BYTES]);
+
+// ---- input queries: every one of these may hand control to the front end ----
+std::uint16_t bios_key_peek();   // INT 16h function 01h: the waiting word, 0 if none
+std::uint16_t bios_key_read();   // INT 16h function 00h: waits for a word and takes it
+void set_keyboard_handler(KeyboardHandler handler);   // INT 21h 25h on vector 9
+KeyboardHandler keyboard_handler();                   // INT 21h 35h
+// A read of the key-down table kept by a replacement keyboard handler.
+void key_table_query();
+// INT 33h functions 0Bh and 03h in one: the motion since the last read
+// (relative to the editor's own pointer at cur_x, cur_y when the mouse is
+// absolute) and the buttons.
+void mouse_read(int cur_x, int cur_y, int& dx, int& dy, std::uint16_t& buttons);
+
+// ---- events from the front end ----
+// A key goes down or comes up. scan is the set-1 make code; word is the BIOS
+// key word that the press produces (0 for keys that produce none, such as
+// Shift, Ctrl and Alt). Extended keys (grey arrows, right Ctrl and Alt) send
+// the E0h prefix to a replacement keyboard handler first, as a PC does.
+void event_key_press(std::uint8_t scan, std::uint16_t word, bool extended = false);
+void event_key_release(std::uint8_t scan, bool extended = false);
+void event_mouse_motion(int dx, int dy);
+void event_mouse_position(int x, int y);   // 0..639, 0..399
+void event_mouse_buttons(std::uint16_t buttons);
+
+}  // namespace pc

@@ -1,0 +1,70 @@
+#include "platform/keyboard.h"
+
+#include <cstring>
+
+#include "core/state.h"
+#include "pc/machine.h"
+
+KeyboardState keyboard;
+
+static void reset_keyboard() {
+  std::memset(&keyboard, 0, sizeof keyboard);
+  pc::set_keyboard_handler(nullptr);
+}
+ZEB_REGISTER_RESET(reset_keyboard);
+
+std::uint16_t key_ready() {
+  if (keyboard.tab_pressed == 1) {
+    // Wait for Tab's release; only the keyboard handler changes the entry.
+    do {
+      pc::key_table_query();
+    } while (keyboard.key_down[SCAN_TAB_KEY] == 1);
+    toggle_key_pointer();
+    keyboard.tab_pressed = 0;
+    flush_keys();
+    return 0;
+  }
+  if (keyboard.key_pointer_mode) return 0;
+  return static_cast<std::uint16_t>(keyboard.key_held | pc::bios_key_peek());
+}
+
+std::uint16_t read_key() {
+  std::uint16_t w = keyboard.key_held ? keyboard.held_key : pc::bios_key_read();
+  keyboard.key_held = 0;
+  keyboard.held_key = w;
+  if ((w >> 8) == SCAN_TAB_KEY) {
+    toggle_key_pointer();
+    keyboard.held_key = 0;
+    keyboard.key_held = 0;
+    return 0;
+  }
+  return w;
+}
+
+void flush_keys() {
+  while (pc::bios_key_peek() != 0) pc::bios_key_read();
+}
+
+void poll_tab() {
+  if (key_ready() != 0) {
+    std::uint16_t w = read_key();
+    if (w != 0) keyboard.key_held = 1;
+  }
+}
+
+static void key_hook_entry(std::uint8_t b) { key_hook(b); }
+
+void toggle_key_pointer() {
+  if (keyboard.key_pointer_mode) {
+    keyboard.key_pointer_mode = 0;
+    pc::set_keyboard_handler(nullptr);
+  } else {
+    keyboard.key_pointer_mode = 1;
+    pc::set_keyboard_handler(key_hook_entry);
+  }
+}
+
+void key_hook(std::uint8_t b) {
+  keyboard.key_down[b & 0x7F] = (b & 0x80) ? 0 : 1;
+  if (keyboard.key_down[SCAN_TAB_KEY] == 1) keyboard.tab_pressed = 1;
+}

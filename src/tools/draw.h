@@ -1,0 +1,6 @@
+// Draw, Line and Box tools.
+#pragma once
+
+void draw_tool();
+void line_tool();
+void box_tool();

@@ -1,0 +1,61 @@
+#include "support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/app.h"
+#include "pc/machine.h"
+
+namespace test {
+
+std::string temp_dir() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "misc";
+  for (char& c : name)
+    if (c == '/') c = '_';
+  std::filesystem::path p = std::filesystem::path(ZEB_TEST_TMP) / name;
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p.string();
+}
+
+std::string write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return path;
+}
+
+std::vector<std::uint8_t> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+int run(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {ZEB_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : all) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  return zeb_main(static_cast<int>(all.size()), argv.data());
+}
+
+int play(const std::string& script, const std::vector<std::string>& extra_args) {
+  std::string path = temp_dir() + "/script.txt";
+  write_file(path, script);
+  std::vector<std::string> args = {"--play", path};
+  args.insert(args.end(), extra_args.begin(), extra_args.end());
+  return run(args);
+}
+
+std::uint8_t screen_char(int col, int row) { return pc::machine.text[row * 160 + col * 2]; }
+std::uint8_t screen_attr(int col, int row) { return pc::machine.text[row * 160 + col * 2 + 1]; }
+
+std::string screen_text(int col, int row, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s.push_back(static_cast<char>(screen_char(col + i, row)));
+  return s;
+}
+
+}  // namespace test

@@ -1,0 +1,30 @@
+// Test support: run the whole editor on a script in this process and look at
+// what it left (screen, Canvas, files).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// A fresh directory for this test's files, emptied first.
+std::string temp_dir();
+
+// Writes text to a file; returns the path.
+std::string write_file(const std::string& path, const std::string& text);
+std::vector<std::uint8_t> read_file(const std::string& path);
+
+// Runs `zeb --play` on script text (plus extra arguments) and returns the exit
+// status. The editor's state stays behind for inspection.
+int play(const std::string& script, const std::vector<std::string>& extra_args = {});
+
+// Runs zeb_main with these arguments (argv[0] is added).
+int run(const std::vector<std::string>& args);
+
+// The screen cell at (col, row) of the text memory.
+std::uint8_t screen_char(int col, int row);
+std::uint8_t screen_attr(int col, int row);
+// Characters of a screen row from col, n cells long.
+std::string screen_text(int col, int row, int n);
+
+}  // namespace test
