@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs the Debian packages that building, running and testing ZEB need.
+set -e
+PACKAGES="build-essential cmake pkg-config gzip libgtest-dev googletest console-data
+  libsdl2-dev libsixel-dev tmux xvfb xdotool x11-utils clang libclang-rt-dev"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
+fi
