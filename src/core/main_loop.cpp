@@ -26,7 +26,7 @@ ZEB_REGISTER_RESET(reset_editor);
 
 // The directory part of the program's path: everything before the last
 // separator, or the whole path when there is none.
-static void set_program_dir(const char* path) {
+void set_program_dir(const char* path) {
   const char* last = std::strrchr(path, '/');
   std::size_t n = last ? static_cast<std::size_t>(last - path) : std::strlen(path);
   if (n >= sizeof editor.program_dir) n = sizeof editor.program_dir - 1;
