@@ -7,6 +7,7 @@
 #include "core/palette_rows.h"
 #include "core/state.h"
 #include "core/text_entry.h"
+#include "pc/machine.h"
 #include "platform/console.h"
 #include "tools/block_engine.h"
 #include "tools/draw.h"
@@ -26,7 +27,7 @@ ZEB_REGISTER_RESET(reset_editor);
 
 // The directory part of the program's path: everything before the last
 // separator, or the whole path when there is none.
-static void set_program_dir(const char* path) {
+void set_program_dir(const char* path) {
   const char* last = std::strrchr(path, '/');
   std::size_t n = last ? static_cast<std::size_t>(last - path) : std::strlen(path);
   if (n >= sizeof editor.program_dir) n = sizeof editor.program_dir - 1;
@@ -97,6 +98,7 @@ void main_loop_pass() {
     wait_release();
   }
   show_position(0);
+  if (pc::take_close_request()) editor.quit_requested = 1;
   if (editor.quit_requested == 1) {
     if (!confirm(" Are you sure you wish to quit ZEB?")) editor.quit_requested = 0;
   }

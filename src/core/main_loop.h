@@ -22,3 +22,5 @@ void main_loop_pass();
 void shut_down();
 void reset_picture();
 void scroll_drag();
+// program_dir := the directory part of path (the whole path when it has no separator).
+void set_program_dir(const char* path);
