@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "pc/end_request.h"
 #include "pc/font.h"
 #include "pc/frontend.h"
 
@@ -90,6 +91,7 @@ void wait_retrace() {}
 // found nothing, by which time the program has done all it will do.
 static void query() {
   ++machine.queries;
+  check_end_request();
   FrontEnd* fe = g_front_end;
   if (!fe) return;
   machine.input_arrived = false;
@@ -104,6 +106,7 @@ static void query() {
   }
   fe->idle(machine, -1);
   if (machine.input_arrived) machine.quiet_queries = 0;  // delivered while idle
+  check_end_request();  // a signal may have cut the wait short
 }
 
 std::uint16_t bios_key_peek() {
@@ -137,6 +140,7 @@ void key_table_query_stepping() {
     return;
   }
   ++machine.queries;
+  check_end_request();
   machine.input_arrived = false;
   fe->pump();
   machine.quiet_queries = 0;  // the pointer moves: not a quiet turn
@@ -148,6 +152,7 @@ void key_table_query_stepping() {
   if (now < machine.next_step_us) {
     fe->pace(machine, (machine.next_step_us + 999) / 1000);
     machine.next_step_us += period;
+    check_end_request();
   } else {
     machine.next_step_us = now + period;
   }
@@ -212,6 +217,17 @@ void event_mouse_position(int x, int y) {
 void event_mouse_buttons(std::uint16_t buttons) {
   machine.input_arrived = true;
   machine.mouse_buttons = buttons;
+}
+
+void event_close_request() {
+  machine.input_arrived = true;
+  machine.close_requested = true;
+}
+
+bool take_close_request() {
+  bool r = machine.close_requested;
+  machine.close_requested = false;
+  return r;
 }
 
 }  // namespace pc

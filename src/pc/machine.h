@@ -52,6 +52,7 @@ struct Machine {
   int quiet_queries;      // queries in a row that found no new input
   // When the next key-driven pointer step is due (steady clock, microseconds).
   std::int64_t next_step_us;
+  bool close_requested;   // the user asked to close the window
 };
 
 extern Machine machine;
@@ -73,6 +74,7 @@ void wait_retrace();                                  // port 3DAh; never blocks
 void default_palette(std::uint8_t out[PALETTE_BYTES]);
 
 // ---- input queries: every one of these may hand control to the front end ----
+// Each also acts on a pending end request from a signal (pc/end_request.h).
 // A query lets the front end sleep (idle) only after this many queries in a
 // row found no input: more than the program spends acting on one event.
 constexpr int QUIET_QUERIES_BEFORE_IDLE = 16;
@@ -105,5 +107,9 @@ void event_key_release(std::uint8_t scan, bool extended = false);
 void event_mouse_motion(int dx, int dy);
 void event_mouse_position(int x, int y);   // 0..639, 0..399
 void event_mouse_buttons(std::uint16_t buttons);
+// The user closed the window: the main loop asks whether to quit.
+void event_close_request();
+// True once for each close request (clears it).
+bool take_close_request();
 
 }  // namespace pc

@@ -1,0 +1,11 @@
+// The File menu's commands and Shell to DOS.
+#pragma once
+
+void new_command();
+void load_command();
+void save_command();
+void save_ascii_command();
+void save_binary_command();
+void load_binary_command();
+void shell_command();
+void exit_command();

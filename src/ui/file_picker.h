@@ -1,0 +1,29 @@
+// The file picker: a page of the current directory's listing in the edit
+// area; choosing a file, entering directories, paging.
+#pragma once
+#include <cstdint>
+
+constexpr int PICKER_PAGE_ENTRIES = 80;
+constexpr std::uint8_t ENTRY_DIRECTORY = 0x10;  // attribute bit of a subdirectory
+constexpr std::uint8_t ENTRY_FILE = 0x20;
+
+struct FileEntry {
+  char name[256];      // the full name (shown shortened when it is long)
+  std::uint8_t attr;   // ENTRY_DIRECTORY or ENTRY_FILE
+};
+
+struct FilePicker {
+  FileEntry file_entries[PICKER_PAGE_ENTRIES];
+  int entry_count;  // entries of the last read_directory, 0-80
+};
+
+extern FilePicker picker;
+
+// Fills file_entries with page `page` of the current directory's listing.
+void read_directory(int page);
+
+// mode 1 labels the middle button "[ Cancel ]", any other "[   OK   ]".
+// Returns 1 when a file was chosen (its name is now file_name), 2 for the
+// middle button, 0 when left otherwise. The current directory stays where
+// the user moved to.
+int file_picker(int mode);
