@@ -7,6 +7,7 @@
 #include "core/palette_rows.h"
 #include "core/state.h"
 #include "core/text_entry.h"
+#include "pc/machine.h"
 #include "platform/console.h"
 #include "tools/block_engine.h"
 #include "tools/draw.h"
@@ -97,6 +98,7 @@ void main_loop_pass() {
     wait_release();
   }
   show_position(0);
+  if (pc::take_close_request()) editor.quit_requested = 1;
   if (editor.quit_requested == 1) {
     if (!confirm(" Are you sure you wish to quit ZEB?")) editor.quit_requested = 0;
   }

@@ -170,4 +170,15 @@ void event_mouse_buttons(std::uint16_t buttons) {
   machine.mouse_buttons = buttons;
 }
 
+void event_close_request() {
+  machine.input_arrived = true;
+  machine.close_requested = true;
+}
+
+bool take_close_request() {
+  bool r = machine.close_requested;
+  machine.close_requested = false;
+  return r;
+}
+
 }  // namespace pc

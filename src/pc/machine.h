@@ -49,6 +49,7 @@ struct Machine {
 
   std::uint64_t queries;  // input queries so far
   bool input_arrived;     // an event was delivered since the last query
+  bool close_requested;   // the user asked to close the window
 };
 
 extern Machine machine;
@@ -91,5 +92,9 @@ void event_key_release(std::uint8_t scan, bool extended = false);
 void event_mouse_motion(int dx, int dy);
 void event_mouse_position(int x, int y);   // 0..639, 0..399
 void event_mouse_buttons(std::uint16_t buttons);
+// The user closed the window: the main loop asks whether to quit.
+void event_close_request();
+// True once for each close request (clears it).
+bool take_close_request();
 
 }  // namespace pc
