@@ -98,7 +98,7 @@ void draw_listing(int mode) {
   for (int i = 0; i < picker.entry_count; ++i) {
     const FileEntry& e = picker.file_entries[i];
     char label[NAME_COLUMN_WIDTH + 1];
-    std::snprintf(label, sizeof label, "%s", e.name);
+    std::snprintf(label, sizeof label, "%.14s", e.name);
     if (std::strlen(e.name) > NAME_COLUMN_WIDTH) label[NAME_COLUMN_WIDTH - 1] = '~';
     write_text(e.attr == ENTRY_DIRECTORY ? 0x0C : 0x0A, label,
                static_cast<std::int16_t>(3 + 15 * (i % 5)), static_cast<std::int16_t>(4 + i / 5));
