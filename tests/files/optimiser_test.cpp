@@ -33,20 +33,6 @@ void run_in(const std::string& dir, std::function<void()> body) {
 
 std::string text_of(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
-// Canvas row r's characters from column 0, n long.
-std::string canvas_text(int r, int n) {
-  std::string s;
-  for (int c = 0; c < n; ++c) s.push_back(static_cast<char>(canvas_cell(c, r)[0]));
-  return s;
-}
-
-std::string log_line(const std::string& name, long before, long after) {
-  char buf[200];
-  std::snprintf(buf, sizeof buf, "%14s %8ld %8ld %3ld%%\r\n", name.c_str(), before, after,
-                saving_percent(before, after));
-  return buf;
-}
-
 }  // namespace
 
 TEST(Optimiser, SavingAndOutputName) {
