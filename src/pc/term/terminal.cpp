@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
+#include "pc/end_request.h"
 #include "pc/frontend_registry.h"
 #include "pc/keytable.h"
 #include "pc/machine.h"
@@ -96,6 +97,19 @@ struct sigaction g_old_winch;
 
 void on_fatal_signal(int sig) {
   int saved_errno = errno;
+  // SIGTERM and SIGHUP end the run through the program's end request (it
+  // saves the picture first, and the terminal comes back when the front end
+  // is closed); a second one while the first waits ends it at once.
+  if ((sig == SIGTERM || sig == SIGHUP) && end_requested() == 0) {
+    request_end(sig);
+    struct sigaction sa{};
+    sa.sa_handler = on_fatal_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    ::sigaction(sig, &sa, nullptr);
+    errno = saved_errno;
+    return;
+  }
   restore_terminal();
   // The action went back to the default (SA_RESETHAND): raised again, the
   // signal does what it would have done without us once this returns.
@@ -748,6 +762,7 @@ void TerminalFrontEnd::pace(const Machine& m, std::int64_t until_ms) {
     std::int64_t d = next_deadline();
     if (d >= 0 && d < until_ms) timeout = static_cast<int>(std::max<std::int64_t>(0, d - now));
     wait_input(timeout);
+    if (end_requested() != 0) break;      // a signal asks the program to end
     if (d >= 0 && now_ms() >= d) break;  // a held key's release or the blink is due
   }
 }
