@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "pc/end_request.h"
 #include "pc/font.h"
 #include "pc/frontend.h"
 
@@ -83,11 +84,13 @@ void wait_retrace() {}
 
 static void query() {
   ++machine.queries;
+  check_end_request();
   FrontEnd* fe = g_front_end;
   if (!fe) return;
   machine.input_arrived = false;
   fe->pump();
   if (!machine.input_arrived) fe->idle(machine, -1);
+  check_end_request();  // a signal may have cut the wait short
 }
 
 std::uint16_t bios_key_peek() {

@@ -71,6 +71,7 @@ void wait_retrace();                                  // port 3DAh; never blocks
 void default_palette(std::uint8_t out[PALETTE_BYTES]);
 
 // ---- input queries: every one of these may hand control to the front end ----
+// Each also acts on a pending end request from a signal (pc/end_request.h).
 std::uint16_t bios_key_peek();   // INT 16h function 01h: the waiting word, 0 if none
 std::uint16_t bios_key_read();   // INT 16h function 00h: waits for a word and takes it
 void set_keyboard_handler(KeyboardHandler handler);   // INT 21h 25h on vector 9
