@@ -20,11 +20,16 @@ class FrontEnd {
   // itself); when there is nothing to show, block until input arrives, the
   // front end's own next deadline (blink) or wake_ms (a steady-clock time in
   // milliseconds from pc::now_ms(); negative means none), whichever is first.
+  // When the screen did change, return without waiting for the display (no
+  // vsync wait, skip a frame rather than sleep): work that draws as it goes
+  // polls between its steps and must not be slowed down by showing them.
   virtual void idle(const Machine& m, std::int64_t wake_ms) = 0;
 
-  // Keyboard pointer mode moves the pointer a few pixels per poll; a real
-  // front end keeps those polls to a steady rate by showing the screen and
-  // then waiting (still taking input) until until_ms. The script does not wait.
+  // Keyboard pointer mode moves the pointer a few pixels per poll while an
+  // arrow key is held; such a poll calls pace instead of idle. A real front
+  // end keeps those polls to a steady rate: show the screen if it changed,
+  // then wait, still taking input (deliver events as pump does), until
+  // until_ms (pc::now_ms() time). The script does not wait.
   virtual void pace(const Machine& m, std::int64_t until_ms) { (void)m; (void)until_ms; }
 
   // Work that draws as it goes (a load, the overview) asks for the screen to

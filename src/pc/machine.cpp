@@ -82,6 +82,13 @@ void wait_retrace() {}
 
 // ---- input queries ----
 
+// The program takes an event in over several queries (a mouse poll reads the
+// keyboard, then the motion counters; a key is peeked at, then read), so a
+// query that finds nothing new may still come before the one that acts on
+// what an earlier query delivered. Sleeping there would hold the event's
+// effect back until the next event; so a query lets the front end show the
+// screen and sleep only after QUIET_QUERIES_BEFORE_IDLE queries in a row have
+// found nothing, by which time the program has done all it will do.
 static void query() {
   ++machine.queries;
   check_end_request();
@@ -89,7 +96,16 @@ static void query() {
   if (!fe) return;
   machine.input_arrived = false;
   fe->pump();
-  if (!machine.input_arrived) fe->idle(machine, -1);
+  if (machine.input_arrived) {
+    machine.quiet_queries = 0;
+    return;
+  }
+  if (machine.quiet_queries < QUIET_QUERIES_BEFORE_IDLE) {
+    ++machine.quiet_queries;
+    return;
+  }
+  fe->idle(machine, -1);
+  if (machine.input_arrived) machine.quiet_queries = 0;  // delivered while idle
   check_end_request();  // a signal may have cut the wait short
 }
 
@@ -111,6 +127,48 @@ void set_keyboard_handler(KeyboardHandler handler) { machine.keyboard_handler = 
 KeyboardHandler keyboard_handler() { return machine.keyboard_handler; }
 
 void key_table_query() { query(); }
+
+static std::int64_t now_us() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A query that never sleeps: the keys held down are moving the pointer.
+static void moving_query(FrontEnd* fe) {
+  ++machine.queries;
+  check_end_request();
+  machine.input_arrived = false;
+  fe->pump();
+  machine.quiet_queries = 0;  // the pointer moves: not a quiet turn
+}
+
+void key_table_query_moving() {
+  if (FrontEnd* fe = g_front_end)
+    moving_query(fe);
+  else
+    query();
+}
+
+void key_table_query_stepping() {
+  FrontEnd* fe = g_front_end;
+  if (!fe || machine.video_mode != 0x03) {  // no pointer on the graphics screen
+    query();
+    return;
+  }
+  moving_query(fe);
+  // Steps keep to a fixed schedule while the polls come faster than that; a
+  // slower stretch (drawing, a repaint) restarts the schedule instead of
+  // letting the steps that were missed catch up at once.
+  constexpr std::int64_t period = 1000000 / POINTER_STEPS_PER_SECOND;
+  std::int64_t now = now_us();
+  if (now < machine.next_step_us) {
+    fe->pace(machine, (machine.next_step_us + 999) / 1000);
+    machine.next_step_us += period;
+    check_end_request();
+  } else {
+    machine.next_step_us = now + period;
+  }
+}
 
 void mouse_read(int cur_x, int cur_y, int& dx, int& dy, std::uint16_t& buttons) {
   query();
