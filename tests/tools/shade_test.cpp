@@ -95,7 +95,7 @@ TEST(ShadeSelect, NewRegionAndScrollEnd) {
   ASSERT_EQ(test::play_tools(script, red_region_picture), 0);
   EXPECT_EQ(shade.shade_active, 1);
   EXPECT_EQ(engine.transparent_colour, 0);  // the black region now
-  EXPECT_EQ(shade.shade_cover[3 * 80 + 11], 0);
+  EXPECT_EQ(shade.shade_cover[5 * 80 + 11], 0);
   EXPECT_EQ(shade.shade_cover[10 * 80 + 40], 4);
 
   script += "to 636 31\npoll 10\nbuttons 1\npoll 20\nbuttons 0\npoll 20\n" + std::string(kPark);
