@@ -133,17 +133,29 @@ static std::int64_t now_us() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void key_table_query_stepping() {
-  FrontEnd* fe = g_front_end;
-  if (!fe || machine.video_mode != 0x03) {
-    query();
-    return;
-  }
+// A query that never sleeps: the keys held down are moving the pointer.
+static void moving_query(FrontEnd* fe) {
   ++machine.queries;
   check_end_request();
   machine.input_arrived = false;
   fe->pump();
   machine.quiet_queries = 0;  // the pointer moves: not a quiet turn
+}
+
+void key_table_query_moving() {
+  if (FrontEnd* fe = g_front_end)
+    moving_query(fe);
+  else
+    query();
+}
+
+void key_table_query_stepping() {
+  FrontEnd* fe = g_front_end;
+  if (!fe || machine.video_mode != 0x03) {  // no pointer on the graphics screen
+    query();
+    return;
+  }
+  moving_query(fe);
   // Steps keep to a fixed schedule while the polls come faster than that; a
   // slower stretch (drawing, a repaint) restarts the schedule instead of
   // letting the steps that were missed catch up at once.

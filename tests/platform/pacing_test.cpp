@@ -59,7 +59,7 @@ TEST_F(PacingTest, HeldButtonsAloneAreNotPaced) {
   for (int i = 0; i < 50; ++i) mouse_call(MOUSE_POLL);
   EXPECT_EQ(pointer.buttons, 1);
   EXPECT_TRUE(fe.untils.empty());
-  EXPECT_EQ(fe.idles, 50 - pc::QUIET_QUERIES_BEFORE_IDLE);
+  EXPECT_EQ(static_cast<std::uint64_t>(fe.idles), pc::machine.queries - pc::QUIET_QUERIES_BEFORE_IDLE);
 }
 
 TEST_F(PacingTest, GraphicsScreenIsNotPaced) {
