@@ -98,9 +98,9 @@ TEST(ShadeSelect, NewRegionAndScrollEnd) {
   EXPECT_EQ(shade.shade_cover[5 * 80 + 11], 0);
   EXPECT_EQ(shade.shade_cover[10 * 80 + 40], 4);
 
-  script += "to 636 31\npoll 10\nbuttons 1\npoll 20\nbuttons 0\npoll 20\n" + std::string(kPark);
+  script += "to 636 17\npoll 10\nbuttons 1\npoll 20\nbuttons 0\npoll 20\n" + std::string(kPark);
   ASSERT_EQ(test::play_tools(script, red_region_picture), 0);
-  EXPECT_EQ(canvas.view_top, 16);
+  EXPECT_EQ(canvas.view_top, 1);
   EXPECT_EQ(shade.shade_active, 0);
   EXPECT_EQ(test::screen_attr(40, 10), 0x0F);
 }
@@ -199,6 +199,24 @@ TEST(CursorPosition, TypingFollows) {
   EXPECT_EQ(attr_at(31, 11), 0x1E);
   EXPECT_EQ(text_entry.cursor_col, 32);
   EXPECT_EQ(text_entry.cursor_row, 11);
+}
+
+// Typing under Shade Select lands only in cells wholly inside the region.
+TEST(ShadeSelect, TypingOnlyInsideRegion) {
+  std::string script = "poll 10\n" + test::click_pixel(22, 12, 2) + test::to_cell(9, 6) +
+                       "buttons 1\npoll 30\nbuttons 0\npoll 30\n" + kPark + "type ABC\npoll 40\n";
+  ASSERT_EQ(test::play_tools(script,
+                             [] {
+                               red_region_picture();
+                               editor.button1_tool = cursor_tool;
+                             }),
+            0);
+  EXPECT_EQ(shade.shade_active, 1);
+  EXPECT_EQ(ch_at(9, 5), 0x20);  // outside
+  EXPECT_EQ(ch_at(10, 5), 'B');
+  EXPECT_EQ(ch_at(11, 5), 'C');
+  EXPECT_EQ(attr_at(11, 5), 0x0E);
+  EXPECT_EQ(text_entry.cursor_col, 12);
 }
 
 }  // namespace
