@@ -8,7 +8,9 @@
 #include "core/main_loop.h"
 #include "core/text_entry.h"
 #include "pc/machine.h"
+#include "core/state.h"
 #include "support/run.h"
+#include "tools/select.h"
 
 namespace {
 
@@ -136,6 +138,21 @@ TEST(TextEntry, TypingFollowsTheView) {
   EXPECT_EQ(canvas.view_top, 100);
   EXPECT_EQ(ch_at(0, 100), 'k');
   EXPECT_EQ(ch_at(0, 0), 0x20);
+}
+
+// A marked selection is removed by the repaint before the key is typed.
+TEST(TextEntry, KeyRemovesAMarkedSelection) {
+  core::reset_all_state();
+  pc::reset();
+  selection = {3, 2, 10, 5};
+  pc::machine.text[2 * 160 + 3 * 2 + 1] = 0x70;  // the inverted marking
+  pc::event_key_press(0x1E, 0x1E61);
+  type_key();
+  EXPECT_EQ(selection.sel_left, -1);
+  EXPECT_EQ(selection.sel_bottom, -1);
+  EXPECT_EQ(test::screen_attr(3, 2), 0x0F);
+  EXPECT_EQ(ch_at(0, 0), 'a');
+  EXPECT_EQ(canvas.write_through, 0);
 }
 
 }  // namespace

@@ -218,6 +218,33 @@ TEST(Undo, RemovesTheStrokeAndTextTypedAfterIt) {
   expect_screen_shows_canvas();
 }
 
+// A menu item: press on the title at row 0, release on the item's row.
+std::string choose(int title_col, int item_row) {
+  const std::string x = std::to_string(title_col * 8 + 4);
+  return "poll 10\nto " + x + " 8\npoll 30\nbuttons 1\npoll 40\nto " + x + " " +
+         std::to_string(item_row * 16 + 8) + "\npoll 30\nbuttons 0\npoll 40\nto 600 340\npoll 20\n";
+}
+
+TEST(Undo, ThroughTheMenusAfterBoxAndLine) {
+  const std::string box = choose(20, 4), line = choose(20, 3), undo_item = choose(13, 1);
+  ASSERT_EQ(test::play(drag({{100, 30}}) + box + drag({{20, 6}, {40, 20}, {30, 14}}) + undo_item), 0);
+  EXPECT_EQ(marked_cells(), (std::set<Pixel>{{50, 15}}));  // the Draw click before the box stays
+  ASSERT_EQ(test::play(line + drag({{20, 6}, {40, 20}, {30, 6}})), 0);
+  EXPECT_EQ(marked_cells().size(), 6u);
+  ASSERT_EQ(test::play(line + drag({{20, 6}, {40, 20}, {30, 6}}) + undo_item + undo_item), 0);
+  EXPECT_TRUE(marked_cells().empty());
+  expect_screen_shows_canvas();
+}
+
+// Undo from the menu with no snapshot taken yet changes nothing.
+TEST(Undo, FromTheMenuAtStartChangesNothing) {
+  ASSERT_EQ(test::play("poll 10\ntype abc\npoll 40\n" + choose(13, 1)), 0);
+  EXPECT_EQ(ch_at(0, 1), 'a');
+  EXPECT_EQ(ch_at(2, 1), 'c');
+  EXPECT_EQ(ch_at(0, 2), 0x20);
+  EXPECT_EQ(attr_at(0, 2), 0x0F);
+}
+
 TEST(Undo, WritesBackWhereTheSnapshotWasTaken) {
   core::reset_all_state();
   canvas_cell(5, 3)[0] = 'A';
