@@ -12,6 +12,7 @@
 #include "pc/machine.h"
 #include "platform/console.h"
 #include "support/run.h"
+#include "ui/dialog.h"
 
 namespace {
 
@@ -199,6 +200,24 @@ TEST(KeyPointerPlay, RightHeldMovesThePointerAtEveryPoll) {
   EXPECT_EQ(pointer.x % 2, 0);
   EXPECT_EQ(pointer.y, 200);
   EXPECT_EQ(pointer.buttons, 0);
+  // The drawn pointer followed.
+  EXPECT_EQ(pointer.prev_x, pointer.x);
+  EXPECT_EQ(test::screen_char(pointer.col, pointer.row), 204);
+  EXPECT_EQ(test::screen_char(pointer.col + 1, pointer.row + 1), 207);
+}
+
+// Tab typed while a message box waits closes the box and switches the mode on.
+TEST_F(KeyboardTest, TabClosesAMessageBoxAndSwitchesTheModeOn) {
+  std::vector<pc::script::Command> cmds;
+  std::string err;
+  ASSERT_TRUE(pc::script::parse("poll 20\nkey Tab\npoll 5\n", cmds, err));
+  pc::HeadlessFrontEnd fe(std::move(cmds));
+  pc::set_front_end(&fe);
+  for (int i = 0; i < 4000; i += 2) pc::machine.text[i] = 'o';
+  message_box("Hello");
+  pc::set_front_end(nullptr);
+  EXPECT_EQ(keyboard.key_pointer_mode, 1);
+  EXPECT_EQ(test::screen_text(0, 12, 80), std::string(80, 'o'));  // row 12 put back
 }
 
 TEST(KeyPointerPlay, CtrlAndAltAreTheButtons) {
