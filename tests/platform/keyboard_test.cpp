@@ -284,3 +284,31 @@ TEST(KeyPointerPlay, NormalModeAfterwardsTakesTheMouseAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl with an arrow in the edit area drags the left button's tool (Draw):
+// a line of block pixels lands in the Canvas, and no pointer piece does.
+TEST(KeyPointerPlay, CtrlWithArrowDrawsALine) {
+  ASSERT_EQ(test::play("poll 10\nto 80 160\npoll 10\nkey Tab\npoll 10\npress Ctrl\npoll 10\n"
+                       "press Right\npoll 60\nrelease Right\npoll 10\nrelease Ctrl\npoll 30\n"),
+            0);
+  EXPECT_EQ(keyboard.key_pointer_mode, 1);
+  EXPECT_EQ(pointer.buttons, 0);
+  int drawn = 0, pieces = 0;
+  for (int r = 0; r < CANVAS_ROWS; ++r)
+    for (int c = 0; c < CANVAS_COLS; ++c) {
+      const std::uint8_t* cell = canvas_cell(c, r);
+      if (cell[0] >= 204 && cell[0] <= 207) ++pieces;
+      if (cell[0] != 0x20) {
+        ++drawn;
+        EXPECT_EQ(r, 9) << c;
+      }
+    }
+  EXPECT_EQ(pieces, 0);
+  // From column 10 to the pointer's column, every cell holds a pixel.
+  EXPECT_GT(pointer.col, 13);
+  EXPECT_EQ(drawn, pointer.col - 10 + 1);
+}
+
+}  // namespace
