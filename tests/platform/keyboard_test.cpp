@@ -12,6 +12,7 @@
 #include "pc/machine.h"
 #include "platform/console.h"
 #include "support/run.h"
+#include "ui/dialog.h"
 
 namespace {
 
@@ -199,6 +200,24 @@ TEST(KeyPointerPlay, RightHeldMovesThePointerAtEveryPoll) {
   EXPECT_EQ(pointer.x % 2, 0);
   EXPECT_EQ(pointer.y, 200);
   EXPECT_EQ(pointer.buttons, 0);
+  // The drawn pointer followed.
+  EXPECT_EQ(pointer.prev_x, pointer.x);
+  EXPECT_EQ(test::screen_char(pointer.col, pointer.row), 204);
+  EXPECT_EQ(test::screen_char(pointer.col + 1, pointer.row + 1), 207);
+}
+
+// Tab typed while a message box waits closes the box and switches the mode on.
+TEST_F(KeyboardTest, TabClosesAMessageBoxAndSwitchesTheModeOn) {
+  std::vector<pc::script::Command> cmds;
+  std::string err;
+  ASSERT_TRUE(pc::script::parse("poll 20\nkey Tab\npoll 5\n", cmds, err));
+  pc::HeadlessFrontEnd fe(std::move(cmds));
+  pc::set_front_end(&fe);
+  for (int i = 0; i < 4000; i += 2) pc::machine.text[i] = 'o';
+  message_box("Hello");
+  pc::set_front_end(nullptr);
+  EXPECT_EQ(keyboard.key_pointer_mode, 1);
+  EXPECT_EQ(test::screen_text(0, 12, 80), std::string(80, 'o'));  // row 12 put back
 }
 
 TEST(KeyPointerPlay, CtrlAndAltAreTheButtons) {
@@ -262,6 +281,34 @@ TEST(KeyPointerPlay, NormalModeAfterwardsTakesTheMouseAgain) {
   EXPECT_EQ(keyboard.key_pointer_mode, 0);
   EXPECT_EQ(pointer.x, 105);
   EXPECT_EQ(pointer.y, 57);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl with an arrow in the edit area drags the left button's tool (Draw):
+// a line of block pixels lands in the Canvas, and no pointer piece does.
+TEST(KeyPointerPlay, CtrlWithArrowDrawsALine) {
+  ASSERT_EQ(test::play("poll 10\nto 80 160\npoll 10\nkey Tab\npoll 10\npress Ctrl\npoll 10\n"
+                       "press Right\npoll 60\nrelease Right\npoll 10\nrelease Ctrl\npoll 30\n"),
+            0);
+  EXPECT_EQ(keyboard.key_pointer_mode, 1);
+  EXPECT_EQ(pointer.buttons, 0);
+  int drawn = 0, pieces = 0;
+  for (int r = 0; r < CANVAS_ROWS; ++r)
+    for (int c = 0; c < CANVAS_COLS; ++c) {
+      const std::uint8_t* cell = canvas_cell(c, r);
+      if (cell[0] >= 204 && cell[0] <= 207) ++pieces;
+      if (cell[0] != 0x20) {
+        ++drawn;
+        EXPECT_EQ(r, 9) << c;
+      }
+    }
+  EXPECT_EQ(pieces, 0);
+  // From column 10 to the pointer's column, every cell holds a pixel.
+  EXPECT_GT(pointer.col, 13);
+  EXPECT_EQ(drawn, pointer.col - 10 + 1);
 }
 
 }  // namespace

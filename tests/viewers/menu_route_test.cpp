@@ -11,6 +11,7 @@
 #include "platform/save_area.h"
 #include "support/run.h"
 #include "tools/clipboard.h"
+#include "tools/fill.h"
 #include "tools/select.h"
 #include "viewers/harness.h"
 #include "viewers/help.h"
@@ -170,4 +171,51 @@ TEST(MenuRoute, EditMenuCutUndoPasteImpose) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b[4], 0x1E);
   EXPECT_EQ(b[5], 'x');
+}
+
+// The whole road with the real tools: Button1 bound to Select, a drag marks
+// six cells, Cut blanks them and Undo brings them back; Copy keeps them;
+// Button2 bound to Shade Select marks a red region; Paste over it changes
+// only the region's pixels: cells inside are written whole, the red-over-blue
+// edge cell keeps its blue half, the cell outside stays.
+TEST(MenuRoute, SelectCutUndoCopyAndPasteIntoShadeSelect) {
+  constexpr int BUTTON1 = 19, BUTTON2 = 28, SELECT_ITEM = 7, SHADE_ITEM = 8;
+  viewers_test::Hooks hooks;
+  hooks.after_start = [] {
+    for (int c = 10; c < 16; ++c) set_cell(c, 4, 0xDB, 0x0E);  // screen row 5: yellow
+    for (int c = 0; c < 4; ++c) set_cell(c, 9, 0x20, 0x40);    // screen row 10: red
+    set_cell(4, 9, 0xDF, 0x14);                                // red over blue
+    for (int c = 5; c < 10; ++c) set_cell(c, 9, 0x20, 0x10);   // blue
+    redraw_screen();
+  };
+  std::string dir = test::temp_dir();
+  std::string script = "poll 10\n" + menu(BUTTON1, SELECT_ITEM) + "to " + at(10, 5) +
+                       "\npoll 10\nbuttons 1\npoll 20\nto " + at(15, 5) + "\npoll 20\nbuttons 0\npoll 20\n" +
+                       menu(EDIT, CUT) + "snap " + dir + "/cut\n" + menu(EDIT, UNDO) + "snap " + dir + "/undo\n" +
+                       "to " + at(10, 5) + "\npoll 10\nbuttons 1\npoll 20\nto " + at(15, 5) +
+                       "\npoll 20\nbuttons 0\npoll 20\n" + menu(EDIT, COPY) + menu(BUTTON2, SHADE_ITEM) + "to " +
+                       at(1, 10) + "\npoll 10\nbuttons 2\npoll 20\nbuttons 0\npoll 40\n" + menu(EDIT, PASTE) +
+                       "poll 30\nto " + at(0, 10) + "\npoll 20\nbuttons 1\npoll 5\nbuttons 0\npoll 60\n";
+  ASSERT_EQ(viewers_test::run_script(script, hooks), 0);
+  auto cut = test::read_file(dir + "/cut");
+  auto undone = test::read_file(dir + "/undo");
+  ASSERT_EQ(cut.size(), 4000u);
+  ASSERT_EQ(undone.size(), 4000u);
+  for (int c = 10; c < 16; ++c) {
+    EXPECT_EQ(cut[5 * 160 + c * 2], 0x20) << c;
+    EXPECT_EQ(cut[5 * 160 + c * 2 + 1], 0x0F) << c;
+    EXPECT_EQ(undone[5 * 160 + c * 2], 0xDB) << c;
+    EXPECT_EQ(undone[5 * 160 + c * 2 + 1], 0x0E) << c;
+  }
+  EXPECT_EQ(shade.shade_active, 1);
+  EXPECT_EQ(test::screen_text(52, 0, 5), "[Shd]");
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(canvas_cell(c, 9)[0], 0xDB) << c;
+    EXPECT_EQ(canvas_cell(c, 9)[1], 0x0E) << c;
+  }
+  EXPECT_EQ(canvas_cell(4, 9)[0], 0xDF);  // yellow above, the blue half kept
+  EXPECT_EQ(canvas_cell(4, 9)[1], 0x1E);
+  EXPECT_EQ(canvas_cell(5, 9)[0], 0x20);
+  EXPECT_EQ(canvas_cell(5, 9)[1], 0x10);
+  for (int c = 10; c < 16; ++c) EXPECT_EQ(canvas_cell(c, 4)[0], 0xDB);
 }
