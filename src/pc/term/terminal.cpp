@@ -47,7 +47,6 @@ constexpr int MOVE_REPEAT_HOLD_MS = 120;
 constexpr int BUTTON_FIRST_HOLD_MS = 700;
 constexpr int BUTTON_REPEAT_HOLD_MS = 250;
 constexpr int CLICK_HOLD_MS = 150;
-constexpr int QUIET_CALLS = 8;
 
 // ---- what the signal handlers may touch ----
 volatile std::sig_atomic_t g_active = 0;       // the terminal is ours
@@ -189,7 +188,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
   Renderer renderer_;
   GlyphMap glyphs_;
-  std::vector<OutCell> frame_, prev_frame_;
+  std::vector<OutCell> frame_;
   std::string out_;
   enum class Shown { Nothing, Text, Message, HalfBlocks, Sixel } shown_ = Shown::Nothing;
   bool want_cursor_ = false;
@@ -197,9 +196,8 @@ class TerminalFrontEnd final : public FrontEnd {
   bool cursor_sent_ = false;
   int cursor_sent_col_ = -1, cursor_sent_row_ = -1;
   int message_cols_ = 0, message_rows_ = 0;
-  // Mode 13h as sixels: framebuffer and palette as wanted, as shown, and as
-  // at the last idle call.
-  std::vector<std::uint8_t> gfx_want_, gfx_shown_, gfx_idle_;
+  // Mode 13h as sixels: framebuffer and palette as wanted and as shown.
+  std::vector<std::uint8_t> gfx_want_, gfx_shown_;
 
   std::int64_t last_frame_ = 0;
   bool blink_on_ = true;
@@ -211,7 +209,6 @@ class TerminalFrontEnd final : public FrontEnd {
   std::deque<Event> queue_;
   std::vector<Event> decoded_;
   std::uint64_t pumps_ = 0;
-  int quiet_ = 0;  // idle calls since the last input or change
 
   std::uint16_t buttons_ = 0;
   Held held_[128];
@@ -265,7 +262,6 @@ bool TerminalFrontEnd::open(std::string& error) {
   inbuf_.reserve(4096);
   gfx_shown_.assign(GFX_BYTES + PALETTE_BYTES, 0);
   gfx_want_.assign(GFX_BYTES + PALETTE_BYTES, 0);
-  gfx_idle_.assign(GFX_BYTES + PALETTE_BYTES, 0);
   enter();
   // Ask what the terminal offers; the answers come in with the input. The
   // device attributes come last: every terminal answers them.
@@ -535,12 +531,7 @@ void TerminalFrontEnd::pump() {
   read_input();
   decode_input(now);
   update_modes();
-  if (machine.input_arrived) quiet_ = 0;
-  if (release_due(now)) {
-    quiet_ = 0;
-    return;
-  }
-  if (!queue_.empty()) quiet_ = 0;
+  if (release_due(now)) return;
   // One change of buttons or held keys per query, so that the editor sees a
   // press and its release at different polls.
   while (!queue_.empty()) {
@@ -715,41 +706,25 @@ void TerminalFrontEnd::send(const Machine& m, std::int64_t now) {
   if (!out_.empty()) write_out();
 }
 
+// The machine calls this only after a run of queries found no input and the
+// screen unchanged: show what is due, then sleep until input, a resize, the
+// next blink, a held key's release or the frame time of a pending frame.
 void TerminalFrontEnd::idle(const Machine& m, std::int64_t wake_ms) {
   std::int64_t now = now_ms();
   bool dirty = prepare(m, now);
-  // Whether the screen changed since the last call: work in progress gets
-  // frames at the frame rate and no waiting.
-  bool changing;
-  if (m.video_mode == 0x13 && sixel_offered_ && sixel_.available()) {
-    changing = gfx_want_ != gfx_idle_;
-    gfx_idle_ = gfx_want_;
-  } else {
-    changing = frame_ != prev_frame_;
-    prev_frame_ = frame_;
-  }
-  if (changing) quiet_ = 0;
   if (dirty && now - last_frame_ >= FRAME_MS) {
     send(m, now);
     dirty = false;
   }
   if (!queue_.empty()) return;
-  // The editor may still be on its way from the last input to its next
-  // wait (a pointer drawn after a poll): block only after a few quiet calls.
-  if (quiet_ < QUIET_CALLS) {
-    ++quiet_;
-    return;
-  }
   std::int64_t deadline = next_deadline();
   if (wake_ms >= 0 && (deadline < 0 || wake_ms < deadline)) deadline = wake_ms;
   if (dirty && (deadline < 0 || last_frame_ + FRAME_MS < deadline)) deadline = last_frame_ + FRAME_MS;
   int timeout = -1;
   if (deadline >= 0) timeout = static_cast<int>(std::clamp<std::int64_t>(deadline - now, 0, 60000));
-  if (wait_input(timeout)) quiet_ = 0;
-  if (dirty) {
-    now = now_ms();
-    if (now - last_frame_ >= FRAME_MS && prepare(m, now)) send(m, now);
-  }
+  wait_input(timeout);
+  now = now_ms();
+  if (now - last_frame_ >= FRAME_MS && prepare(m, now)) send(m, now);
 }
 
 void TerminalFrontEnd::pace(const Machine& m, std::int64_t until_ms) {

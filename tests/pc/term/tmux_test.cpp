@@ -225,3 +225,76 @@ INSTANTIATE_TEST_SUITE_P(Signals, TermTmuxSignal, testing::Values(SIGTERM, SIGSE
                          });
 
 }  // namespace
+
+namespace {
+
+// Characters of a captured row (code points), from col for n cells.
+std::u32string row_chars(const std::string& capture, int row) {
+  std::size_t start = 0;
+  for (int r = 0; r < row && start != std::string::npos; ++r) {
+    start = capture.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  std::u32string out;
+  if (start == std::string::npos) return out;
+  for (std::size_t i = start; i < capture.size() && capture[i] != '\n';) {
+    auto b = static_cast<unsigned char>(capture[i]);
+    int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t u = len == 1 ? b : b & (0x7F >> len);
+    for (int k = 1; k < len && i + static_cast<std::size_t>(k) < capture.size(); ++k)
+      u = u << 6 | (static_cast<unsigned char>(capture[i + static_cast<std::size_t>(k)]) & 0x3F);
+    out += u;
+    i += static_cast<std::size_t>(len);
+  }
+  return out;
+}
+
+int drawn_cells(const std::u32string& row, int from, int to) {
+  int n = 0;
+  for (int c = from; c <= to && c < static_cast<int>(row.size()); ++c)
+    if (row[static_cast<std::size_t>(c)] != U' ') ++n;
+  return n;
+}
+
+// tmux reports no key releases, so keyboard pointer mode runs on the
+// approximation: arrows held while repeated, Ctrl+arrow drags with the left
+// button, Space clicks it.
+TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
+  REQUIRE_TMUX();
+  Pane pane(80, 25);
+  std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
+  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  pane.send_bytes("\x1b[<35;11;11M");  // the mouse to cell (10, 10)
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.send_bytes("\t");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int i = 0; i < 20; ++i) {  // Ctrl+Right as the terminal repeats it
+    pane.send_bytes("\x1b[1;5C");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 3000);
+  EXPECT_GE(drawn_cells(row_chars(got, 10), 10, 40), 4) << "the drag draws a line\n" << got;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the button comes up
+  for (int i = 0; i < 12; ++i) {
+    pane.send_bytes("\x1b[B");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  pane.send_bytes(" ");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Out of the mode again, and the mouse away to the top right: what is
+  // left below the line is the click's pixel.
+  pane.send_bytes("\t");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.send_bytes("\x1b[<35;70;5M");
+  auto below = [](const std::string& s) {
+    int n = 0;
+    for (int r = 11; r <= 22; ++r) n += drawn_cells(row_chars(s, r), 0, 78);
+    return n;
+  };
+  got = pane.wait_for([&](const std::string& s) { return below(s) == 1; }, 3000);
+  EXPECT_EQ(below(got), 1) << "Space clicks the left button\n" << got;
+
+}
+
+}  // namespace
