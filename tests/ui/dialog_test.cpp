@@ -148,3 +148,36 @@ TEST(SaveAsPrompt, LongNameShowsItsEndOnStatusLine) {
   ASSERT_EQ(test::play(save_as("type nodir/abcdefghijklmnopqrstuvwxyz.ans\npoll 60\n" + key("Enter"))), 0);
   EXPECT_EQ(test::screen_text(67, 0, 12), "stuvwxyz.ans");
 }
+
+// Opened from keyboard pointer mode (Ctrl as the button), the prompt still
+// takes the typed name, and the mode is back on afterwards.
+TEST(SaveAsPrompt, WorksFromKeyboardPointerMode) {
+  uitest::WorkDir w;
+  ASSERT_EQ(test::play("poll 20\nkey Tab\npoll 20\n"
+                       "press Right\npoll 30\nrelease Right\npoll 20\n"  // onto "File"
+                       "press Ctrl\npoll 20\npress Down\npoll 35\nrelease Down\npoll 20\n"  // onto "Save As"
+                       "release Ctrl\npoll 40\ntype kp.ans\npoll 40\n" +
+                       key("Enter") + "poll 20\n"),
+            0);
+  EXPECT_STREQ(canvas.file_name, "kp.ans");
+  EXPECT_EQ(keyboard.key_pointer_mode, 1);
+}
+
+// In keyboard pointer mode the message box closes on a key as well, though
+// no key reaches the keyboard buffer.
+TEST(MessageBox, KeyClosesItInKeyboardPointerMode) {
+  uitest::WorkDir w;
+  std::string d = test::temp_dir();
+  ASSERT_EQ(test::play("poll 20\nkey Tab\npoll 20\n"
+                       "press Right\npoll 30\nrelease Right\npoll 20\n"
+                       "press Ctrl\npoll 20\npress Down\npoll 35\nrelease Down\npoll 20\n"
+                       "release Ctrl\npoll 40\ntype nodir/x\npoll 40\n" +
+                       key("Enter") + "poll 20\n" + uitest::snap(d + "/m") + "press x\npoll 20\nrelease x\npoll 40\n" +
+                       uitest::snap(d + "/a")),
+            0);
+  Snap m(d + "/m"), a(d + "/a");
+  ASSERT_TRUE(m.ok() && a.ok());
+  EXPECT_EQ(m.attr(10, 12), 0x6E);
+  EXPECT_EQ(a.attr(10, 12), 0x0F);
+  EXPECT_EQ(keyboard.key_pointer_mode, 1);
+}
