@@ -82,15 +82,18 @@ std::uint16_t bios_key_peek();   // INT 16h function 01h: the waiting word, 0 if
 std::uint16_t bios_key_read();   // INT 16h function 00h: waits for a word and takes it
 void set_keyboard_handler(KeyboardHandler handler);   // INT 21h 25h on vector 9
 KeyboardHandler keyboard_handler();                   // INT 21h 35h
-// A read of the key-down table kept by a replacement keyboard handler.
+// A read of the key-down table kept by a replacement keyboard handler: the
+// moment at which that handler's key events arrive.
 void key_table_query();
 // The same read while held keys move the pointer a fixed step at each poll
-// (keyboard pointer mode). Instead of sleeping until input arrives, it lets
-// the front end show the screen and wait, still taking input, until the next
+// (keyboard pointer mode). No event may come while the keys stay down, so it
+// never sleeps until input; a read that is followed by a step (stepping) lets
+// the front end show the screen and wait, still taking input, until that
 // step is due, so that the pointer moves POINTER_STEPS_PER_SECOND steps a
 // second whatever the machine's speed. Outside text mode no pointer is shown:
-// it is then an ordinary read that paces nothing.
+// a stepping read is then an ordinary one.
 constexpr int POINTER_STEPS_PER_SECOND = 120;
+void key_table_query_moving();
 void key_table_query_stepping();
 // INT 33h functions 0Bh and 03h in one: the motion since the last read
 // (relative to the editor's own pointer at cur_x, cur_y when the mouse is

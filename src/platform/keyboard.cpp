@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/state.h"
+#include "pc/keytable.h"
 #include "pc/machine.h"
 
 KeyboardState keyboard;
@@ -13,7 +14,21 @@ static void reset_keyboard() {
 }
 ZEB_REGISTER_RESET(reset_keyboard);
 
+bool pointer_keys_held() {
+  const std::uint8_t* kd = keyboard.key_down;
+  return (kd[pc::SCAN_UP] | kd[pc::SCAN_DOWN] | kd[pc::SCAN_LEFT] | kd[pc::SCAN_RIGHT]) != 0;
+}
+
 std::uint16_t key_ready() {
+  // In keyboard pointer mode the handler's events arrive at a query; a loop
+  // that waits on key_ready alone (a message box) must let them in, or a
+  // Tab could never end the mode.
+  if (keyboard.key_pointer_mode) {
+    if (pointer_keys_held())
+      pc::key_table_query_moving();
+    else
+      pc::key_table_query();
+  }
   if (keyboard.tab_pressed == 1) {
     // Tab went down in keyboard pointer mode: wait for its release (only the
     // handler changes the entry, so read it afresh after every query), then

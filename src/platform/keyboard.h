@@ -18,6 +18,10 @@ struct KeyboardState {
 
 extern KeyboardState keyboard;
 
+// True while an arrow key is down: in keyboard pointer mode the pointer is
+// moving, so input queries must not sleep until the next event.
+bool pointer_keys_held();
+
 std::uint16_t key_ready();
 std::uint16_t read_key();
 void flush_keys();

@@ -69,13 +69,13 @@ static void key_pointer_call(int code) {
     draw_pointer(code);
     return;
   }
-  const std::uint8_t* kd = keyboard.key_down;
-  // A poll that moves the pointer is paced; one that does not sleeps until
-  // input arrives.
-  if (kd[pc::SCAN_UP] | kd[pc::SCAN_DOWN] | kd[pc::SCAN_LEFT] | kd[pc::SCAN_RIGHT])
+  // A poll that moves the pointer is paced; one that does not may sleep
+  // until input arrives.
+  if (pointer_keys_held())
     pc::key_table_query_stepping();
   else
     pc::key_table_query();
+  const std::uint8_t* kd = keyboard.key_down;
   if (kd[pc::SCAN_UP]) pointer.y = static_cast<std::int16_t>(pointer.y - pointer.key_step);
   if (kd[pc::SCAN_DOWN]) pointer.y = static_cast<std::int16_t>(pointer.y + pointer.key_step);
   if (kd[pc::SCAN_LEFT]) pointer.x = static_cast<std::int16_t>(pointer.x - pointer.key_step);

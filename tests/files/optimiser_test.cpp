@@ -69,6 +69,21 @@ TEST(Optimiser, DirectoryWithoutAnsiFiles) {
   EXPECT_EQ(text_of(test::read_file(dir + "/old.an5")), "x");
 }
 
+// An output name that is a link to an input is not written through: the
+// input stays as it was and the log says why.
+TEST(Optimiser, NeverOverwritesAnInput) {
+  std::string dir = test::temp_dir();
+  const std::string picture = "\x1b[31mred\r\n";
+  test::write_file(dir + "/PIC.ANS", picture);
+  fs::create_symlink("PIC.ANS", dir + "/PIC.AN5");
+  run_in(dir, [] { EXPECT_TRUE(optimize_directory()); });
+  EXPECT_EQ(text_of(test::read_file(dir + "/PIC.ANS")), picture);
+  EXPECT_EQ(text_of(test::read_file(dir + "/optansis.log")),
+            "       PIC.ANS not written: PIC.AN5 is one of the input files\r\n"
+            "---------------------------------------------------------\r\n"
+            "       0 Files        1        0 100%\r\n");
+}
+
 // The log cannot be created: nothing is converted.
 TEST(Optimiser, LogCannotBeCreated) {
   std::string dir = test::temp_dir();
@@ -77,4 +92,46 @@ TEST(Optimiser, LogCannotBeCreated) {
   run_in(dir, [] { EXPECT_FALSE(optimize_directory()); });
   EXPECT_FALSE(fs::exists(dir + "/PIC.AN5"));
   EXPECT_STREQ(canvas.file_name, "untitled.ans");
+}
+
+// Through the File menu: the picker's "[   OK   ]", the question, then the
+// run; "no" or leaving the picker another way writes nothing.
+TEST(Optimiser, FromTheFileMenu) {
+  auto at = [](int col, int row) { return std::to_string(col * 8 + 4) + " " + std::to_string(row * 16 + 8); };
+  const std::string open_optimiser = "poll 10\nto " + at(7, 0) + "\npoll 10\nbuttons 1\npoll 10\nto " + at(7, 9) +
+                                     "\npoll 10\nbuttons 0\npoll 100\n";
+  const std::string press_ok = "to " + at(40, 21) + "\npoll 20\nbuttons 1\npoll 10\nbuttons 0\npoll 100\n";
+  struct Case {
+    const char* name;
+    std::string after_picker;  // what the user does after the picker opens
+    bool runs;
+  } cases[] = {
+      {"ok then yes", press_ok + "key y\npoll 400\n", true},
+      {"ok then no", press_ok + "key n\npoll 400\n", false},
+      // Entries 0 and 1 are "." and "..": entry 2, A.ANS, is at column 33.
+      {"click on a file", "to " + at(34, 4) + "\npoll 20\nbuttons 1\npoll 10\nbuttons 0\npoll 400\n", false},
+  };
+  for (const Case& k : cases) {
+    std::string dir = test::temp_dir();
+    test::write_file(dir + "/A.ANS", "\x1b[1;33;44mHello\r\n");
+    test::write_file(dir + "/b.ans", "\x1b[31mworld\x1a");
+    fs::path old = fs::current_path();
+    fs::current_path(dir);
+    viewers_test::Hooks hooks;
+    ASSERT_EQ(viewers_test::run_script(open_optimiser + k.after_picker, hooks), 0);
+    fs::current_path(old);
+    EXPECT_EQ(fs::exists(dir + "/optansis.log"), k.runs) << k.name;
+    EXPECT_EQ(fs::exists(dir + "/A.AN5"), k.runs) << k.name;
+    EXPECT_EQ(fs::exists(dir + "/b.an5"), k.runs) << k.name;
+    if (k.runs) {
+      EXPECT_STREQ(canvas.file_name, "optansis.log");
+      // The log on the screen: its first line on row 1.
+      EXPECT_EQ(test::screen_text(0, 1, 14), "         A.ANS");
+      EXPECT_EQ(test::screen_text(0, 3, 10), "----------");
+      EXPECT_EQ(test::screen_text(0, 4, 14), "       2 Files");
+    } else {
+      EXPECT_EQ(test::screen_text(0, 1, 5), "     ");
+      EXPECT_STREQ(canvas.file_name, std::string(k.name) == "click on a file" ? "A.ANS" : "untitled.ans");
+    }
+  }
 }

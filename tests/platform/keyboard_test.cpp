@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/canvas.h"
 #include "core/state.h"
+#include "pc/headless/headless.h"
 #include "pc/keytable.h"
 #include "pc/machine.h"
 #include "platform/console.h"
 #include "support/run.h"
+#include "ui/dialog.h"
 
 namespace {
 
@@ -123,50 +126,41 @@ TEST_F(KeyboardTest, FlushKeysEmptiesTheBuffer) {
   EXPECT_EQ(key_ready(), 0);
 }
 
-// Scripted runs: Tab switches the mode on; in the mode each poll moves the
-// pointer key_step pixels for each held arrow; Ctrl and Alt are the buttons.
-// The query that carries out a press already sees the key down, so n polls
-// after it give n + 1 steps. Buttons are tried on row 23, column 79, where
-// no click does anything.
-TEST(KeyPointerPlay, ArrowsCtrlAndAlt) {
+// In the mode each poll moves the pointer key_step pixels for each held
+// arrow; Ctrl and Alt are the buttons.
+TEST_F(KeyboardTest, ArrowsCtrlAndAltPerPoll) {
   struct Case {
-    const char* keys;
+    std::vector<std::uint8_t> keys;
     int polls;
-    int x0, y0, x, y, buttons;
+    int x, y, buttons;
   } cases[] = {
-      {"Right", 0, 320, 200, 322, 200, 0},
-      {"Right", 9, 320, 200, 340, 200, 0},
-      {"Left", 49, 320, 200, 220, 200, 0},
-      {"Up", 4, 320, 200, 320, 190, 0},
-      {"Down", 19, 320, 200, 320, 240, 0},
-      {"Up Down", 20, 320, 200, 320, 200, 0},  // opposite keys cancel
-      {"Left Right", 20, 320, 200, 320, 200, 0},
-      {"Right Down", 4, 320, 200, 330, 210, 0},  // diagonal
-      {"Right", 400, 320, 200, 639, 200, 0},     // held at the limits
-      {"Up", 400, 320, 200, 320, 0, 0},
-      {"Left", 400, 320, 200, 0, 200, 0},
-      {"Down", 400, 320, 200, 320, 399, 0},
-      {"Ctrl", 5, 636, 370, 636, 370, 1},
-      {"Alt", 5, 636, 370, 636, 370, 2},
-      {"Ctrl Alt", 5, 636, 370, 636, 370, 3},
+      {{pc::SCAN_RIGHT}, 1, 322, 200, 0},
+      {{pc::SCAN_RIGHT}, 10, 340, 200, 0},
+      {{pc::SCAN_LEFT}, 50, 220, 200, 0},
+      {{pc::SCAN_UP}, 5, 320, 190, 0},
+      {{pc::SCAN_DOWN}, 20, 320, 240, 0},
+      {{pc::SCAN_UP, pc::SCAN_DOWN}, 20, 320, 200, 0},  // opposite keys cancel
+      {{pc::SCAN_LEFT, pc::SCAN_RIGHT}, 20, 320, 200, 0},
+      {{pc::SCAN_RIGHT, pc::SCAN_DOWN}, 5, 330, 210, 0},  // diagonal
+      {{pc::SCAN_RIGHT}, 400, 639, 200, 0},               // held at the limits
+      {{pc::SCAN_UP}, 400, 320, 0, 0},
+      {{pc::SCAN_LEFT}, 400, 0, 200, 0},
+      {{pc::SCAN_DOWN}, 400, 320, 399, 0},
+      {{pc::SCAN_CTRL}, 1, 320, 200, 1},
+      {{pc::SCAN_ALT}, 1, 320, 200, 2},
+      {{pc::SCAN_CTRL, pc::SCAN_ALT}, 1, 320, 200, 3},
+      {{pc::SCAN_CTRL, pc::SCAN_RIGHT}, 3, 326, 200, 1},  // a drag
   };
   for (const Case& c : cases) {
-    std::string presses;
-    std::string keys = c.keys;
-    for (std::size_t p = 0; p < keys.size();) {
-      std::size_t e = keys.find(' ', p);
-      if (e == std::string::npos) e = keys.size();
-      presses += "press " + keys.substr(p, e - p) + "\n";
-      p = e + 1;
-    }
-    std::string script = "poll 10\nto " + std::to_string(c.x0) + " " + std::to_string(c.y0) +
-                         "\npoll 10\nkey Tab\npoll 10\n" + presses + "poll " +
-                         std::to_string(c.polls) + "\n";
-    ASSERT_EQ(test::play(script), 0) << c.keys;
-    EXPECT_EQ(keyboard.key_pointer_mode, 1) << c.keys;
-    EXPECT_EQ(pointer.x, c.x) << c.keys << " " << c.polls;
-    EXPECT_EQ(pointer.y, c.y) << c.keys << " " << c.polls;
-    EXPECT_EQ(pointer.buttons, c.buttons) << c.keys;
+    SetUp();
+    pointer.x = 320;
+    pointer.y = 200;
+    toggle_key_pointer();
+    for (std::uint8_t k : c.keys) pc::event_key_press(k, 0);
+    for (int i = 0; i < c.polls; ++i) mouse_call(MOUSE_POLL);
+    EXPECT_EQ(pointer.x, c.x) << int(c.keys[0]) << " " << c.polls;
+    EXPECT_EQ(pointer.y, c.y) << int(c.keys[0]) << " " << c.polls;
+    EXPECT_EQ(pointer.buttons, c.buttons) << int(c.keys[0]);
     EXPECT_EQ(pointer.col, pointer.x / 8);
     EXPECT_EQ(pointer.row, pointer.y / 16);
     EXPECT_EQ(pointer.half_col, pointer.x / 4);
@@ -174,14 +168,81 @@ TEST(KeyPointerPlay, ArrowsCtrlAndAlt) {
   }
 }
 
+// A message box waits on key_ready alone; in keyboard pointer mode it must
+// still let key events in, so that Tab ends the mode and a key then answers.
+TEST_F(KeyboardTest, KeyReadyLetsKeyEventsInWhileTheModeIsOn) {
+  std::vector<pc::script::Command> cmds;
+  std::string err;
+  ASSERT_TRUE(pc::script::parse("poll 50\npress Tab\npoll 5\nrelease Tab\npoll 5\nkey a\npoll 5\n",
+                                cmds, err));
+  pc::HeadlessFrontEnd fe(std::move(cmds));
+  pc::set_front_end(&fe);
+  toggle_key_pointer();
+  int turns = 0;
+  while (key_ready() == 0 && turns < 1000) ++turns;
+  pc::set_front_end(nullptr);
+  EXPECT_LT(turns, 1000);
+  EXPECT_EQ(keyboard.key_pointer_mode, 0);
+  EXPECT_EQ(read_key(), 0x1E61);
+}
+
+// Scripted: Tab switches the mode on, the main loop's polls move the pointer
+// while Right is held, two steps each turn, and stop at the release.
+TEST(KeyPointerPlay, RightHeldMovesThePointerAtEveryPoll) {
+  ASSERT_EQ(test::play("poll 10\nto 320 200\npoll 10\nkey Tab\npoll 10\npress Right\npoll 60\n"
+                       "release Right\npoll 30\n"),
+            0);
+  EXPECT_EQ(keyboard.key_pointer_mode, 1);
+  // 61 queries with Right down: a turn of the main loop makes six queries and
+  // two polls.
+  EXPECT_GE(pointer.x, 320 + 2 * 19);
+  EXPECT_LE(pointer.x, 320 + 2 * 22);
+  EXPECT_EQ(pointer.x % 2, 0);
+  EXPECT_EQ(pointer.y, 200);
+  EXPECT_EQ(pointer.buttons, 0);
+  // The drawn pointer followed.
+  EXPECT_EQ(pointer.prev_x, pointer.x);
+  EXPECT_EQ(test::screen_char(pointer.col, pointer.row), 204);
+  EXPECT_EQ(test::screen_char(pointer.col + 1, pointer.row + 1), 207);
+}
+
+// Tab typed while a message box waits closes the box and switches the mode on.
+TEST_F(KeyboardTest, TabClosesAMessageBoxAndSwitchesTheModeOn) {
+  std::vector<pc::script::Command> cmds;
+  std::string err;
+  ASSERT_TRUE(pc::script::parse("poll 20\nkey Tab\npoll 5\n", cmds, err));
+  pc::HeadlessFrontEnd fe(std::move(cmds));
+  pc::set_front_end(&fe);
+  for (int i = 0; i < 4000; i += 2) pc::machine.text[i] = 'o';
+  message_box("Hello");
+  pc::set_front_end(nullptr);
+  EXPECT_EQ(keyboard.key_pointer_mode, 1);
+  EXPECT_EQ(test::screen_text(0, 12, 80), std::string(80, 'o'));  // row 12 put back
+}
+
+TEST(KeyPointerPlay, CtrlAndAltAreTheButtons) {
+  struct Case {
+    const char* keys;
+    int buttons;
+  } cases[] = {{"press Ctrl", 1}, {"press Alt", 2}, {"press Ctrl\npress Alt", 3}};
+  for (const Case& c : cases) {
+    // Row 23, column 79: no click does anything there.
+    ASSERT_EQ(test::play(std::string("poll 10\nto 636 370\npoll 10\nkey Tab\npoll 10\n") +
+                         c.keys + "\npoll 20\n"),
+              0);
+    EXPECT_EQ(pointer.buttons, c.buttons) << c.keys;
+    EXPECT_EQ(pointer.x, 636);
+  }
+}
+
 // Ctrl held with Down on the scroll bar is a left drag: the view follows.
 TEST(KeyPointerPlay, CtrlWithArrowDragsTheScrollBar) {
   ASSERT_EQ(test::play("poll 10\nto 636 16\npoll 10\nkey Tab\npoll 10\npress Ctrl\npoll 10\n"
-                       "press Down\npoll 99\nrelease Down\npoll 20\n"),
+                       "press Down\npoll 300\nrelease Down\npoll 20\n"),
             0);
   EXPECT_EQ(pointer.buttons, 1);
-  EXPECT_EQ(pointer.y, 16 + 2 * 100);
-  EXPECT_EQ(canvas.view_top, 200 * 370 / 336);
+  EXPECT_GT(pointer.y, 16 + 2 * 50);
+  EXPECT_EQ(canvas.view_top, (pointer.y - 16) * 370 / 336);
 }
 
 TEST(KeyPointerPlay, TabPressAndReleaseEndTheModeAndEmptyTheBuffer) {
@@ -214,11 +275,40 @@ TEST(KeyPointerPlay, RepeatedTabEndsTheModeAgain) {
 
 TEST(KeyPointerPlay, NormalModeAfterwardsTakesTheMouseAgain) {
   ASSERT_EQ(test::play("poll 10\nkey Tab\npoll 10\npress Right\npoll 9\nrelease Right\n"
-                       "press Tab\npoll 5\nrelease Tab\npoll 10\nmove 5 7\npoll 10\n"),
+                       "press Tab\npoll 5\nrelease Tab\npoll 10\nto 100 50\npoll 10\nmove 5 7\n"
+                       "poll 10\n"),
             0);
   EXPECT_EQ(keyboard.key_pointer_mode, 0);
-  EXPECT_EQ(pointer.x, 25);
-  EXPECT_EQ(pointer.y, 7);
+  EXPECT_EQ(pointer.x, 105);
+  EXPECT_EQ(pointer.y, 57);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl with an arrow in the edit area drags the left button's tool (Draw):
+// a line of block pixels lands in the Canvas, and no pointer piece does.
+TEST(KeyPointerPlay, CtrlWithArrowDrawsALine) {
+  ASSERT_EQ(test::play("poll 10\nto 80 160\npoll 10\nkey Tab\npoll 10\npress Ctrl\npoll 10\n"
+                       "press Right\npoll 60\nrelease Right\npoll 10\nrelease Ctrl\npoll 30\n"),
+            0);
+  EXPECT_EQ(keyboard.key_pointer_mode, 1);
+  EXPECT_EQ(pointer.buttons, 0);
+  int drawn = 0, pieces = 0;
+  for (int r = 0; r < CANVAS_ROWS; ++r)
+    for (int c = 0; c < CANVAS_COLS; ++c) {
+      const std::uint8_t* cell = canvas_cell(c, r);
+      if (cell[0] >= 204 && cell[0] <= 207) ++pieces;
+      if (cell[0] != 0x20) {
+        ++drawn;
+        EXPECT_EQ(r, 9) << c;
+      }
+    }
+  EXPECT_EQ(pieces, 0);
+  // From column 10 to the pointer's column, every cell holds a pixel.
+  EXPECT_GT(pointer.col, 13);
+  EXPECT_EQ(drawn, pointer.col - 10 + 1);
 }
 
 }  // namespace

@@ -131,7 +131,9 @@ TEST(Help, ClickEndsAndKeysWait) {
                        "buttons 0\npoll 60\nto 300 200\npoll 20\n";
   ASSERT_EQ(viewers_test::run_script(script, hooks, dir + "/zeb"), 0);
   EXPECT_TRUE(key_waiting);
-  for (int r = 1; r <= 22; ++r) EXPECT_EQ(test::screen_char(0, r), 0x20) << "row " << r;
+  // The waiting key reached text entry once the viewer had ended.
+  EXPECT_EQ(test::screen_char(0, 1), 'q');
+  for (int r = 2; r <= 22; ++r) EXPECT_EQ(test::screen_char(0, r), 0x20) << "row " << r;
   EXPECT_EQ(test::screen_char(79, 1), 0xDB);  // the editor's own scroll bar again
   EXPECT_EQ(test::screen_text(67, 0, 12), "untitled.ans");
 }
