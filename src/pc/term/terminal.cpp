@@ -26,14 +26,6 @@
 
 namespace pc::term {
 
-const char* const POINTER_KEYS_HELP =
-    "In a terminal that does not report key releases, keyboard pointer mode works\n"
-    "like this: the arrow keys move the pointer while the terminal repeats them;\n"
-    "Ctrl+arrow moves it with the left button held down and Alt+arrow with the\n"
-    "right button (the button comes up a moment after the key is let go); Space\n"
-    "clicks the left button and Enter the right. Terminals with the kitty keyboard\n"
-    "protocol (kitty, foot, WezTerm, Ghostty) use Ctrl and Alt as the buttons.";
-
 namespace {
 
 constexpr int FRAME_MS = 16;          // at most one frame this often
@@ -310,7 +302,7 @@ void TerminalFrontEnd::query_size() {
   if (::ioctl(g_out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     cols_ = ws.ws_col;
     rows_ = ws.ws_row;
-    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && cell_w_ == 0) {
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
       cell_w_ = ws.ws_xpixel / cols_;
       cell_h_ = ws.ws_ypixel / rows_;
     }
@@ -587,6 +579,11 @@ bool TerminalFrontEnd::prepare(const Machine& m, std::int64_t now) {
     if (oc != cols_ || orow != rows_) {
       renderer_.invalidate();
       shown_ = Shown::Nothing;
+    }
+    // The font may have changed size with the window: ask the cell size again.
+    if (pixels_on_ && g_active) {
+      out_ = "\x1b[16t";
+      write_out();
     }
   }
   if (any_blink_ && next_blink_ >= 0 && now >= next_blink_) {

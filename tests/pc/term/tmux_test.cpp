@@ -298,3 +298,77 @@ TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// tmux offers neither the kitty keyboard protocol nor sixels, but it hands
+// the program whatever bytes are sent to the pane: the answers of a terminal
+// that has them can be played in, and the program's output read back.
+TEST(TermTmux, KittyKeyEventsDriveKeyboardPointerMode) {
+  REQUIRE_TMUX();
+  Pane pane(80, 25);
+  std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
+  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  std::string out_path = test::temp_dir() + "/out.bin";
+  pane.tmux("pipe-pane -t t -o " + shell_quote("cat >> " + out_path));
+  pane.send_bytes("\x1b[?0u");         // the kitty protocol is offered
+  pane.send_bytes("\x1b[<35;11;11M");  // the mouse to cell (10, 10)
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.send_bytes("\t");  // keyboard pointer mode on: the key flags are pushed
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.send_bytes("\x1b[57442;5u");  // Ctrl down
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pane.send_bytes("\x1b[1;5:1C");  // Right down
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pane.send_bytes("\x1b[1;5:3C");  // Right up
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pane.send_bytes("\x1b[57442;1:3u");  // Ctrl up
+  got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 3000);
+  EXPECT_GE(drawn_cells(row_chars(got, 10), 10, 40), 4) << "Ctrl and Right held draw a line\n" << got;
+  int line = drawn_cells(row_chars(got, 10), 10, 78);
+  // With both keys up, nothing moves or draws any more.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(drawn_cells(row_chars(pane.capture(), 10), 10, 78), line);
+  pane.send_bytes("\x1b[9u");  // Tab down and up: the mode ends, the flags go
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pane.send_bytes("\x1b[9;1:3u");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::string out = read_all(out_path);
+  std::size_t push = out.find("\x1b[>11u");
+  ASSERT_NE(push, std::string::npos);
+  EXPECT_NE(out.find("\x1b[<u", push), std::string::npos);
+}
+
+TEST(TermTmux, VgaViewAsSixelsWhereOffered) {
+  REQUIRE_TMUX();
+  Pane pane(80, 25);
+  std::string got = pane.wait_for([](const std::string& s) { return s.find("VGA View") != std::string::npos; });
+  std::size_t at = got.find("VGA View");
+  ASSERT_NE(at, std::string::npos) << got;
+  std::string out_path = test::temp_dir() + "/out.bin";
+  pane.tmux("pipe-pane -t t -o " + shell_quote("cat >> " + out_path));
+  pane.send_bytes("\x1b[?62;4;22c");  // device attributes with sixel graphics
+  std::string col = std::to_string(at + 2);
+  pane.send_bytes("\x1b[<0;" + col + ";1M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pane.send_bytes("\x1b[<0;" + col + ";1m");
+  std::string out;
+  for (int i = 0; i < 60 && out.find("\x1b\\") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    out = read_all(out_path);
+  }
+  std::size_t dcs = out.find("\x1bP");
+  ASSERT_NE(dcs, std::string::npos) << "a sixel image was sent";
+  EXPECT_NE(out.find('q', dcs), std::string::npos);
+  EXPECT_NE(out.find("\x1b\\", dcs), std::string::npos);
+  pane.send_bytes("x");  // a key ends the view
+  got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
+  EXPECT_NE(got.find("untitled.ans"), std::string::npos) << got;
+}
+
+}  // namespace
