@@ -1,15 +1,20 @@
 #include "core/app.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "core/canvas.h"
 #include "core/main_loop.h"
 #include "core/state.h"
+#include "files/rescue.h"
+#include "pc/end_request.h"
 #include "pc/frontend_registry.h"
 #include "pc/headless/headless.h"
 #include "pc/machine.h"
@@ -53,6 +58,46 @@ std::string program_path(const char* argv0) {
   return argv0 ? argv0 : "";
 }
 
+// Ending on SIGTERM or SIGHUP: the handler only notes the signal; the next
+// input query calls end_on_signal, which writes a picture that no file holds
+// to a rescue file and ends the run.
+struct EndedBySignal {
+  int signo;
+};
+
+const int kEndSignals[] = {SIGTERM, SIGHUP};
+struct sigaction g_old_actions[2];
+char g_end_message[PATH_MAX + 160];
+
+void on_end_signal(int signo) { pc::request_end(signo); }
+
+void install_end_handlers() {
+  struct sigaction sa {};
+  sa.sa_handler = on_end_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a blocking wait returns, and the query sees the flag
+  for (int i = 0; i < 2; ++i) sigaction(kEndSignals[i], &sa, &g_old_actions[i]);
+}
+
+void restore_end_handlers() {
+  for (int i = 0; i < 2; ++i) sigaction(kEndSignals[i], &g_old_actions[i], nullptr);
+}
+
+[[noreturn]] void end_on_signal(int signo) {
+  g_end_message[0] = '\0';
+  if (picture_unstored()) {
+    const char* path = write_rescue_file();
+    if (path[0] != '\0')
+      std::snprintf(g_end_message, sizeof g_end_message,
+                    "zeb: the unsaved picture was written to %s\n", path);
+    else
+      std::snprintf(g_end_message, sizeof g_end_message,
+                    "zeb: the unsaved picture could not be written to a rescue file: %s\n",
+                    std::strerror(errno));
+  }
+  throw EndedBySignal{signo};
+}
+
 }  // namespace
 
 int zeb_main(int argc, char** argv) {
@@ -94,8 +139,18 @@ int zeb_main(int argc, char** argv) {
     }
   }
 
+  if (file.size() >= FILE_NAME_SIZE) {
+    std::fprintf(stderr, "zeb: the file name is too long (at most %d bytes): %s\n",
+                 FILE_NAME_SIZE - 1, file.c_str());
+    return 2;
+  }
+
   core::reset_all_state();
   pc::reset();
+  g_end_message[0] = '\0';
+  pc::clear_end_request();
+  pc::set_end_hook(end_on_signal);
+  install_end_handlers();
 
   std::unique_ptr<pc::FrontEnd> fe;
   std::string error;
@@ -103,6 +158,7 @@ int zeb_main(int argc, char** argv) {
     fe = pc::open_script(script_path, error);
     if (!fe) {
       std::fprintf(stderr, "zeb: %s\n", error.c_str());
+      restore_end_handlers();
       return 2;
     }
   } else {
@@ -122,6 +178,7 @@ int zeb_main(int argc, char** argv) {
     }
     if (!fe) {
       std::fprintf(stderr, "zeb: %s\n", error.c_str());
+      restore_end_handlers();
       return 2;
     }
   }
@@ -129,11 +186,17 @@ int zeb_main(int argc, char** argv) {
   pc::set_front_end(fe.get());
   int status = 0;
   try {
-    (void)file;  // opening FILE at start comes with the file formats
-    run_editor(program_path(argc > 0 ? argv[0] : nullptr).c_str());
+    run_editor(program_path(argc > 0 ? argv[0] : nullptr).c_str(),
+               file.empty() ? nullptr : file.c_str());
   } catch (const pc::ScriptEnded&) {
     status = 0;
+  } catch (const EndedBySignal& e) {
+    status = 128 + e.signo;
   }
   pc::set_front_end(nullptr);
+  fe.reset();  // the terminal is the user's again before anything is printed
+  pc::set_end_hook(nullptr);
+  restore_end_handlers();
+  if (g_end_message[0] != '\0') std::fputs(g_end_message, stderr);
   return status;
 }

@@ -73,8 +73,11 @@ void redraw_screen() {
     }
   }
   draw_menu_bar();
-  char name[FILE_NAME_SIZE + 16];
-  std::snprintf(name, sizeof name, "%12s", canvas.file_name);
+  // A name longer than the field shows its last 12 characters.
+  const std::size_t name_len = std::strlen(canvas.file_name);
+  const char* shown = name_len > 12 ? canvas.file_name + (name_len - 12) : canvas.file_name;
+  char name[16];
+  std::snprintf(name, sizeof name, "%12.12s", shown);
   write_text(ATTR_MENU_BAR, name, 67, 0);
   draw_scroll_bar();
   if (was_shown) mouse_call(MOUSE_SHOW);

@@ -7,6 +7,7 @@
 #include "core/palette_rows.h"
 #include "core/state.h"
 #include "core/text_entry.h"
+#include "files/ansi_reader.h"
 #include "pc/machine.h"
 #include "platform/console.h"
 #include "tools/block_engine.h"
@@ -111,8 +112,12 @@ void shut_down() {
   set_video_mode(3);
 }
 
-void run_editor(const char* program_path) {
+void run_editor(const char* program_path, const char* start_file) {
   start_up(program_path);
+  if (start_file) {
+    set_file_name(start_file);
+    if (!read_ansi()) redraw_screen();
+  }
   while (editor.quit_requested == 0) main_loop_pass();
   shut_down();
 }

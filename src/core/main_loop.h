@@ -14,8 +14,10 @@ struct EditorState {
 extern EditorState editor;
 
 // Runs the editor on the PC stand-in until the user quits; the front end
-// must be set. program_path is the running executable's path.
-void run_editor(const char* program_path);
+// must be set. program_path is the running executable's path; start_file,
+// when given, is loaded at start as Load does (a file that cannot be read
+// gives the empty picture under that name, so that Save creates it).
+void run_editor(const char* program_path, const char* start_file = nullptr);
 
 void start_up(const char* program_path);
 void main_loop_pass();

@@ -1,6 +1,25 @@
 // The ANSI reader: .ANS files into the Canvas.
 #pragma once
+#include <cstdint>
+
+constexpr int ESC_BUF_SIZE = 76;  // ESC, '[', 73 parameter bytes, the final byte
+
+struct AnsiReaderState {
+  std::int16_t ansi_col, ansi_row;    // the cursor; ansi_row is a Canvas row
+  std::int16_t saved_col, saved_row;  // the position stored by ESC[s
+  std::uint8_t ansi_attr;             // Attribute of the characters written
+  std::uint8_t esc_buf[ESC_BUF_SIZE]; // the escape sequence being collected
+  std::int16_t esc_len;               // bytes in esc_buf; 0 outside a sequence
+};
+
+extern AnsiReaderState ansi_reader;
 
 // Reads the file named by file_name into the Canvas. Returns false when the
 // file could not be opened (nothing is changed then).
 bool read_ansi();
+// One byte of the file (SUB is handled by read_ansi and never comes here).
+void feed_byte(std::uint8_t b);
+// Interprets the sequence collected in esc_buf and ends it.
+void run_sequence();
+// Scrolls the view to ansi_row when that row is not on the screen.
+void follow_row();

@@ -1,7 +1,34 @@
 // The ANSI writer: the Canvas as an .ANS file in the program's own dialect.
 #pragma once
+#include <cstdint>
+
+#include "core/canvas.h"
+
+// The ANSI colour digit of each PC colour 0-7; the table is its own inverse.
+inline constexpr char colour_digits[] = "04261537";
+
+struct AnsiWriterState {
+  std::uint8_t out_attr;              // Attribute in force in the output; 0xFF none yet
+  std::int16_t row_end[CANVAS_ROWS];  // last visible column 0-78 of each row, 0 if none
+  std::int16_t last_row;              // last row with a visible cell, -1 if none
+};
+
+extern AnsiWriterState ansi_writer;
 
 // Writes the Canvas to the file named by file_name. Returns false when the
 // file could not be written completely (the old file is then left as it was).
+// The Canvas is rewritten in place (optimise_rows, blank_invisible) either way.
 bool write_ansi();
+// The same, but never replaces a file: fails (errno EEXIST) when one of that
+// name exists.
+bool write_ansi_new();
+
+// Computes row_end for every row and last_row from the Canvas.
+void find_row_ends();
+// Appends the shortest SGR sequence from out_attr to attr; updates out_attr.
+void emit_attr(std::uint8_t attr);
+// Rewrites rows 0 to count - 1 so that neighbouring cells share attributes
+// where the look allows it.
+void optimise_rows(int count);
+// Every cell that shows nothing becomes a blank 0x20 with 0x0F.
 void blank_invisible();

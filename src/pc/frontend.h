@@ -15,20 +15,27 @@ class FrontEnd {
   // the pc::event_* functions.
   virtual void pump() = 0;
 
-  // Called by an input query that found no new input. Show the screen if it
-  // changed since it was last shown (the front end diffs and paces frames
-  // itself); when there is nothing to show, block until input arrives, the
-  // front end's own next deadline (blink) or wake_ms (a steady-clock time in
-  // milliseconds from pc::now_ms(); negative means none), whichever is first.
+  // Called by an input query when the program waits: a run of queries
+  // (QUIET_QUERIES_BEFORE_IDLE, pc/machine.h) found no new input and the
+  // screen has not changed since the last idle or refresh. Show the screen if
+  // it changed since it was last shown (the front end diffs and paces frames
+  // itself), then block until input arrives, the front end's own next
+  // deadline (blink) or wake_ms (a steady-clock time in milliseconds from
+  // pc::now_ms(); negative means none), whichever is first.
   virtual void idle(const Machine& m, std::int64_t wake_ms) = 0;
 
-  // Keyboard pointer mode moves the pointer a few pixels per poll; a real
-  // front end keeps those polls to a steady rate by showing the screen and
-  // then waiting (still taking input) until until_ms. The script does not wait.
+  // Keyboard pointer mode moves the pointer a few pixels per poll while an
+  // arrow key is held; such a poll calls pace instead of idle. A real front
+  // end keeps those polls to a steady rate: show the screen if it changed,
+  // then wait, still taking input (deliver events as pump does), until
+  // until_ms (pc::now_ms() time). The script does not wait.
   virtual void pace(const Machine& m, std::int64_t until_ms) { (void)m; (void)until_ms; }
 
-  // Work that draws as it goes (a load, the overview) asks for the screen to
-  // be brought up to date now and then without waiting for anything.
+  // Called instead of idle when the screen changed while the program kept
+  // polling (work that draws as it goes: the overview row by row, a load);
+  // such work may also call it itself. Bring the screen up to date if a frame
+  // is due, else skip; never wait (no vsync wait, no sleep): the program is
+  // busy and must not be slowed down by showing its steps.
   virtual void refresh(const Machine& m) { (void)m; }
 
   // Give the terminal back to a child process (the shell) and take it again.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "pc/end_request.h"
 #include "pc/font.h"
 #include "pc/frontend.h"
 
@@ -26,6 +27,8 @@ static void clear_text() {
   }
 }
 
+static void forget_shown_screen();
+
 void reset() {
   std::memset(&machine, 0, sizeof machine);
   machine.video_mode = 0x03;
@@ -34,6 +37,7 @@ void reset() {
   default_palette(machine.palette);
   machine.cursor_col = 0;
   machine.cursor_row = 0;
+  forget_shown_screen();
 }
 
 void bios_set_mode(std::uint8_t mode) {
@@ -81,13 +85,80 @@ void wait_retrace() {}
 
 // ---- input queries ----
 
+// The screen as it was when the front end was last asked to show it (idle or
+// refresh), to tell a program that draws between its queries from one that
+// waits.
+static struct {
+  std::uint8_t mode;
+  int cursor_col, cursor_row;
+  std::uint8_t text[TEXT_BYTES];
+  std::uint8_t font[FONT_BYTES];
+  std::uint8_t framebuffer[GFX_BYTES];
+  std::uint8_t palette[PALETTE_BYTES];
+} g_shown;
+
+static void forget_shown_screen() {
+  std::memset(&g_shown, 0, sizeof g_shown);
+  g_shown.mode = 0xFF;  // differs from every mode: the first look finds a change
+}
+
+// True when what the user sees differs from g_shown, which then takes it on.
+static bool screen_changed() {
+  bool changed = g_shown.mode != machine.video_mode || g_shown.cursor_col != machine.cursor_col ||
+                 g_shown.cursor_row != machine.cursor_row;
+  if (machine.video_mode == 0x13) {
+    changed = changed || std::memcmp(g_shown.framebuffer, machine.framebuffer, GFX_BYTES) != 0 ||
+              std::memcmp(g_shown.palette, machine.palette, PALETTE_BYTES) != 0;
+    if (changed) {
+      std::memcpy(g_shown.framebuffer, machine.framebuffer, GFX_BYTES);
+      std::memcpy(g_shown.palette, machine.palette, PALETTE_BYTES);
+    }
+  } else {
+    changed = changed || std::memcmp(g_shown.text, machine.text, TEXT_BYTES) != 0 ||
+              std::memcmp(g_shown.font, machine.font, FONT_BYTES) != 0;
+    if (changed) {
+      std::memcpy(g_shown.text, machine.text, TEXT_BYTES);
+      std::memcpy(g_shown.font, machine.font, FONT_BYTES);
+    }
+  }
+  g_shown.mode = machine.video_mode;
+  g_shown.cursor_col = machine.cursor_col;
+  g_shown.cursor_row = machine.cursor_row;
+  return changed;
+}
+
+// The program takes an event in over several queries (a mouse poll reads the
+// keyboard, then the motion counters; a key is peeked at, then read), so a
+// query that finds nothing new may still come before the one that acts on
+// what an earlier query delivered. Sleeping there would hold the event's
+// effect back until the next event. So a query lets the front end sleep only
+// after QUIET_QUERIES_BEFORE_IDLE queries in a row have found no input, and
+// only if the screen has not changed since it was last shown: a program that
+// draws between its polls (the overview, row by row) is busy, and gets a
+// refresh, which never waits, instead.
 static void query() {
   ++machine.queries;
+  check_end_request();
   FrontEnd* fe = g_front_end;
   if (!fe) return;
   machine.input_arrived = false;
   fe->pump();
-  if (!machine.input_arrived) fe->idle(machine, -1);
+  if (machine.input_arrived) {
+    machine.quiet_queries = 0;
+    return;
+  }
+  if (machine.quiet_queries < QUIET_QUERIES_BEFORE_IDLE) {
+    ++machine.quiet_queries;
+    return;
+  }
+  if (screen_changed()) {
+    machine.quiet_queries = 0;
+    fe->refresh(machine);
+    return;
+  }
+  fe->idle(machine, -1);
+  machine.quiet_queries = 0;  // woken by input, a deadline or a signal
+  check_end_request();  // a signal may have cut the wait short
 }
 
 std::uint16_t bios_key_peek() {
@@ -108,6 +179,48 @@ void set_keyboard_handler(KeyboardHandler handler) { machine.keyboard_handler = 
 KeyboardHandler keyboard_handler() { return machine.keyboard_handler; }
 
 void key_table_query() { query(); }
+
+static std::int64_t now_us() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A query that never sleeps: the keys held down are moving the pointer.
+static void moving_query(FrontEnd* fe) {
+  ++machine.queries;
+  check_end_request();
+  machine.input_arrived = false;
+  fe->pump();
+  machine.quiet_queries = 0;  // the pointer moves: not a quiet turn
+}
+
+void key_table_query_moving() {
+  if (FrontEnd* fe = g_front_end)
+    moving_query(fe);
+  else
+    query();
+}
+
+void key_table_query_stepping() {
+  FrontEnd* fe = g_front_end;
+  if (!fe || machine.video_mode != 0x03) {  // no pointer on the graphics screen
+    query();
+    return;
+  }
+  moving_query(fe);
+  // Steps keep to a fixed schedule while the polls come faster than that; a
+  // slower stretch (drawing, a repaint) restarts the schedule instead of
+  // letting the steps that were missed catch up at once.
+  constexpr std::int64_t period = 1000000 / POINTER_STEPS_PER_SECOND;
+  std::int64_t now = now_us();
+  if (now < machine.next_step_us) {
+    fe->pace(machine, (machine.next_step_us + 999) / 1000);
+    machine.next_step_us += period;
+    check_end_request();
+  } else {
+    machine.next_step_us = now + period;
+  }
+}
 
 void mouse_read(int cur_x, int cur_y, int& dx, int& dy, std::uint16_t& buttons) {
   query();

@@ -49,6 +49,9 @@ struct Machine {
 
   std::uint64_t queries;  // input queries so far
   bool input_arrived;     // an event was delivered since the last query
+  int quiet_queries;      // queries in a row that found no new input
+  // When the next key-driven pointer step is due (steady clock, microseconds).
+  std::int64_t next_step_us;
   bool close_requested;   // the user asked to close the window
 };
 
@@ -71,12 +74,27 @@ void wait_retrace();                                  // port 3DAh; never blocks
 void default_palette(std::uint8_t out[PALETTE_BYTES]);
 
 // ---- input queries: every one of these may hand control to the front end ----
+// Each also acts on a pending end request from a signal (pc/end_request.h).
+// A query lets the front end sleep (idle) only after this many queries in a
+// row found no input: more than the program spends acting on one event.
+constexpr int QUIET_QUERIES_BEFORE_IDLE = 16;
 std::uint16_t bios_key_peek();   // INT 16h function 01h: the waiting word, 0 if none
 std::uint16_t bios_key_read();   // INT 16h function 00h: waits for a word and takes it
 void set_keyboard_handler(KeyboardHandler handler);   // INT 21h 25h on vector 9
 KeyboardHandler keyboard_handler();                   // INT 21h 35h
-// A read of the key-down table kept by a replacement keyboard handler.
+// A read of the key-down table kept by a replacement keyboard handler: the
+// moment at which that handler's key events arrive.
 void key_table_query();
+// The same read while held keys move the pointer a fixed step at each poll
+// (keyboard pointer mode). No event may come while the keys stay down, so it
+// never sleeps until input; a read that is followed by a step (stepping) lets
+// the front end show the screen and wait, still taking input, until that
+// step is due, so that the pointer moves POINTER_STEPS_PER_SECOND steps a
+// second whatever the machine's speed. Outside text mode no pointer is shown:
+// a stepping read is then an ordinary one.
+constexpr int POINTER_STEPS_PER_SECOND = 120;
+void key_table_query_moving();
+void key_table_query_stepping();
 // INT 33h functions 0Bh and 03h in one: the motion since the last read
 // (relative to the editor's own pointer at cur_x, cur_y when the mouse is
 // absolute) and the buttons.

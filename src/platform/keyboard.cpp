@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/state.h"
+#include "pc/keytable.h"
 #include "pc/machine.h"
 
 KeyboardState keyboard;
@@ -13,12 +14,26 @@ static void reset_keyboard() {
 }
 ZEB_REGISTER_RESET(reset_keyboard);
 
+bool pointer_keys_held() {
+  const std::uint8_t* kd = keyboard.key_down;
+  return (kd[pc::SCAN_UP] | kd[pc::SCAN_DOWN] | kd[pc::SCAN_LEFT] | kd[pc::SCAN_RIGHT]) != 0;
+}
+
 std::uint16_t key_ready() {
-  if (keyboard.tab_pressed == 1) {
-    // Wait for Tab's release; only the keyboard handler changes the entry.
-    do {
+  // In keyboard pointer mode the handler's events arrive at a query; a loop
+  // that waits on key_ready alone (a message box) must let them in, or a
+  // Tab could never end the mode.
+  if (keyboard.key_pointer_mode) {
+    if (pointer_keys_held())
+      pc::key_table_query_moving();
+    else
       pc::key_table_query();
-    } while (keyboard.key_down[SCAN_TAB_KEY] == 1);
+  }
+  if (keyboard.tab_pressed == 1) {
+    // Tab went down in keyboard pointer mode: wait for its release (only the
+    // handler changes the entry, so read it afresh after every query), then
+    // leave the mode and drop whatever waited in the buffer.
+    while (keyboard.key_down[SCAN_TAB_KEY] == 1) pc::key_table_query();
     toggle_key_pointer();
     keyboard.tab_pressed = 0;
     flush_keys();
@@ -32,7 +47,7 @@ std::uint16_t read_key() {
   std::uint16_t w = keyboard.key_held ? keyboard.held_key : pc::bios_key_read();
   keyboard.key_held = 0;
   keyboard.held_key = w;
-  if ((w >> 8) == SCAN_TAB_KEY) {
+  if ((w >> 8) == SCAN_TAB_KEY) {  // Tab or Shift+Tab: keyboard pointer mode on
     toggle_key_pointer();
     keyboard.held_key = 0;
     keyboard.key_held = 0;
@@ -46,24 +61,23 @@ void flush_keys() {
 }
 
 void poll_tab() {
-  if (key_ready() != 0) {
-    std::uint16_t w = read_key();
-    if (w != 0) keyboard.key_held = 1;
-  }
+  if (key_ready() != 0 && read_key() != 0) keyboard.key_held = 1;
 }
-
-static void key_hook_entry(std::uint8_t b) { key_hook(b); }
 
 void toggle_key_pointer() {
   if (keyboard.key_pointer_mode) {
     keyboard.key_pointer_mode = 0;
-    pc::set_keyboard_handler(nullptr);
+    pc::set_keyboard_handler(keyboard.saved_key_vector);
   } else {
     keyboard.key_pointer_mode = 1;
-    pc::set_keyboard_handler(key_hook_entry);
+    keyboard.saved_key_vector = pc::keyboard_handler();
+    pc::set_keyboard_handler(key_hook);
   }
 }
 
+// The PC layer hands the handler the byte from the keyboard and needs no
+// acknowledgement or end of interrupt; no key reaches the BIOS buffer while
+// this handler is installed.
 void key_hook(std::uint8_t b) {
   keyboard.key_down[b & 0x7F] = (b & 0x80) ? 0 : 1;
   if (keyboard.key_down[SCAN_TAB_KEY] == 1) keyboard.tab_pressed = 1;

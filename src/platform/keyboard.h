@@ -3,21 +3,30 @@
 #pragma once
 #include <cstdint>
 
+// Tab's scan code; the arrows, Ctrl and Alt are pc::SCAN_* (pc/keytable.h).
 constexpr std::uint8_t SCAN_TAB_KEY = 0x0F;
 
 struct KeyboardState {
   std::int16_t key_pointer_mode;
   std::uint8_t key_down[128];   // written only by key_hook
-  std::uint8_t tab_pressed;     // written by key_hook
-  std::uint8_t key_held;
+  std::uint8_t tab_pressed;     // set by key_hook; cleared once the hook is out
+  std::uint8_t key_held;        // held_key was read early and waits for read_key
   std::uint16_t held_key;
+  // The keyboard handler in place before key_hook was installed.
+  void (*saved_key_vector)(std::uint8_t scan_byte);
 };
 
 extern KeyboardState keyboard;
+
+// True while an arrow key is down: in keyboard pointer mode the pointer is
+// moving, so input queries must not sleep until the next event.
+bool pointer_keys_held();
 
 std::uint16_t key_ready();
 std::uint16_t read_key();
 void flush_keys();
 void poll_tab();
 void toggle_key_pointer();
-void key_hook(std::uint8_t scan_byte);  // the keyboard interrupt while the mode is on
+// The keyboard interrupt handler while the mode is on; scan_byte is the byte
+// the keyboard sent (bit 7 set for a release).
+void key_hook(std::uint8_t scan_byte);

@@ -21,7 +21,16 @@ static void reset_save_areas() {
 }
 ZEB_REGISTER_RESET(reset_save_areas);
 
+// The block keeps its coordinates in bytes; a coordinate outside that range
+// (no caller passes one) is held to it so that the block always describes
+// exactly the cells it holds.
+static int to_byte_range(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
 int save_area(int x1, int y1, int x2, int y2) {
+  x1 = to_byte_range(x1);
+  y1 = to_byte_range(y1);
+  x2 = to_byte_range(x2);
+  y2 = to_byte_range(y2);
   if (x2 < x1) { int t = x1; x1 = x2; x2 = t; }
   if (y2 < y1) { int t = y1; y1 = y2; y2 = t; }
   int slot = -1;

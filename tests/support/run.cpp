@@ -6,6 +6,9 @@
 #include <fstream>
 
 #include "core/app.h"
+#include "core/main_loop.h"
+#include "core/state.h"
+#include "pc/headless/headless.h"
 #include "pc/machine.h"
 
 namespace test {
@@ -47,6 +50,29 @@ int play(const std::string& script, const std::vector<std::string>& extra_args) 
   std::vector<std::string> args = {"--play", path};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
   return run(args);
+}
+
+int play_with_tools(const std::string& script, void (*button1)(), void (*button2)()) {
+  std::vector<pc::script::Command> commands;
+  std::string error;
+  if (!pc::script::parse(script, commands, error)) {
+    ADD_FAILURE() << error;
+    return 2;
+  }
+  core::reset_all_state();
+  pc::reset();
+  pc::HeadlessFrontEnd fe(std::move(commands));
+  pc::set_front_end(&fe);
+  try {
+    start_up(ZEB_BINARY);
+    if (button1) editor.button1_tool = button1;
+    if (button2) editor.button2_tool = button2;
+    while (editor.quit_requested == 0) main_loop_pass();
+    shut_down();
+  } catch (const pc::ScriptEnded&) {
+  }
+  pc::set_front_end(nullptr);
+  return 0;
 }
 
 std::uint8_t screen_char(int col, int row) { return pc::machine.text[row * 160 + col * 2]; }

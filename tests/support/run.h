@@ -18,6 +18,10 @@ std::vector<std::uint8_t> read_file(const std::string& path);
 // status. The editor's state stays behind for inspection.
 int play(const std::string& script, const std::vector<std::string>& extra_args = {});
 
+// Like play, but with the given tools bound to the mouse buttons after
+// start-up (null keeps the default). Runs the main loop directly; no FILE.
+int play_with_tools(const std::string& script, void (*button1)(), void (*button2)() = nullptr);
+
 // Runs zeb_main with these arguments (argv[0] is added).
 int run(const std::vector<std::string>& args);
 

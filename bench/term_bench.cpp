@@ -1,0 +1,134 @@
+// The terminal front end's output cost (bytes sent for a full repaint and
+// for pointer moves) and its CPU use while the editor waits, measured in a
+// real tmux pane.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench.h"
+#include "core/app.h"
+#include "pc/machine.h"
+#include "pc/term/renderer.h"
+
+namespace {
+
+struct Screen {
+  std::uint8_t text[pc::TEXT_BYTES];
+  std::uint8_t font[pc::FONT_BYTES];
+};
+
+// The screen after the start-up and the given script lines.
+Screen screen_after(const std::string& lines) {
+  std::string path = "/tmp/zeb_term_bench.txt";
+  std::ofstream(path) << "poll 200\n" << lines << "poll 200\n";
+  std::string a0 = "zeb", a1 = "--play";
+  char* argv[] = {a0.data(), a1.data(), path.data(), nullptr};
+  zeb_main(3, argv);
+  Screen s;
+  std::memcpy(s.text, pc::machine.text, sizeof s.text);
+  std::memcpy(s.font, pc::machine.font, sizeof s.font);
+  return s;
+}
+
+std::vector<pc::term::OutCell> frame_of(const Screen& s, pc::term::GlyphMap& glyphs) {
+  std::memcpy(pc::machine.text, s.text, sizeof s.text);
+  std::memcpy(pc::machine.font, s.font, sizeof s.font);
+  glyphs.update(pc::machine.font);
+  std::vector<pc::term::OutCell> f(2000);
+  pc::term::build_text_frame(pc::machine, glyphs, true, f.data());
+  return f;
+}
+
+std::size_t bytes_between(const Screen& a, const Screen& b) {
+  pc::term::GlyphMap glyphs;
+  pc::term::Renderer r;
+  r.resize(80, 25, 80);
+  std::string out;
+  auto fa = frame_of(a, glyphs);
+  r.draw(fa.data(), out);
+  out.clear();
+  auto fb = frame_of(b, glyphs);
+  r.draw(fb.data(), out);
+  return out.size();
+}
+
+std::string run_command(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+double cpu_ticks(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  unsigned long utime = 0, stime = 0;
+  // Fields after the name: state ppid pgrp session tty tpgid flags minflt
+  // cminflt majflt cmajflt utime stime.
+  if (std::sscanf(stat.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
+                  &utime, &stime) != 2)
+    return -1;
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// CPU share of the editor idling in an 80 x 25 tmux pane for a few seconds.
+void idle_cpu(const char* what, const std::string& file) {
+  std::string sock = "zeb-term-bench-" + std::to_string(getpid());
+  std::string tmux = "TERM=xterm tmux -L " + sock + " -f /dev/null ";
+  std::string cmd = std::string("exec ") + ZEB_BINARY_PATH + " --console=terminal " + file;
+  run_command(tmux + "new-session -d -s b -x 80 -y 25 '" + cmd + "' 2>&1");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  int pid = std::atoi(run_command(tmux + "display-message -p -t b '#{pane_pid}'").c_str());
+  if (pid <= 0) {
+    std::printf("idle CPU (%s): tmux not available\n", what);
+    return;
+  }
+  double c0 = cpu_ticks(pid), w0 = bench::wall_seconds();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  double c1 = cpu_ticks(pid), w1 = bench::wall_seconds();
+  std::printf("idle CPU (%s): %.2f %% of a core over %.1f s\n", what, (c1 - c0) / (w1 - w0) * 100.0,
+              w1 - w0);
+  run_command(tmux + "kill-server 2>&1");
+}
+
+}  // namespace
+
+ZEB_BENCH(terminal_output) {
+  Screen start = screen_after("to 200 200\npoll 50\n");
+  Screen sub_cell = screen_after("to 203 205\npoll 50\n");
+  Screen next_cell = screen_after("to 208 200\npoll 50\n");
+  Screen far = screen_after("to 400 300\npoll 50\n");
+  {
+    pc::term::GlyphMap glyphs;
+    pc::term::Renderer r;
+    r.resize(80, 25, 80);
+    std::string out;
+    auto f = frame_of(start, glyphs);
+    r.draw(f.data(), out);
+    std::printf("full repaint of the start-up screen: %zu bytes\n", out.size());
+  }
+  std::printf("pointer move within its cells (3, 5 pixels): %zu bytes\n", bytes_between(start, sub_cell));
+  std::printf("pointer move by one cell: %zu bytes\n", bytes_between(start, next_cell));
+  std::printf("pointer move across the screen: %zu bytes\n", bytes_between(start, far));
+  std::printf("unchanged screen: %zu bytes\n", bytes_between(start, start));
+}
+
+ZEB_BENCH(terminal_idle_cpu) {
+  idle_cpu("start-up screen", "");
+  std::string path = "/tmp/zeb_term_bench_blink.ans";
+  std::ofstream(path) << "\x1b[5;31mThis text blinks\x1b[0m\r\n";
+  idle_cpu("a blinking picture", path);
+}

@@ -1,0 +1,79 @@
+#include "core/text_entry.h"
+
+#include <cstring>
+
+#include "core/canvas.h"
+#include "core/main_loop.h"
+#include "core/state.h"
+#include "platform/console.h"
+#include "tools/select.h"
+
+TextEntry text_entry;
+// Typed by F1 to F10: shades, blocks, halves, a square and a dot.
+const std::uint8_t fkey_chars[10] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDF, 0xDC, 0xDD, 0xDE, 0xFE, 0xF9};
+
+static void reset_text_entry() { std::memset(&text_entry, 0, sizeof text_entry); }
+ZEB_REGISTER_RESET(reset_text_entry);
+
+namespace {
+
+constexpr std::uint8_t SCAN_ESC = 0x01;
+constexpr std::uint8_t SCAN_BACKSPACE = 0x0E;
+constexpr std::uint8_t SCAN_ENTER = 0x1C;
+constexpr std::uint8_t SCAN_F1 = 0x3B;
+constexpr std::uint8_t SCAN_F10 = 0x44;
+constexpr std::uint8_t SCAN_UP = 0x48;
+constexpr std::uint8_t SCAN_LEFT = 0x4B;
+constexpr std::uint8_t SCAN_RIGHT = 0x4D;
+constexpr std::uint8_t SCAN_DOWN = 0x50;
+
+void type_at_cursor(std::uint8_t ch) {
+  put_cell(ch, canvas.current_attr, text_entry.cursor_col,
+           static_cast<std::int16_t>(text_entry.cursor_row + 1));
+  ++text_entry.cursor_col;
+}
+
+}  // namespace
+
+void type_key() {
+  if (selection.sel_left != -1) redraw_screen();
+  const std::uint16_t k = read_key();
+  const std::uint8_t s = static_cast<std::uint8_t>(k >> 8);
+  const std::uint8_t c = static_cast<std::uint8_t>(k & 0xFF);
+  mouse_call(MOUSE_HIDE);
+  canvas.write_through = 1;
+  // The scan code decides first: these keys never type their character.
+  if (s == SCAN_ESC) {
+    editor.quit_requested = 1;
+  } else if (s == SCAN_BACKSPACE) {
+    --text_entry.cursor_col;
+    if (text_entry.cursor_col != -1)
+      put_cell(0x20, canvas.current_attr, text_entry.cursor_col,
+               static_cast<std::int16_t>(text_entry.cursor_row + 1));
+  } else if (s == SCAN_ENTER) {
+    ++text_entry.cursor_row;
+    text_entry.cursor_col = 0;
+  } else if (s >= SCAN_F1 && s <= SCAN_F10) {
+    type_at_cursor(fkey_chars[s - SCAN_F1]);
+  } else if (s == SCAN_UP) {
+    --text_entry.cursor_row;
+  } else if (s == SCAN_LEFT) {
+    --text_entry.cursor_col;
+  } else if (s == SCAN_RIGHT) {
+    ++text_entry.cursor_col;
+  } else if (s == SCAN_DOWN) {
+    ++text_entry.cursor_row;
+  } else if (c != 0) {
+    type_at_cursor(c);
+  }
+  canvas.write_through = 0;
+  mouse_call(MOUSE_SHOW);
+  if (text_entry.cursor_col == EDIT_LAST_COL + 1) {
+    text_entry.cursor_col = 0;
+    ++text_entry.cursor_row;
+  }
+  if (text_entry.cursor_row == EDIT_ROWS) text_entry.cursor_row = EDIT_ROWS - 1;
+  if (text_entry.cursor_row < 0) text_entry.cursor_row = 0;
+  if (text_entry.cursor_col < 0) text_entry.cursor_col = 0;
+  set_cursor(text_entry.cursor_col, static_cast<std::int16_t>(text_entry.cursor_row + 1));
+}

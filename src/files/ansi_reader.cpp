@@ -1,0 +1,267 @@
+#include "files/ansi_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/canvas.h"
+#include "core/state.h"
+#include "files/ansi_writer.h"
+#include "files/rescue.h"
+#include "pc/frontend.h"
+#include "pc/machine.h"
+#include "platform/mouse.h"
+
+AnsiReaderState ansi_reader;
+
+static void reset_ansi_reader() {
+  std::memset(&ansi_reader, 0, sizeof ansi_reader);
+  ansi_reader.ansi_attr = 0x0F;
+}
+ZEB_REGISTER_RESET(reset_ansi_reader);
+
+namespace {
+
+constexpr int kMaxParams = 10;
+constexpr int kMaxParamText = 10;
+constexpr int kMaxValue = 32767;   // larger values act like this one
+constexpr std::int16_t kMaxRow = 32767;
+constexpr std::size_t kChunk = 65536;
+
+std::uint8_t read_buffer[kChunk];
+std::int64_t last_refresh_ms;
+
+AnsiReaderState& st = ansi_reader;
+
+// Brings the screen of a window or terminal up to date now and then while
+// the picture is drawn.
+void refresh_now_and_then() {
+  pc::FrontEnd* fe = pc::front_end();
+  if (!fe) return;
+  std::int64_t now = pc::now_ms();
+  if (now - last_refresh_ms < 20) return;
+  last_refresh_ms = now;
+  fe->refresh(pc::machine);
+}
+
+void write_cell(std::uint8_t ch, int col) {
+  int row = st.ansi_row + 1 - canvas.view_top;
+  if (row < 0 || row > 24 || col < 0 || col > 79) return;  // put_cell would drop it
+  canvas.write_through = 1;
+  put_cell(ch, st.ansi_attr, static_cast<std::int16_t>(col), static_cast<std::int16_t>(row));
+  canvas.write_through = 0;
+}
+
+// The next row down; the cursor stops at the largest row rather than wrap
+// round to the top.
+void next_row() {
+  if (st.ansi_row < kMaxRow) ++st.ansi_row;
+}
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+int param_value(const std::uint8_t* text, int len) {
+  int v = 0;
+  for (int i = 0; i < len && text[i] >= '0' && text[i] <= '9'; ++i) {
+    v = v * 10 + (text[i] - '0');
+    if (v > kMaxValue) v = kMaxValue;
+  }
+  return v;
+}
+
+void set_attributes(const int* params, int count) {
+  static const int kReset[1] = {0};
+  if (count == 0) {
+    params = kReset;
+    count = 1;
+  }
+  std::uint8_t& a = st.ansi_attr;
+  for (int i = 0; i < count; ++i) {
+    int p = params[i];
+    if (p == 0) {
+      a = 0x07;
+    } else if (p == 1) {
+      a |= 0x08;
+    } else if (p == 5) {
+      a |= 0x80;
+    } else if (p == 7) {
+      a = static_cast<std::uint8_t>((a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07));
+    } else if (p == 8) {
+      a = 0x00;
+    } else if (p >= 30 && p <= 37) {
+      a = static_cast<std::uint8_t>((a & ~0x07) | (colour_digits[p - 30] - '0'));
+    } else if (p >= 40 && p <= 47) {
+      a = static_cast<std::uint8_t>((a & ~0x70) | ((colour_digits[p - 40] - '0') << 4));
+    }
+  }
+}
+
+}  // namespace
+
+void follow_row() {
+  if (st.ansi_row >= canvas.view_top && st.ansi_row <= canvas.view_top + 19) return;
+  int top = clamp(st.ansi_row - 10, 0, MAX_VIEW_TOP);
+  // The screen already shows the Canvas rows of an unchanged view.
+  if (top == canvas.view_top) return;
+  canvas.view_top = top;
+  redraw_screen();
+  refresh_now_and_then();
+}
+
+void run_sequence() {
+  const int len = st.esc_len;
+  st.esc_len = 0;
+  if (len < 2 || st.esc_buf[1] != '[') return;
+  const std::uint8_t final_byte = st.esc_buf[len - 1];
+
+  int params[kMaxParams];
+  int count = 0;
+  const std::uint8_t* text = st.esc_buf + 2;
+  int text_len = 0;
+  for (int i = 2; i < len - 1; ++i) {
+    std::uint8_t b = st.esc_buf[i];
+    if (b == ';') {
+      params[count++] = param_value(text, text_len);
+      text = st.esc_buf + i + 1;
+      text_len = 0;
+      if (count == kMaxParams) break;
+    } else {
+      ++text_len;
+      if (text_len == kMaxParamText) break;
+    }
+  }
+  if (text_len > 0 && count < kMaxParams) params[count++] = param_value(text, text_len);
+
+  int p1 = count > 0 ? params[0] : 0;
+  int p2 = count > 1 ? params[1] : 0;
+  if ((final_byte == 'A' || final_byte == 'B' || final_byte == 'C' || final_byte == 'D') && p1 == 0)
+    p1 = 1;
+
+  switch (final_byte) {
+    case 'A':
+      st.ansi_row = static_cast<std::int16_t>(clamp(st.ansi_row - p1, 0, kMaxRow));
+      follow_row();
+      break;
+    case 'B':
+      st.ansi_row = static_cast<std::int16_t>(std::min(st.ansi_row + p1, CANVAS_ROWS - 1));
+      follow_row();
+      break;
+    case 'C': st.ansi_col = static_cast<std::int16_t>(std::min(st.ansi_col + p1, 79)); break;
+    case 'D': st.ansi_col = static_cast<std::int16_t>(std::max(st.ansi_col - p1, 0)); break;
+    case 'H':
+    case 'f':
+      st.ansi_row = static_cast<std::int16_t>(clamp(p1 - 1, 0, 24));
+      st.ansi_col = static_cast<std::int16_t>(clamp(p2 - 1, 0, 79));
+      follow_row();
+      break;
+    case 'J':
+      clear_canvas(st.ansi_attr);
+      redraw_screen();
+      st.saved_col = st.saved_row = st.ansi_col = st.ansi_row = 0;
+      break;
+    case 'K':
+    case 'k':
+      for (int c = st.ansi_col; c <= 79; ++c) write_cell(0x20, c);
+      break;
+    case 'm': set_attributes(params, count); break;
+    case 's':
+      st.saved_col = st.ansi_col;
+      st.saved_row = st.ansi_row;
+      break;
+    case 'u':
+      st.ansi_col = st.saved_col;
+      st.ansi_row = st.saved_row;
+      break;
+    default: break;
+  }
+}
+
+void feed_byte(std::uint8_t b) {
+  if (st.esc_len > 0) {
+    st.esc_buf[st.esc_len++] = b;
+    bool goes_on = (b >= '0' && b <= '9') || b == '[' || b == ';';
+    if (goes_on && st.esc_buf[1] == '[' && st.esc_len <= ESC_BUF_SIZE - 1) return;
+    run_sequence();
+    return;
+  }
+  switch (b) {
+    case 0x1B:
+      st.esc_buf[0] = b;
+      st.esc_len = 1;
+      break;
+    case 0x09: {
+      int n = st.ansi_col + 8 > 79 ? 79 - st.ansi_col : 8;
+      for (int i = 0; i < n; ++i) {
+        write_cell(0x20, st.ansi_col);
+        ++st.ansi_col;
+      }
+      break;
+    }
+    case 0x0A: st.ansi_col = 0; break;
+    case 0x0D:
+      next_row();
+      follow_row();
+      break;
+    default:
+      if (st.ansi_col >= 0 && st.ansi_col < 80) write_cell(b, st.ansi_col);
+      ++st.ansi_col;
+      if (st.ansi_col > 79) {
+        next_row();
+        st.ansi_col = 0;
+        follow_row();
+      }
+      break;
+  }
+}
+
+bool read_ansi() {
+  // Only regular files: a directory cannot be read, and a pipe or device
+  // could keep the load waiting for ever.
+  int fd = ::open(canvas.file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::int64_t remaining = info.st_size;
+
+  mouse_call(MOUSE_HIDE);
+  canvas.view_top = 0;
+  st.saved_col = st.saved_row = 0;
+  st.ansi_col = st.ansi_row = 0;
+  st.esc_len = 0;
+  clear_canvas(0x0F);
+  redraw_screen();
+  st.ansi_attr = 0x0F;
+  last_refresh_ms = pc::now_ms();
+
+  bool ended = false;
+  while (!ended && remaining > 0) {
+    std::size_t want = remaining < static_cast<std::int64_t>(kChunk) ? static_cast<std::size_t>(remaining) : kChunk;
+    ssize_t n = ::read(fd, read_buffer, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    remaining -= n;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (read_buffer[i] == 0x1A) {
+        ended = true;
+        break;
+      }
+      feed_byte(read_buffer[i]);
+    }
+    refresh_now_and_then();
+  }
+  ::close(fd);
+  st.esc_len = 0;
+  canvas.view_top = 0;
+  blank_invisible();
+  note_picture_stored();
+  mouse_call(MOUSE_SHOW);
+  redraw_screen();
+  return true;
+}

@@ -1,0 +1,217 @@
+#include "files/ansi_writer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/state.h"
+#include "files/safe_save.h"
+#include "files/rescue.h"
+
+AnsiWriterState ansi_writer;
+
+static void reset_ansi_writer() {
+  std::memset(&ansi_writer, 0, sizeof ansi_writer);
+  ansi_writer.out_attr = 0xFF;
+  ansi_writer.last_row = -1;
+}
+ZEB_REGISTER_RESET(reset_ansi_writer);
+
+namespace {
+
+inline int fg(std::uint8_t a) { return a & 0x0F; }
+inline int bg(std::uint8_t a) { return (a >> 4) & 0x07; }
+
+void put_text(const char* s) { safe_save::put(s, std::strlen(s)); }
+
+void put_number(int n) {
+  char buf[12];
+  std::snprintf(buf, sizeof buf, "%d", n);
+  put_text(buf);
+}
+
+bool is_blank(std::uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
+
+// The complement of a shade or half-block character in swapped colours; 0
+// when ch is none of them.
+std::uint8_t swapped_glyph(std::uint8_t ch) {
+  switch (ch) {
+    case 0xB0: return 0xB2;
+    case 0xB1: return 0xB1;
+    case 0xB2: return 0xB0;
+    case 0xDC: return 0xDF;
+    case 0xDD: return 0xDE;
+    case 0xDE: return 0xDD;
+    case 0xDF: return 0xDC;
+    default: return 0;
+  }
+}
+
+void write_row_body(int r) {
+  const int end = ansi_writer.row_end[r];
+  int c = 0;
+  while (c <= end) {
+    const std::uint8_t* cell = canvas_cell(c, r);
+    if (cell_is_visible(c, r)) {
+      emit_attr(cell[1]);
+      safe_save::put(cell[0]);
+      ++c;
+      continue;
+    }
+    int n = 1;
+    while (c + n <= end && !cell_is_visible(c + n, r)) ++n;
+    bool has_prev = r > 0 || c > 0;
+    std::uint8_t prev = 0;
+    if (has_prev) prev = c > 0 ? canvas_cell(c - 1, r)[1] : canvas_cell(79, r - 1)[1];
+    if (n > 4 || !has_prev || prev != cell[1]) {
+      if (c + n - 1 != end) {
+        if (n == 1) {
+          put_text("\x1b[C");
+        } else {
+          put_text("\x1b[");
+          put_number(n);
+          safe_save::put('C');
+        }
+      }
+      c += n;
+    } else {
+      safe_save::put(cell[0]);
+      ++c;
+    }
+  }
+}
+
+void write_line_end() {
+  if (bg(ansi_writer.out_attr) != 0) {
+    put_text("\x1b[40m");
+    ansi_writer.out_attr &= 0x8F;
+  }
+  put_text("\r\n");
+}
+
+bool write_ansi_file(bool exclusive) {
+  find_row_ends();
+  optimise_rows(ansi_writer.last_row + 1);
+  safe_save::begin(canvas.file_name, exclusive);
+  ansi_writer.out_attr = 0xFF;
+  emit_attr(0x0F);
+  for (int r = 0; r <= ansi_writer.last_row; ++r) {
+    write_row_body(r);
+    write_line_end();
+  }
+  emit_attr(0x07);
+  safe_save::put(0x1A);
+  bool ok = safe_save::commit();
+  blank_invisible();
+  if (ok) note_picture_stored();
+  return ok;
+}
+
+}  // namespace
+
+bool write_ansi() { return write_ansi_file(false); }
+bool write_ansi_new() { return write_ansi_file(true); }
+
+void find_row_ends() {
+  ansi_writer.last_row = -1;
+  for (int r = 0; r < CANVAS_ROWS; ++r) {
+    int end = 0;
+    bool any = false;
+    for (int c = EDIT_LAST_COL; c >= 0; --c) {
+      if (cell_is_visible(c, r)) {
+        end = c;
+        any = true;
+        break;
+      }
+    }
+    ansi_writer.row_end[r] = static_cast<std::int16_t>(end);
+    if (any) ansi_writer.last_row = static_cast<std::int16_t>(r);
+  }
+}
+
+void emit_attr(std::uint8_t a) {
+  std::uint8_t o = ansi_writer.out_attr;
+  if (a == o) return;
+  if (a == 0x07) {
+    put_text("\x1b[0m");
+    ansi_writer.out_attr = 0x07;
+    return;
+  }
+  bool first = true;
+  auto param = [&first](const char* p) {
+    put_text(first ? "\x1b[" : ";");
+    put_text(p);
+    first = false;
+  };
+  if (!(a & 0x08) && (o & 0x08)) {
+    param("0");
+    o = 0x07;
+  }
+  if (!(a & 0x80) && (o & 0x80)) {
+    param("0");
+    o = 0x07;
+  }
+  if ((a & 0x80) && !(o & 0x80)) {
+    param("5");
+    o |= 0x80;
+  }
+  if ((a & 0x08) && !(o & 0x08)) {
+    param("1");
+    o |= 0x08;
+  }
+  if ((a & 0x07) != (o & 0x07)) {
+    char p[3] = {'3', colour_digits[a & 0x07], '\0'};
+    param(p);
+    o = static_cast<std::uint8_t>((o & ~0x07) | (a & 0x07));
+  }
+  if ((a & 0x70) != (o & 0x70)) {
+    char p[3] = {'4', colour_digits[(a >> 4) & 0x07], '\0'};
+    param(p);
+    o = static_cast<std::uint8_t>((o & ~0x70) | (a & 0x70));
+  }
+  safe_save::put('m');
+  ansi_writer.out_attr = o;
+}
+
+void optimise_rows(int count) {
+  std::uint8_t p = 0x0F;
+  for (int r = 0; r < count && r < CANVAS_ROWS; ++r) {
+    p &= 0x8F;
+    for (int c = 0; c < CANVAS_COLS; ++c) {
+      std::uint8_t* cell = canvas_cell(c, r);
+      std::uint8_t ch = cell[0];
+      std::uint8_t a = cell[1];
+      if (fg(a) == bg(a)) ch = 0x20;
+      if (is_blank(ch)) {
+        if (bg(a) == bg(p)) a = p;
+        if (fg(a) != fg(p)) a = static_cast<std::uint8_t>((a & 0x70) | fg(p));
+        if (bg(a) == fg(p)) {
+          a = p;
+          ch = 0xDB;
+        }
+      } else if (ch == 0xDB) {
+        if (fg(a) == fg(p)) a = p;
+        if (bg(a) != bg(p)) a = static_cast<std::uint8_t>(fg(a) | (bg(p) << 4));
+        if (fg(a) == bg(p)) {
+          a = p;
+          ch = 0x20;
+        }
+      } else if (std::uint8_t sw = swapped_glyph(ch); sw != 0 && fg(a) == bg(p) && bg(a) == fg(p)) {
+        a = p;
+        ch = sw;
+      }
+      cell[0] = ch;
+      cell[1] = a;
+      p = a;
+    }
+  }
+}
+
+void blank_invisible() {
+  for (int r = 0; r < CANVAS_ROWS; ++r)
+    for (int c = 0; c < CANVAS_COLS; ++c)
+      if (!cell_is_visible(c, r)) {
+        std::uint8_t* cell = canvas_cell(c, r);
+        cell[0] = 0x20;
+        cell[1] = 0x0F;
+      }
+}

@@ -1,0 +1,76 @@
+#include "files/binary_formats.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/canvas.h"
+#include "files/ansi_writer.h"
+#include "files/rescue.h"
+#include "files/safe_save.h"
+#include "ui/dialog.h"
+
+namespace {
+
+enum class Format { Binary, Ascii };
+
+bool save_as(Format format) {
+  blank_invisible();
+  static char kept_name[FILE_NAME_SIZE];
+  std::memcpy(kept_name, canvas.file_name, FILE_NAME_SIZE);
+  prompt_save_as();
+  find_row_ends();
+  safe_save::begin(canvas.file_name);
+  for (int r = 0; r <= ansi_writer.last_row; ++r) {
+    if (format == Format::Binary) {
+      safe_save::put(canvas_cell(0, r), CANVAS_ROW_BYTES);
+    } else {
+      for (int c = 0; c <= ansi_writer.row_end[r]; ++c) safe_save::put(canvas_cell(c, r)[0]);
+      safe_save::put("\r\n", 2);
+    }
+  }
+  bool ok = safe_save::commit();
+  // The text keeps no colours: after it the picture is held by no file.
+  if (ok && format == Format::Ascii) forget_picture_stored();
+  set_file_name(kept_name);
+  return ok;
+}
+
+}  // namespace
+
+bool save_binary() { return save_as(Format::Binary); }
+bool save_ascii() { return save_as(Format::Ascii); }
+
+bool load_binary() {
+  // Opened before the Canvas is cleared, so that a file that cannot be read
+  // changes nothing. Only regular files: a pipe could keep the load waiting.
+  int fd = ::open(canvas.file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  clear_canvas(0x0F);
+  // At most the 400 rows of the Canvas; a partial last row is ignored.
+  std::int64_t rows = info.st_size / CANVAS_ROW_BYTES;
+  if (rows > CANVAS_ROWS) rows = CANVAS_ROWS;
+  std::size_t want = static_cast<std::size_t>(rows) * CANVAS_ROW_BYTES;
+  static std::uint8_t buffer[CANVAS_BYTES];
+  std::size_t got = 0;
+  while (got < want) {
+    ssize_t n = ::read(fd, buffer + got, want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  // Only whole rows, should the file have shrunk meanwhile.
+  std::memcpy(canvas.canvas, buffer, got / CANVAS_ROW_BYTES * CANVAS_ROW_BYTES);
+  note_picture_stored();
+  redraw_screen();
+  return true;
+}

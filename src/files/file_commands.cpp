@@ -1,0 +1,172 @@
+#include "files/file_commands.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/canvas.h"
+#include "core/main_loop.h"
+#include "core/state.h"
+#include "files/ansi_reader.h"
+#include "files/ansi_writer.h"
+#include "files/binary_formats.h"
+#include "pc/frontend.h"
+#include "pc/headless/headless.h"
+#include "platform/console.h"
+#include "ui/dialog.h"
+#include "ui/file_picker.h"
+
+namespace {
+
+struct FileCommands {
+  // Save to ASCII / Binary run the Save As prompt, whose ANSI save comes
+  // first; its failure is reported once, by the command, not by save_command.
+  bool format_save;
+  char saved_name[FILE_NAME_SIZE];  // the name save_command last wrote to
+};
+
+FileCommands commands;
+
+void reset_file_commands() { std::memset(&commands, 0, sizeof commands); }
+ZEB_REGISTER_RESET(reset_file_commands);
+
+// " Error, could not VERB NAME ", with a long name cut at the front so that
+// the line fits the screen.
+void report_failure(const char* verb, const char* name) {
+  char text[FILE_NAME_SIZE + 40];
+  const int room = 80 - static_cast<int>(std::strlen(" Error, could not  ") + std::strlen(verb));
+  const int len = static_cast<int>(std::strlen(name));
+  if (len > room)
+    std::snprintf(text, sizeof text, " Error, could not %s ...%s ", verb, name + (len - room + 3));
+  else
+    std::snprintf(text, sizeof text, " Error, could not %s %s ", verb, name);
+  message_box(text);
+}
+
+// Runs a reader on the file the picker has just named; when it cannot read
+// it the old name comes back and the user is told.
+void load_chosen(bool (*reader)(), const char* old_name) {
+  if (reader()) return;
+  char chosen[FILE_NAME_SIZE];
+  std::snprintf(chosen, sizeof chosen, "%s", canvas.file_name);
+  set_file_name(old_name);
+  redraw_screen();
+  report_failure("load", chosen);
+}
+
+void load_with(bool (*reader)()) {
+  char old_name[FILE_NAME_SIZE];
+  std::snprintf(old_name, sizeof old_name, "%s", canvas.file_name);
+  if (file_picker(1) != 1) return;
+  load_chosen(reader, old_name);
+}
+
+void save_with(bool (*saver)()) {
+  commands.saved_name[0] = '\0';
+  commands.format_save = true;
+  const bool ok = saver();
+  commands.format_save = false;
+  redraw_screen();
+  if (!ok) report_failure("save", commands.saved_name[0] ? commands.saved_name : canvas.file_name);
+}
+
+// The shell: the user's own, else the system's.
+const char* shell_path() {
+  const char* sh = std::getenv("SHELL");
+  return sh && *sh ? sh : "/bin/sh";
+}
+
+// Runs the shell as a child on the editor's terminal and waits for it. In a
+// scripted run its input is /dev/null, so it ends when it has read nothing.
+void run_shell(bool scripted) {
+  const char* sh = shell_path();
+  char* argv[] = {const_cast<char*>(sh), nullptr};
+  std::fflush(stdout);
+  std::fflush(stderr);
+
+  // Like system(): the editor ignores the terminal's interrupt keys while
+  // the shell has them.
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGINT, &dfl, nullptr);
+    sigaction(SIGQUIT, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (scripted) {
+      const int fd = open("/dev/null", O_RDONLY);
+      if (fd >= 0 && fd != 0) {
+        dup2(fd, 0);
+        close(fd);
+      }
+    }
+    if (std::strchr(sh, '/'))
+      execv(sh, argv);
+    else
+      execvp(sh, argv);
+    _exit(127);
+  }
+  if (pid > 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+}
+
+}  // namespace
+
+void new_command() {
+  if (!confirm(" Are you sure you wish to clear the current ANSI?")) return;
+  reset_picture();
+}
+
+void load_command() { load_with(read_ansi); }
+
+void save_command() {
+  std::snprintf(commands.saved_name, sizeof commands.saved_name, "%s", canvas.file_name);
+  if (write_ansi()) return;
+  if (!commands.format_save) report_failure("save", canvas.file_name);
+}
+
+void save_ascii_command() { save_with(save_ascii); }
+
+void save_binary_command() { save_with(save_binary); }
+
+void load_binary_command() { load_with(load_binary); }
+
+void shell_command() {
+  pc::FrontEnd* fe = pc::front_end();
+  const bool scripted = dynamic_cast<pc::HeadlessFrontEnd*>(fe) != nullptr;
+  // Without a terminal there is nowhere to run the shell.
+  if (!scripted && !(fe && fe->has_terminal())) return;
+
+  mouse_call(MOUSE_HIDE);
+  set_video_mode(3);
+  if (fe) fe->suspend();
+  std::printf("Shelling to DOS... type EXIT to return to %s...\n\n", "ZEB 4.0");
+  run_shell(scripted);
+  if (fe) fe->resume();
+  set_video_mode(3);  // the user may have changed the screen meanwhile
+  mouse_call(MOUSE_RESET);
+  mouse_call(MOUSE_SHOW);
+  redraw_screen();
+}
+
+void exit_command() { editor.quit_requested = 1; }

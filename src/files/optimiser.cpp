@@ -1,0 +1,139 @@
+#include "files/optimiser.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/canvas.h"
+#include "files/ansi_reader.h"
+#include "files/ansi_writer.h"
+#include "ui/dialog.h"
+#include "ui/file_picker.h"
+
+std::string optimised_name(const std::string& name) {
+  std::string out = name;
+  if (!out.empty()) out.back() = '5';
+  return out;
+}
+
+long saving_percent(long before, long after) {
+  if (before == 0) before = 1;
+  return 100 - (after * 100) / before;
+}
+
+// A name whose final extension is .ans in any case; names starting with a
+// dot are hidden, as DOS's search skipped hidden files.
+static bool is_ansi_name(const char* name) {
+  std::size_t n = std::strlen(name);
+  if (n < 5 || name[0] == '.') return false;
+  const char* ext = name + n - 4;
+  return ext[0] == '.' && (ext[1] | 0x20) == 'a' && (ext[2] | 0x20) == 'n' && (ext[3] | 0x20) == 's';
+}
+
+// The .ANS files of the current directory, regular files only, in name
+// order (the host's own order is arbitrary). Taken before anything is
+// written, so the outputs never join the list.
+static std::vector<std::string> find_ansi_files() {
+  std::vector<std::string> names;
+  DIR* d = opendir(".");
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    if (!is_ansi_name(e->d_name)) continue;
+    struct stat st;
+    if (stat(e->d_name, &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(e->d_name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The length of a file, or -1 (errno set) when it cannot be opened.
+static long file_length(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return -1;
+  long n = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) n = std::ftell(f);
+  int saved = errno;
+  std::fclose(f);
+  errno = saved;
+  return n;
+}
+
+static std::string reason(const char* what, int err) {
+  std::string r = what;
+  if (err != 0) r += std::string(": ") + std::strerror(err);
+  return r;
+}
+
+bool optimize_directory() {
+  int files = 0;
+  long sum_before = 0, sum_after = 0;
+  const std::vector<std::string> names = find_ansi_files();
+
+  std::FILE* log = std::fopen(OPTIMISER_LOG, "wb");
+  if (!log) {
+    std::string text = std::string(" Error, could not create ") + OPTIMISER_LOG + " ";
+    message_box(text.c_str());
+    return false;
+  }
+
+  for (const std::string& name : names) {
+    set_file_name(name.c_str());
+    errno = 0;
+    long before = file_length(name.c_str());
+    std::string failure;
+    long after = 0;
+    if (before < 0) {
+      failure = reason("cannot be read", errno);
+    } else if (!read_ansi()) {
+      failure = reason("cannot be read", errno);
+    } else {
+      const std::string out = optimised_name(name);
+      set_file_name(out.c_str());
+      errno = 0;
+      if (!write_ansi()) {
+        failure = reason(("cannot write " + out).c_str(), errno);
+      } else {
+        errno = 0;
+        after = file_length(out.c_str());
+        if (after < 0) failure = reason(("cannot read back " + out).c_str(), errno);
+      }
+    }
+    if (!failure.empty()) {
+      std::fprintf(log, "%14s %s\r\n", name.c_str(), failure.c_str());
+      continue;
+    }
+    if (before == 0) before = 1;
+    std::fprintf(log, "%14s %8ld %8ld %3ld%%\r\n", name.c_str(), before, after,
+                 saving_percent(before, after));
+    sum_before += before;
+    sum_after += after;
+    ++files;
+  }
+  if (sum_before == 0) sum_before = 1;
+  std::fprintf(log, "---------------------------------------------------------\r\n");
+  std::fprintf(log, " %7d Files %8ld %8ld %3ld%%\r\n", files, sum_before, sum_after,
+               saving_percent(sum_before, sum_after));
+  bool log_ok = std::ferror(log) == 0;
+  if (std::fclose(log) != 0) log_ok = false;
+
+  set_file_name(OPTIMISER_LOG);
+  read_ansi();
+  if (!log_ok) {
+    std::string text = std::string(" Error, could not write ") + OPTIMISER_LOG + " ";
+    message_box(text.c_str());
+  }
+  return true;
+}
+
+void optimize_command() {
+  if (file_picker(0) != 2) return;
+  if (!confirm("Are you sure you want to optimize your ANSIs.  They are saved as AN5s.")) return;
+  optimize_directory();
+}

@@ -1,0 +1,30 @@
+// Ending the program on a signal (SIGTERM, SIGHUP) without losing work.
+//
+// A signal handler only calls request_end(signo): it stores the signal number
+// in a flag and returns, which is async-signal-safe. The next input query
+// (pc/machine.h) sees the flag and calls the end hook that the program has
+// installed with set_end_hook. The hook saves what needs saving and ends the
+// run by throwing, so it does not return into the editor.
+//
+// zeb_main installs a handler that does exactly this for SIGTERM and SIGHUP
+// before it opens the front end. A front end that needs handlers of its own
+// for these signals (to put the terminal back, say) calls request_end from
+// them too, and leaves the exit to the program: the terminal is restored when
+// the front end is destroyed after the run. A front end's idle() must return
+// when a signal interrupts its wait (EINTR), so that the query sees the flag.
+#pragma once
+
+namespace pc {
+
+using EndHook = void (*)(int signo);
+
+void request_end(int signo) noexcept;  // safe in a signal handler
+int end_requested() noexcept;          // the signal number, 0 for none
+void clear_end_request() noexcept;
+void set_end_hook(EndHook hook);       // null: the request is only kept
+
+// Called by every input query: if an end was requested and a hook is set,
+// clears the request and calls the hook.
+void check_end_request();
+
+}  // namespace pc

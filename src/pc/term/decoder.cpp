@@ -1,0 +1,505 @@
+#include "pc/term/decoder.h"
+
+#include "pc/cp437.h"
+#include "pc/keytable.h"
+
+namespace pc::term {
+
+namespace {
+
+constexpr std::uint8_t ESC = 0x1B;
+constexpr int MAX_PARAMS = 8;
+constexpr int MAX_SUB = 4;
+constexpr std::size_t MAX_CSI = 96;  // longer sequences are junk
+
+struct Csi {
+  char prefix = 0;       // '<', '=', '>' or '?' when the parameters start with one
+  char inter = 0;        // last intermediate byte, 0 if none
+  char final = 0;
+  int count = 0;         // parameters present
+  int p[MAX_PARAMS][MAX_SUB];
+  int subs[MAX_PARAMS];  // sub-parameters of each (at least 1)
+
+  // Parameter i, sub-parameter j; def when missing or empty.
+  int get(int i, int j = 0, int def = -1) const {
+    if (i >= count || j >= subs[i] || p[i][j] < 0) return def;
+    return p[i][j];
+  }
+};
+
+Event key_event(KeyAction action, std::uint8_t scan, std::uint16_t word, bool extended,
+                std::uint8_t mods) {
+  Event e{};
+  e.type = EventType::Key;
+  e.action = action;
+  e.scan = scan;
+  e.word = word;
+  e.extended = extended;
+  e.mods = mods;
+  return e;
+}
+
+// A key known by its scan code, with modifiers.
+Event scan_key(KeyAction action, std::uint8_t scan, bool extended, std::uint8_t mods) {
+  std::uint16_t w = key_word_for(scan, mods & MOD_SHIFT, mods & MOD_CTRL, mods & MOD_ALT);
+  return key_event(action, scan, w, extended, mods);
+}
+
+// A key known by the code page 437 character it types. The scan byte comes
+// from the US keyboard position of the character; characters without a key
+// (accented letters, symbols) get scan 0, as the BIOS gives Alt+keypad codes.
+bool char_key(KeyAction action, std::uint8_t code, std::uint8_t mods, Event& e) {
+  std::uint8_t scan = 0;
+  bool shift = false;
+  if (code < 0x80 && scan_for_ascii(static_cast<char>(code), scan, shift)) {
+    if (shift) mods |= MOD_SHIFT;
+    std::uint16_t w;
+    if (mods & (MOD_ALT | MOD_CTRL)) {
+      w = key_word_for(scan, mods & MOD_SHIFT, mods & MOD_CTRL, mods & MOD_ALT);
+    } else {
+      w = static_cast<std::uint16_t>(scan << 8 | code);
+    }
+    e = key_event(action, scan, w, false, mods);
+    return true;
+  }
+  if (mods & (MOD_ALT | MOD_CTRL)) mods = 0;  // the BIOS has no such word
+  e = key_event(action, 0, code, false, mods);
+  return code != 0;
+}
+
+// A control byte or ASCII character typed on its own (mods may add Alt).
+bool byte_key(std::uint8_t b, std::uint8_t mods, Event& e) {
+  switch (b) {
+    case 0x00: e = scan_key(KeyAction::Tap, 0x03, false, mods | MOD_CTRL); return true;  // Ctrl+2
+    case 0x08:
+    case 0x7F: e = scan_key(KeyAction::Tap, SCAN_BACKSPACE, false, mods); return true;
+    case 0x09: e = scan_key(KeyAction::Tap, SCAN_TAB, false, mods); return true;
+    case 0x0D: e = scan_key(KeyAction::Tap, SCAN_ENTER, false, mods); return true;
+    case 0x1B: e = scan_key(KeyAction::Tap, SCAN_ESC, false, mods); return true;
+    case 0x1C: e = scan_key(KeyAction::Tap, 0x2B, false, mods | MOD_CTRL); return true;  // Ctrl+\ .
+    case 0x1D: e = scan_key(KeyAction::Tap, 0x1B, false, mods | MOD_CTRL); return true;  // Ctrl+]
+    case 0x1E: e = scan_key(KeyAction::Tap, 0x07, false, mods | MOD_CTRL); return true;  // Ctrl+6
+    case 0x1F: e = scan_key(KeyAction::Tap, 0x0C, false, mods | MOD_CTRL); return true;  // Ctrl+-
+    default: break;
+  }
+  if (b >= 0x01 && b <= 0x1A) {  // Ctrl+letter
+    std::uint8_t scan = 0;
+    bool shift = false;
+    scan_for_ascii(static_cast<char>('a' + b - 1), scan, shift);
+    e = scan_key(KeyAction::Tap, scan, false, mods | MOD_CTRL);
+    return true;
+  }
+  if (b >= 0x20 && b < 0x7F) return char_key(KeyAction::Tap, b, mods, e);
+  return false;
+}
+
+// Modifier parameter of xterm-style sequences: 1 + bits (shift 1, alt 2,
+// ctrl 4, meta 8, which counts as Alt).
+std::uint8_t mods_from_param(int m) {
+  if (m < 2) return 0;
+  int bits = m - 1;
+  std::uint8_t r = 0;
+  if (bits & 1) r |= MOD_SHIFT;
+  if (bits & (2 | 32)) r |= MOD_ALT;
+  if (bits & 4) r |= MOD_CTRL;
+  return r;
+}
+
+KeyAction action_from_param(int ev) {
+  switch (ev) {
+    case 2: return KeyAction::Repeat;
+    case 3: return KeyAction::Release;
+    case 1: return KeyAction::Press;
+    default: return KeyAction::Tap;
+  }
+}
+
+// Scan code of a cursor or function key named by a final letter.
+bool letter_scan(char f, std::uint8_t& scan, bool& extended) {
+  extended = true;
+  switch (f) {
+    case 'A': scan = SCAN_UP; return true;
+    case 'B': scan = SCAN_DOWN; return true;
+    case 'C': scan = SCAN_RIGHT; return true;
+    case 'D': scan = SCAN_LEFT; return true;
+    case 'H': scan = SCAN_HOME; return true;
+    case 'F': scan = SCAN_END; return true;
+    case 'E': scan = 0x4C; extended = false; return true;  // keypad 5
+    default: break;
+  }
+  extended = false;
+  switch (f) {
+    case 'P': scan = SCAN_F1; return true;
+    case 'Q': scan = SCAN_F1 + 1; return true;
+    case 'R': scan = SCAN_F1 + 2; return true;
+    case 'S': scan = SCAN_F1 + 3; return true;
+    default: return false;
+  }
+}
+
+// Scan code of the keys of the CSI number ~ form (VT220, xterm, rxvt).
+bool tilde_scan(int n, std::uint8_t& scan, bool& extended) {
+  extended = n >= 1 && n <= 8;
+  switch (n) {
+    case 1: case 7: scan = SCAN_HOME; return true;
+    case 2: scan = SCAN_INS; return true;
+    case 3: scan = SCAN_DEL; return true;
+    case 4: case 8: scan = SCAN_END; return true;
+    case 5: scan = SCAN_PGUP; return true;
+    case 6: scan = SCAN_PGDN; return true;
+    case 11: case 12: case 13: case 14: case 15: scan = static_cast<std::uint8_t>(SCAN_F1 + n - 11); return true;
+    case 17: case 18: case 19: case 20: case 21: scan = static_cast<std::uint8_t>(SCAN_F1 + 5 + n - 17); return true;
+    case 23: scan = SCAN_F11; return true;
+    case 24: scan = SCAN_F12; return true;
+    default: return false;
+  }
+}
+
+// Kitty's private key numbers for the keypad and the modifier keys.
+bool kitty_private_scan(int code, std::uint8_t& scan, bool& extended) {
+  extended = false;
+  switch (code) {
+    case static_cast<int>(KITTY_LEFT_SHIFT): scan = SCAN_LSHIFT; return true;
+    case static_cast<int>(KITTY_RIGHT_SHIFT): scan = SCAN_RSHIFT; return true;
+    case static_cast<int>(KITTY_LEFT_CTRL): scan = SCAN_CTRL; return true;
+    case static_cast<int>(KITTY_RIGHT_CTRL): scan = SCAN_CTRL; extended = true; return true;
+    case static_cast<int>(KITTY_LEFT_ALT): scan = SCAN_ALT; return true;
+    case static_cast<int>(KITTY_RIGHT_ALT): scan = SCAN_ALT; extended = true; return true;
+    case 57417: scan = SCAN_LEFT; return true;
+    case 57418: scan = SCAN_RIGHT; return true;
+    case 57419: scan = SCAN_UP; return true;
+    case 57420: scan = SCAN_DOWN; return true;
+    case 57421: scan = SCAN_PGUP; return true;
+    case 57422: scan = SCAN_PGDN; return true;
+    case 57423: scan = SCAN_HOME; return true;
+    case 57424: scan = SCAN_END; return true;
+    case 57425: scan = SCAN_INS; return true;
+    case 57426: scan = SCAN_DEL; return true;
+    case 57427: scan = 0x4C; return true;
+    case 57414: scan = SCAN_ENTER; extended = true; return true;
+    default: return false;
+  }
+}
+
+// CSI code ; mods:event ; text u (kitty keyboard protocol).
+bool kitty_key(const Csi& c, Event& e) {
+  int code = c.get(0, 0, 0);
+  std::uint8_t mods = mods_from_param(c.get(1, 0, 1));
+  KeyAction action = action_from_param(c.get(1, 1, 1));
+  if (action == KeyAction::Tap) action = KeyAction::Press;
+  std::uint8_t scan = 0;
+  bool ext = false;
+  if (kitty_private_scan(code, scan, ext)) {
+    e = scan_key(action, scan, ext, mods);
+    if (scan == SCAN_CTRL || scan == SCAN_ALT || scan == SCAN_LSHIFT || scan == SCAN_RSHIFT)
+      e.word = 0;
+    return true;
+  }
+  switch (code) {
+    case 27: e = scan_key(action, SCAN_ESC, false, mods); return true;
+    case 13: e = scan_key(action, SCAN_ENTER, false, mods); return true;
+    case 9: e = scan_key(action, SCAN_TAB, false, mods); return true;
+    case 8: case 127: e = scan_key(action, SCAN_BACKSPACE, false, mods); return true;
+    default: break;
+  }
+  if (code <= 0 || code >= 57344) return false;  // other private keys: ignored
+  // The typed text, when reported, says what the layout and Shift made of
+  // the key; otherwise the shifted key or the key itself.
+  char32_t ch = static_cast<char32_t>(code);
+  int text = c.get(2, 0, -1);
+  int shifted = c.get(0, 1, -1);
+  if (text > 0 && !(mods & (MOD_CTRL | MOD_ALT))) {
+    ch = static_cast<char32_t>(text);
+  } else if ((mods & MOD_SHIFT) && shifted > 0) {
+    ch = static_cast<char32_t>(shifted);
+  }
+  std::uint8_t cp = 0;
+  if (!unicode_to_cp437(ch, cp)) return false;
+  // The position of the unshifted key gives the scan code; the character
+  // (which may be shifted) gives the low byte.
+  std::uint8_t base_scan = 0;
+  bool base_shift = false;
+  if (code < 0x80 && scan_for_ascii(static_cast<char>(code), base_scan, base_shift) &&
+      (mods & (MOD_CTRL | MOD_ALT))) {
+    e = scan_key(action, base_scan, false, mods);
+    return true;
+  }
+  if (!char_key(action, cp, mods & ~MOD_SHIFT, e)) return false;
+  if (cp >= 'a' && cp <= 'z' && (mods & MOD_SHIFT)) {  // no shifted form reported
+    e.word = static_cast<std::uint16_t>((e.word & 0xFF00) | (cp - 'a' + 'A'));
+  }
+  if (base_scan != 0 && (e.word >> 8) == 0) e.scan = base_scan;
+  return true;
+}
+
+void mouse_sgr(const Csi& c, std::vector<Event>& out) {
+  int b = c.get(0, 0, 0);
+  Event e{};
+  e.type = EventType::Mouse;
+  e.button = static_cast<std::uint8_t>(b & 3);
+  e.motion = b & 32;
+  e.wheel = b & 64;
+  e.release = c.final == 'm';
+  e.x = c.get(1, 0, 1);
+  e.y = c.get(2, 0, 1);
+  if (b & 128) return;  // extra buttons 8-11: nothing the editor knows
+  out.push_back(e);
+}
+
+void csi_event(const Csi& c, std::vector<Event>& out) {
+  Event e{};
+  if (c.prefix == '<' && (c.final == 'M' || c.final == 'm') && c.inter == 0) {
+    mouse_sgr(c, out);
+    return;
+  }
+  if (c.prefix == '?') {
+    if (c.final == 'u' && c.inter == 0) {
+      e.type = EventType::KittyFlags;
+      e.value = c.get(0, 0, 0);
+      out.push_back(e);
+    } else if (c.final == 'c' && c.inter == 0) {
+      e.type = EventType::Attributes;
+      for (int i = 1; i < c.count; ++i)
+        if (c.get(i) == 4) e.value = 1;
+      out.push_back(e);
+    } else if (c.final == 'y' && c.inter == '$') {
+      e.type = EventType::ModeReport;
+      e.value = c.get(0, 0, 0);
+      e.value2 = c.get(1, 0, 0);
+      out.push_back(e);
+    }
+    return;
+  }
+  if (c.prefix != 0) return;
+  if (c.final == 't' && c.inter == 0) {
+    if (c.get(0) == 6) {
+      e.type = EventType::CellSize;
+      e.value2 = c.get(1, 0, 0);
+      e.value = c.get(2, 0, 0);
+      out.push_back(e);
+    }
+    return;
+  }
+  if (c.inter != 0) return;
+  std::uint8_t scan = 0;
+  bool ext = false;
+  if (c.final == 'u') {
+    if (kitty_key(c, e)) out.push_back(e);
+    return;
+  }
+  if (c.final == 'Z') {  // Shift+Tab
+    out.push_back(scan_key(KeyAction::Tap, SCAN_TAB, false, MOD_SHIFT));
+    return;
+  }
+  std::uint8_t mods = mods_from_param(c.get(1, 0, 1));
+  KeyAction action = action_from_param(c.get(1, 1, 0));
+  if (c.final == '~') {
+    if (tilde_scan(c.get(0, 0, 0), scan, ext)) out.push_back(scan_key(action, scan, ext, mods));
+    return;
+  }
+  if (letter_scan(c.final, scan, ext)) {
+    if (scan == 0x4C) return;  // keypad 5 has no word without NumLock
+    out.push_back(scan_key(action, scan, ext, mods));
+  }
+}
+
+enum class Parse { Done, Incomplete, Invalid };
+
+// Parses the CSI sequence whose parameters start at buf[i]; sets end to the
+// index after the final byte.
+Parse parse_csi(const std::uint8_t* buf, std::size_t n, std::size_t i, Csi& c, std::size_t& end) {
+  std::size_t start = i;
+  if (i < n && buf[i] >= 0x3C && buf[i] <= 0x3F) c.prefix = static_cast<char>(buf[i++]);
+  c.count = 0;
+  bool in_param = false;
+  for (; i < n; ++i) {
+    std::uint8_t b = buf[i];
+    if (i - start > MAX_CSI) return Parse::Invalid;
+    if (b >= '0' && b <= '9') {
+      if (!in_param) {
+        if (c.count == MAX_PARAMS) return Parse::Invalid;
+        c.subs[c.count] = 1;
+        c.p[c.count][0] = -1;
+        ++c.count;
+        in_param = true;
+      }
+      int& v = c.p[c.count - 1][c.subs[c.count - 1] - 1];
+      if (v < 0) v = 0;
+      if (v < 10000000) v = v * 10 + (b - '0');
+    } else if (b == ';') {
+      if (!in_param) {  // empty parameter
+        if (c.count == MAX_PARAMS) return Parse::Invalid;
+        c.subs[c.count] = 1;
+        c.p[c.count][0] = -1;
+        ++c.count;
+      }
+      in_param = false;
+    } else if (b == ':') {
+      if (!in_param) {
+        if (c.count == MAX_PARAMS) return Parse::Invalid;
+        c.subs[c.count] = 1;
+        c.p[c.count][0] = -1;
+        ++c.count;
+        in_param = true;
+      }
+      int k = c.count - 1;
+      if (c.subs[k] < MAX_SUB) c.p[k][c.subs[k]++] = -1;
+    } else if (b >= 0x20 && b <= 0x2F) {
+      c.inter = static_cast<char>(b);
+    } else if (b >= 0x40 && b <= 0x7E) {
+      c.final = static_cast<char>(b);
+      end = i + 1;
+      return Parse::Done;
+    } else if (b >= 0x3C && b <= 0x3F) {
+      // private marker in the middle: keep going, nothing we decode has one
+    } else {
+      end = i;  // a control byte or junk interrupts the sequence
+      return Parse::Invalid;
+    }
+  }
+  return Parse::Incomplete;
+}
+
+// Length of the UTF-8 sequence led by b, 0 for a byte that cannot lead one.
+int utf8_length(std::uint8_t b) {
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+std::size_t decode(const std::uint8_t* buf, std::size_t n, bool flush, std::vector<Event>& out) {
+  std::size_t i = 0;
+  while (i < n) {
+    std::uint8_t b = buf[i];
+    Event e{};
+    if (b != ESC) {
+      if (b < 0x80) {
+        if (byte_key(b, 0, e)) out.push_back(e);
+        ++i;
+        continue;
+      }
+      int len = utf8_length(b);
+      if (len == 0) {
+        ++i;
+        continue;
+      }
+      if (i + static_cast<std::size_t>(len) > n) {
+        if (!flush) return i;
+        i = n;
+        break;
+      }
+      char32_t u = b & (0x7F >> len);
+      bool ok = true;
+      for (int k = 1; k < len; ++k) {
+        std::uint8_t cb = buf[i + static_cast<std::size_t>(k)];
+        if ((cb & 0xC0) != 0x80) {
+          ok = false;
+          break;
+        }
+        u = u << 6 | (cb & 0x3F);
+      }
+      if (!ok) {
+        ++i;
+        continue;
+      }
+      i += static_cast<std::size_t>(len);
+      std::uint8_t code = 0;
+      if (unicode_to_cp437(u, code) && char_key(KeyAction::Tap, code, 0, e)) out.push_back(e);
+      continue;
+    }
+
+    // ESC: a sequence, Alt with a key, or the Esc key itself.
+    if (i + 1 >= n) {
+      if (!flush) return i;
+      out.push_back(scan_key(KeyAction::Tap, SCAN_ESC, false, 0));
+      ++i;
+      continue;
+    }
+    std::uint8_t b1 = buf[i + 1];
+    if (b1 == '[') {
+      if (i + 2 < n && buf[i + 2] == 'M') {  // X10 mouse report: three bytes follow
+        if (i + 6 > n) {
+          if (!flush) return i;
+          i = n;
+          break;
+        }
+        int cb = buf[i + 3] - 32;
+        e.type = EventType::Mouse;
+        e.button = static_cast<std::uint8_t>(cb & 3);
+        e.motion = cb & 32;
+        e.wheel = cb & 64;
+        e.release = !e.motion && !e.wheel && e.button == 3;
+        e.x = buf[i + 4] - 32;
+        e.y = buf[i + 5] - 32;
+        out.push_back(e);
+        i += 6;
+        continue;
+      }
+      if (i + 2 < n && buf[i + 2] == '[') {  // Linux console F1-F5: ESC [ [ A-E
+        if (i + 3 >= n) {
+          if (!flush) return i;
+          i = n;
+          break;
+        }
+        std::uint8_t f = buf[i + 3];
+        if (f >= 'A' && f <= 'E')
+          out.push_back(scan_key(KeyAction::Tap, static_cast<std::uint8_t>(SCAN_F1 + f - 'A'), false, 0));
+        i += 4;
+        continue;
+      }
+      Csi c{};
+      std::size_t end = 0;
+      Parse r = parse_csi(buf, n, i + 2, c, end);
+      if (r == Parse::Incomplete) {
+        if (!flush) return i;
+        if (i + 2 == n) out.push_back(scan_key(KeyAction::Tap, 0x1A, false, MOD_ALT));  // Alt+[
+        i = n;
+        break;
+      }
+      if (r == Parse::Invalid) {
+        i = end > i + 2 ? end : i + 2;
+        continue;
+      }
+      csi_event(c, out);
+      i = end;
+      continue;
+    }
+    if (b1 == 'O') {  // SS3: F1-F4 and cursor keys in application mode
+      std::size_t j = i + 2;
+      int m = 0;
+      for (; j < n && buf[j] >= '0' && buf[j] <= '9'; ++j)
+        if (m < 100) m = m * 10 + (buf[j] - '0');
+      if (j >= n) {
+        if (!flush) return i;
+        if (i + 2 == n) out.push_back(scan_key(KeyAction::Tap, 0x18, false, MOD_ALT));  // Alt+O
+        i = n;
+        break;
+      }
+      std::uint8_t scan = 0;
+      bool ext = false;
+      if (letter_scan(static_cast<char>(buf[j]), scan, ext) && scan != 0x4C)
+        out.push_back(scan_key(KeyAction::Tap, scan, ext, mods_from_param(m)));
+      i = j + 1;
+      continue;
+    }
+    if (b1 == ESC) {  // a second ESC starts something new
+      out.push_back(scan_key(KeyAction::Tap, SCAN_ESC, false, 0));
+      ++i;
+      continue;
+    }
+    if (b1 < 0x80) {  // Alt + key
+      if (byte_key(b1, MOD_ALT, e)) out.push_back(e);
+      i += 2;
+      continue;
+    }
+    // ESC before a UTF-8 character: Alt has no word for it; the character stays.
+    ++i;
+  }
+  return i;
+}
+
+}  // namespace pc::term

@@ -1,0 +1,67 @@
+// Terminal input decoding: a pure function from the bytes a terminal sends
+// to input events. Key sequences of xterm, VT220, rxvt and the Linux console
+// become BIOS key words; SGR and X10 mouse reports, the kitty keyboard
+// protocol's key events and the answers to our queries are recognised too.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace pc::term {
+
+enum class EventType : std::uint8_t {
+  Key,         // a key; see KeyAction
+  Mouse,       // a mouse report
+  KittyFlags,  // answer to CSI ? u: the kitty keyboard protocol is offered
+  Attributes,  // primary device attributes (CSI ? ... c); sixel when 4 is among them
+  ModeReport,  // DECRPM answer: mode `value`, state `value2` (0 means unknown mode)
+  CellSize,    // CSI 6 ; height ; width t: one cell in pixels
+};
+
+enum class KeyAction : std::uint8_t {
+  Tap,      // a legacy key sequence: press and release in one
+  Press,    // kitty protocol event types
+  Repeat,
+  Release,
+};
+
+// Modifier bits of a key event.
+enum : std::uint8_t { MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4 };
+
+struct Event {
+  EventType type;
+  // Key: the set-1 scan code (0 when the key has none), the BIOS key word
+  // (0 when the BIOS gives none, as for a lone modifier key), grey-key flag.
+  KeyAction action;
+  std::uint8_t scan;
+  std::uint16_t word;
+  bool extended;
+  std::uint8_t mods;
+  // Mouse: button 0 left, 1 middle, 2 right, 3 none; motion, wheel and
+  // release flags; position as reported (1-based cells, or pixels).
+  std::uint8_t button;
+  bool motion;
+  bool wheel;
+  bool release;
+  int x;
+  int y;
+  // Answers: KittyFlags value = flags; Attributes value = 1 if sixel is
+  // offered; ModeReport value = mode, value2 = state; CellSize value =
+  // width, value2 = height.
+  int value;
+  int value2;
+};
+
+// Decodes the complete sequences at the start of buf and appends their
+// events; returns how many bytes were used. An incomplete sequence at the end
+// is left for the next call, unless flush is set (the caller waited long
+// enough): then a lone ESC is the Esc key and other fragments are taken as
+// they stand.
+std::size_t decode(const std::uint8_t* buf, std::size_t n, bool flush, std::vector<Event>& out);
+
+// Scan codes the kitty protocol names by its private key numbers.
+constexpr std::uint32_t KITTY_LEFT_SHIFT = 57441, KITTY_LEFT_CTRL = 57442, KITTY_LEFT_ALT = 57443,
+                        KITTY_RIGHT_SHIFT = 57447, KITTY_RIGHT_CTRL = 57448,
+                        KITTY_RIGHT_ALT = 57449;
+
+}  // namespace pc::term

@@ -1,0 +1,352 @@
+#include "pc/term/renderer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "pc/cp437.h"
+#include "pc/font.h"
+#include "pc/machine.h"
+
+namespace pc::term {
+
+namespace {
+
+struct Candidate {
+  std::uint8_t bits[16];
+  char32_t ch;
+};
+
+// Block elements that code page 437 lacks, drawn on the 8 x 16 cell.
+void block_elements(std::vector<Candidate>& out) {
+  auto add = [&](char32_t ch, auto pixel) {
+    Candidate c{};
+    c.ch = ch;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (pixel(x, y)) c.bits[y] |= static_cast<std::uint8_t>(0x80 >> x);
+    out.push_back(c);
+  };
+  for (int n = 1; n <= 7; ++n)  // lower eighths
+    add(static_cast<char32_t>(0x2580 + n), [n](int, int y) { return y >= 16 - 2 * n; });
+  for (int k = 7; k >= 1; --k)  // left eighths
+    add(static_cast<char32_t>(0x2589 + 7 - k), [k](int x, int) { return x < k; });
+  add(0x2594, [](int, int y) { return y < 2; });
+  add(0x2595, [](int x, int) { return x == 7; });
+  // Quadrants: bit 0 upper left, 1 upper right, 2 lower left, 3 lower right.
+  const std::pair<char32_t, int> quads[] = {{0x2596, 4}, {0x2597, 8},  {0x2598, 1},
+                                            {0x2599, 13}, {0x259A, 9}, {0x259B, 7},
+                                            {0x259C, 11}, {0x259D, 2}, {0x259E, 6},
+                                            {0x259F, 14}};
+  for (auto [ch, q] : quads)
+    add(ch, [q](int x, int y) { return (q >> ((x >= 4 ? 1 : 0) + (y >= 8 ? 2 : 0))) & 1; });
+}
+
+const std::vector<Candidate>& candidates() {
+  static const std::vector<Candidate> list = [] {
+    std::vector<Candidate> v;
+    for (int code = 1; code < 255; ++code) {
+      Candidate c{};
+      std::memcpy(c.bits, font_8x16 + code * 16, 16);
+      c.ch = cp437_to_unicode(static_cast<std::uint8_t>(code));
+      v.push_back(c);
+    }
+    block_elements(v);
+    return v;
+  }();
+  return list;
+}
+
+constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour order to ANSI
+
+void append_number(std::string& out, int n) {
+  char buf[12];
+  int len = 0;
+  do {
+    buf[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (len > 0) out += buf[--len];
+}
+
+int digits(int n) {
+  int d = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++d;
+  }
+  return d;
+}
+
+int utf8_length(char32_t u) { return u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4; }
+
+void append_utf8(std::string& out, char32_t u) {
+  char buf[4];
+  int n = utf8_encode(u, buf);
+  out.append(buf, static_cast<std::size_t>(n));
+}
+
+// A sequence ESC [ n X, with n left out when it is 1.
+void append_csi_count(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) append_number(out, n);
+  out += final;
+}
+
+int csi_count_length(int n) { return 3 + (n != 1 ? digits(n) : 0); }
+
+}  // namespace
+
+char32_t closest_character(const std::uint8_t glyph[16]) {
+  char32_t best = U' ';
+  int best_d = 999;
+  for (const Candidate& c : candidates()) {
+    int d = 0;
+    for (int i = 0; i < 16; ++i) d += std::popcount(static_cast<unsigned>(glyph[i] ^ c.bits[i]));
+    if (d < best_d) {
+      best_d = d;
+      best = c.ch;
+    }
+  }
+  return best;
+}
+
+GlyphMap::GlyphMap() {
+  std::memcpy(font_, font_8x16, sizeof font_);
+  for (int c = 0; c < 256; ++c) map_[c] = cp437_to_unicode(static_cast<std::uint8_t>(c));
+}
+
+void GlyphMap::update(const std::uint8_t* font) {
+  if (std::memcmp(font, font_, sizeof font_) == 0) return;
+  for (int c = 0; c < 256; ++c) {
+    const std::uint8_t* g = font + c * 16;
+    if (std::memcmp(g, font_ + c * 16, 16) == 0) continue;
+    std::memcpy(font_ + c * 16, g, 16);
+    if (std::memcmp(g, font_8x16 + c * 16, 16) == 0)
+      map_[c] = cp437_to_unicode(static_cast<std::uint8_t>(c));
+    else
+      map_[c] = closest_character(g);
+  }
+}
+
+bool build_text_frame(const Machine& m, const GlyphMap& glyphs, bool blink_on, OutCell* out) {
+  bool any_blink = false;
+  for (int i = 0; i < TEXT_COLS * TEXT_ROWS; ++i) {
+    std::uint8_t ch = m.text[i * 2];
+    std::uint8_t a = m.text[i * 2 + 1];
+    std::uint32_t fg = a & 15;
+    std::uint32_t bg = (a >> 4) & 7;
+    if (a & 0x80) {
+      any_blink = true;
+      if (!blink_on) fg = bg;
+    }
+    char32_t u = glyphs[ch];
+    if (u == 0 || u == 0xA0) u = U' ';
+    if (fg == bg) u = U' ';  // nothing of the glyph shows
+    if (u == U' ') fg = bg;  // a blank's foreground does not matter
+    out[i] = {u, fg, bg};
+  }
+  return any_blink;
+}
+
+void halfblock_size(int cols, int rows, int& w, int& h) {
+  w = std::min(cols, GFX_WIDTH);
+  h = std::min(rows, GFX_HEIGHT / 2);
+  // Half blocks are square pixels; the picture is 320 x 200.
+  if (w * 5 > h * 2 * 8)
+    w = h * 16 / 5;
+  else
+    h = w * 5 / 16;
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+}
+
+void build_halfblock_frame(const Machine& m, int w, int h, OutCell* out) {
+  auto sample = [&](int px, int py) -> std::uint32_t {
+    // The average colour of the framebuffer's pixels under this output pixel.
+    int x0 = px * GFX_WIDTH / w, x1 = std::max(x0 + 1, (px + 1) * GFX_WIDTH / w);
+    int y0 = py * GFX_HEIGHT / (2 * h), y1 = std::max(y0 + 1, (py + 1) * GFX_HEIGHT / (2 * h));
+    unsigned r = 0, g = 0, b = 0, n = 0;
+    for (int y = y0; y < y1 && y < GFX_HEIGHT; ++y)
+      for (int x = x0; x < x1 && x < GFX_WIDTH; ++x) {
+        const std::uint8_t* p = m.palette + m.framebuffer[y * GFX_WIDTH + x] * 3;
+        r += p[0];
+        g += p[1];
+        b += p[2];
+        ++n;
+      }
+    if (n == 0) return RGB_FLAG;
+    auto eight = [n](unsigned v) { return (v * 255 / 63 + n / 2) / n; };
+    return RGB_FLAG | eight(r) << 16 | eight(g) << 8 | eight(b);
+  };
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col) {
+      std::uint32_t top = sample(col, row * 2), bottom = sample(col, row * 2 + 1);
+      out[row * w + col] = top == bottom ? OutCell{U' ', bottom, bottom} : OutCell{0x2580, top, bottom};
+    }
+}
+
+void append_sgr_colour(std::string& out, std::uint32_t colour, bool background) {
+  if (colour & RGB_FLAG) {
+    out += background ? "48;2;" : "38;2;";
+    append_number(out, static_cast<int>(colour >> 16 & 0xFF));
+    out += ';';
+    append_number(out, static_cast<int>(colour >> 8 & 0xFF));
+    out += ';';
+    append_number(out, static_cast<int>(colour & 0xFF));
+    return;
+  }
+  int c = static_cast<int>(colour & 15);
+  if (background)
+    append_number(out, 40 + kAnsi[c & 7]);
+  else
+    append_number(out, (c & 8 ? 90 : 30) + kAnsi[c & 7]);
+}
+
+void Renderer::resize(int w, int h, int term_cols) {
+  w_ = w;
+  h_ = h;
+  term_cols_ = term_cols;
+  shown_.assign(static_cast<std::size_t>(w * h), OutCell{});
+  invalidate();
+}
+
+void Renderer::invalidate() {
+  valid_ = false;
+  cur_row_ = cur_col_ = -1;
+  pending_wrap_ = false;
+  sgr_known_ = false;
+  cursor_visible_ = -1;
+}
+
+bool Renderer::differs(const OutCell* want) const {
+  return !valid_ || !std::equal(shown_.begin(), shown_.end(), want);
+}
+
+void Renderer::set_colours(const OutCell& c, std::string& out) {
+  bool need_fg = c.ch != U' ';
+  bool fg_ok = sgr_known_ && (!need_fg || sgr_fg_ == c.fg);
+  bool bg_ok = sgr_known_ && sgr_bg_ == c.bg;
+  if (fg_ok && bg_ok) return;
+  out += "\x1b[";
+  if (!fg_ok) {
+    append_sgr_colour(out, c.fg, false);
+    sgr_fg_ = c.fg;
+    if (!bg_ok) out += ';';
+  }
+  if (!bg_ok) {
+    append_sgr_colour(out, c.bg, true);
+    sgr_bg_ = c.bg;
+  }
+  out += 'm';
+  sgr_known_ = true;
+}
+
+void Renderer::move_to(int row, int col, const OutCell* want, std::string& out) {
+  if (cur_row_ == row && cur_col_ == col && !pending_wrap_) return;
+  // The absolute move is always possible.
+  std::string best = "\x1b[";
+  if (row != 0 || col != 0) append_number(best, row + 1);
+  if (col != 0) {
+    best += ';';
+    append_number(best, col + 1);
+  }
+  best += 'H';
+  if (cur_row_ >= 0 && cur_col_ >= 0) {
+    // Vertical part: line feeds (no carriage return in raw mode) or CUD/CUU.
+    std::string v;
+    int dr = row - cur_row_;
+    if (dr > 0) {
+      if (dr <= csi_count_length(dr))
+        v.assign(static_cast<std::size_t>(dr), '\n');
+      else
+        append_csi_count(v, dr, 'B');
+    } else if (dr < 0) {
+      append_csi_count(v, -dr, 'A');
+    }
+    // Horizontal part: the cheapest of CR, CHA, relative moves and, on the
+    // same row, writing the unchanged cells in between again.
+    std::string h;
+    if (col == 0) {
+      h = "\r";
+    } else {
+      h = "\x1b[";
+      append_number(h, col + 1);
+      h += 'G';
+    }
+    int dc = col - cur_col_;
+    if (!pending_wrap_ && dc != 0 && col != 0) {
+      std::string rel;
+      if (dc > 0) {
+        append_csi_count(rel, dc, 'C');
+      } else if (-dc <= 3) {
+        rel.assign(static_cast<std::size_t>(-dc), '\b');
+      } else {
+        append_csi_count(rel, -dc, 'D');
+      }
+      if (rel.size() < h.size()) h = rel;
+      if (dr == 0 && dc > 0 && valid_) {
+        int cost = 0;
+        bool ok = true;
+        for (int c = cur_col_; c < col && ok; ++c) {
+          const OutCell& cell = want[row * w_ + c];
+          ok = sgr_known_ && cell.bg == sgr_bg_ && (cell.ch == U' ' || cell.fg == sgr_fg_);
+          cost += utf8_length(cell.ch);
+        }
+        if (ok && static_cast<std::size_t>(cost) < h.size()) {
+          h.clear();
+          for (int c = cur_col_; c < col; ++c) append_utf8(h, want[row * w_ + c].ch);
+        }
+      }
+    } else if (!pending_wrap_ && dc == 0) {
+      h.clear();
+    }
+    // After the last column the terminal may still wait to wrap: only an
+    // absolute column move is safe then, and it must come first.
+    std::string combined = pending_wrap_ ? h + v : v + h;
+    if (combined.size() < best.size()) best = combined;
+  }
+  out += best;
+  cur_row_ = row;
+  cur_col_ = col;
+  pending_wrap_ = false;
+}
+
+void Renderer::draw(const OutCell* want, std::string& out) {
+  if (!valid_) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    cur_row_ = cur_col_ = 0;
+    pending_wrap_ = false;
+    sgr_known_ = false;
+  }
+  for (int row = 0; row < h_; ++row) {
+    for (int col = 0; col < w_; ++col) {
+      const OutCell& c = want[row * w_ + col];
+      OutCell& s = shown_[static_cast<std::size_t>(row * w_ + col)];
+      if (valid_ && s == c) continue;
+      move_to(row, col, want, out);
+      set_colours(c, out);
+      append_utf8(out, c.ch);
+      s = c;
+      if (col + 1 >= term_cols_) {
+        pending_wrap_ = true;
+        cur_col_ = term_cols_ - 1;
+      } else {
+        cur_col_ = col + 1;
+      }
+    }
+  }
+  valid_ = true;
+}
+
+void Renderer::cursor(bool visible, int col, int row, std::string& out) {
+  if (visible) {
+    move_to(row, col, shown_.data(), out);
+    if (cursor_visible_ != 1) out += "\x1b[?25h";
+  } else if (cursor_visible_ != 0) {
+    out += "\x1b[?25l";
+  }
+  cursor_visible_ = visible ? 1 : 0;
+}
+
+}  // namespace pc::term

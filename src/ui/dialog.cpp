@@ -1,0 +1,93 @@
+#include "ui/dialog.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "core/canvas.h"
+#include "files/file_commands.h"
+#include "platform/console.h"
+
+void message_box(const char* text) {
+  const int slot = save_area(0, 12, 79, 12);
+  fill_row(ATTR_DIALOG, 12);
+  const int len = static_cast<int>(std::strlen(text));
+  write_text(ATTR_DIALOG, text, static_cast<std::int16_t>(40 - len / 2), 12);
+  while (key_ready() == 0) {
+  }
+  read_key();
+  restore_area(slot);
+}
+
+int confirm(const char* question) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%s [YES]/N", question);
+  const int len = static_cast<int>(std::strlen(question));
+  wait_release();  // the click that asked is not the answer
+  pause_pointer();
+  hide_cursor();
+  fill_row(ATTR_DIALOG, 11);
+  write_text(ATTR_DIALOG, line, 1, 11);
+  resume_pointer();
+  while (key_ready() == 0 && pointer.buttons == 0) mouse_call(MOUSE_TRACK);
+  int yes;
+  if (pointer.buttons != 0) {
+    // Either button: yes only on "[YES]"; a key that came meanwhile stays waiting.
+    yes = pointer.col > len + 1 && pointer.col < len + 7;
+  } else {
+    const int ch = std::toupper(read_key() & 0xFF);
+    yes = ch == 'Y';
+  }
+  wait_release();
+  redraw_screen();
+  return yes;
+}
+
+static void draw_prompt(const char* name, int pos) {
+  fill_row(ATTR_DIALOG, 11);
+  write_text(ATTR_DIALOG, "Save As: ", 0, 11);
+  write_text(ATTR_DIALOG, name, 9, 11);
+  set_cursor(static_cast<std::int16_t>(9 + pos), 11);
+}
+
+void prompt_save_as() {
+  mouse_call(MOUSE_HIDE);
+  // No key reaches the keyboard buffer in keyboard pointer mode; the prompt
+  // needs them, so the mode is off while it runs and back on afterwards.
+  const bool pointer_mode = keyboard.key_pointer_mode != 0;
+  if (pointer_mode) toggle_key_pointer();
+  fill_row(ATTR_DIALOG, 11);
+  write_text(ATTR_DIALOG, "Save As: ", 0, 11);
+  set_cursor(9, 11);
+
+  // Typed from the first character on; keys without a character store a 0
+  // byte, which ends the name there.
+  char name[PROMPT_NAME_MAX + 1] = {};
+  int pos = 0;
+  for (;;) {
+    const std::uint16_t word = read_key();
+    // read_key turned a Tab into keyboard pointer mode and gave 0; switch the
+    // mode straight off again so that typing goes on.
+    if (keyboard.key_pointer_mode) toggle_key_pointer();
+    const int scan = word >> 8;
+    const char ch = static_cast<char>(word & 0xFF);
+    if (scan == 0x0E) {
+      if (pos > 0) {
+        --pos;
+        name[pos] = ' ';
+      }
+    } else if (scan != 0x1C) {
+      name[pos] = ch;
+      ++pos;
+    }
+    if (pos == PROMPT_NAME_MAX + 1) pos = PROMPT_NAME_MAX;
+    name[pos] = '\0';
+    draw_prompt(name, pos);
+    if (scan == 0x1C) break;
+  }
+  if (pointer_mode) toggle_key_pointer();
+  set_file_name(name);
+  redraw_screen();
+  mouse_call(MOUSE_SHOW);
+  save_command();
+}

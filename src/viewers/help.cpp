@@ -1,0 +1,111 @@
+#include "viewers/help.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/canvas.h"
+#include "core/main_loop.h"
+#include "core/state.h"
+#include "platform/console.h"
+#include "ui/dialog.h"
+
+#ifndef ZEB_DATA_DIR
+#define ZEB_DATA_DIR "/usr/local/share/zeb"
+#endif
+
+HelpState help;
+
+// The open help file while the viewer runs.
+static std::FILE* help_file = nullptr;
+
+static void reset_help() {
+  if (help_file) std::fclose(help_file);
+  help_file = nullptr;
+  std::memset(&help, 0, sizeof help);
+  std::snprintf(help.share_dir, sizeof help.share_dir, "%s", ZEB_DATA_DIR);
+}
+ZEB_REGISTER_RESET(reset_help);
+
+static const char kHelpFile[] = "zeb4doc.bin";
+
+// Opens path when it names a regular file.
+static std::FILE* open_regular(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
+// Beside the program first, then an installation's share directory relative
+// to the program (bin/../share/zeb), then the configured share directory.
+static std::FILE* open_help_file() {
+  std::string dir = editor.program_dir;
+  const std::string candidates[] = {
+      dir + "/" + kHelpFile,
+      dir + "/../share/zeb/" + kHelpFile,
+      std::string(help.share_dir) + "/" + kHelpFile,
+  };
+  for (const std::string& path : candidates)
+    if (std::FILE* f = open_regular(path)) return f;
+  return nullptr;
+}
+
+void draw_help_page() {
+  if (help_file) (void)std::fread(help.help_page, 1, HELP_PAGE_BYTES, help_file);
+  for (int r = 1; r <= EDIT_ROWS; ++r)
+    for (int c = 0; c <= EDIT_LAST_COL; ++c) {
+      const std::uint8_t* cell = &help.help_page[(r - 1) * HELP_LINE_BYTES + c * 2];
+      put_cell(cell[0], cell[1], static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
+    }
+}
+
+void help_command() {
+  help_file = open_help_file();
+  if (!help_file) {
+    message_box(" Error, ZEB4DOC.BIN not found!!! ");
+    return;
+  }
+  std::fseek(help_file, 0, SEEK_END);
+  long length = std::ftell(help_file);
+  std::fseek(help_file, 0, SEEK_SET);
+  if (length < 0) length = 0;
+  const std::int64_t lines = length / HELP_LINE_BYTES;
+
+  hide_cursor();
+  std::int64_t top = 0;
+  mouse_call(MOUSE_HIDE);
+  draw_help_page();
+  mouse_call(MOUSE_SHOW);
+
+  while (pointer.buttons == 0) {
+    mouse_call(MOUSE_TRACK);
+    mouse_call(MOUSE_POLL);
+    std::int64_t t = ((lines - 30) * (pointer.y - 16)) / ((EDIT_ROWS - 1) * 16);
+    if (t > lines - 22) t = lines - 22;
+    if (t < 0) t = 0;
+    if (t == top) continue;
+
+    mouse_call(MOUSE_HIDE);
+    top = t;
+    std::fseek(help_file, static_cast<long>(top * HELP_LINE_BYTES), SEEK_SET);
+    draw_help_page();
+    for (int r = 1; r <= EDIT_ROWS; ++r) put_cell(0x20, ATTR_SCROLL_BAR, 79, static_cast<std::int16_t>(r));
+    // Only files of more than 30 lines ever scroll, so the divisor is positive.
+    std::int64_t k = lines > 30 ? (top * 21) / (lines - 30) : 0;
+    if (k > 21) k = 21;
+    put_cell(0xDB, ATTR_SCROLL_BAR, 79, static_cast<std::int16_t>(k + 1));
+    mouse_call(MOUSE_SHOW);
+  }
+
+  std::fclose(help_file);
+  help_file = nullptr;
+  wait_release();
+  redraw_screen();
+}

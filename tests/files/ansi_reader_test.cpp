@@ -1,0 +1,211 @@
+// The ANSI reader: characters, control bytes, escape sequences and their
+// limits, the view that follows the cursor.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "files/ansi_reader.h"
+#include "files/files_fixture.h"
+
+namespace {
+
+using test::FilesTest;
+
+class AnsiReader : public FilesTest {
+ protected:
+  bool load(const std::string& data) {
+    test::write_file(path("in.ans"), data);
+    set_file_name(path("in.ans").c_str());
+    return read_ansi();
+  }
+  // Feeds bytes without a load around them, so the state can be inspected
+  // before read_ansi's end puts the view back.
+  static void feed(const std::string& data) {
+    for (char c : data) feed_byte(static_cast<std::uint8_t>(c));
+  }
+  static std::string row_text(int row, int col, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>(ch_at(col + i, row)));
+    return s;
+  }
+};
+
+TEST_F(AnsiReader, SgrAttributes) {
+  struct Case {
+    std::string seq;
+    std::uint8_t before, after;
+  } cases[] = {
+      {"\x1b[1;33;44m", 0x0F, 0x1E}, {"\x1b[m", 0x1E, 0x07},  {"\x1b[0m", 0x1E, 0x07},
+      {"\x1b[7m", 0x1E, 0x69},       {"\x1b[7;7m", 0x9E, 0x9E}, {"\x1b[8m", 0x1E, 0x00},
+      {"\x1b[5m", 0x07, 0x87},       {"\x1b[4m", 0x07, 0x07},  {"\x1b[31m", 0x0F, 0x0C},
+      {"\x1b[36;41m", 0x07, 0x43},   {"\x1b[38m", 0x07, 0x07}, {"\x1b[0;1;5;32;47m", 0x00, 0xFA},
+      {"\x1b[;1m", 0x70, 0x0F},      {"\x1b[4294967326m", 0x07, 0x07},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ansi_reader.ansi_attr = c.before;
+    feed(c.seq);
+    EXPECT_EQ(ansi_reader.ansi_attr, c.after) << shown(c.seq);
+    EXPECT_EQ(ansi_reader.esc_len, 0);
+  }
+}
+
+TEST_F(AnsiReader, CursorMovesAndClamps) {
+  struct Case {
+    std::string seq;
+    int col0, row0;
+    int col, row;
+  } cases[] = {
+      {"\x1b[A", 5, 10, 5, 9},      {"\x1b[0A", 5, 10, 5, 9},    {"\x1b[1A", 5, 10, 5, 9},
+      {"\x1b[20A", 5, 10, 5, 0},    {"\x1b[B", 5, 10, 5, 11},    {"\x1b[400B", 0, 0, 0, 399},
+      {"\x1b[C", 5, 0, 6, 0},       {"\x1b[99C", 5, 0, 79, 0},   {"\x1b[D", 5, 0, 4, 0},
+      {"\x1b[9D", 5, 0, 0, 0},      {"\x1b[H", 5, 9, 0, 0},      {"\x1b[0;0H", 5, 9, 0, 0},
+      {"\x1b[30;90H", 0, 0, 79, 24}, {"\x1b[5H", 7, 0, 0, 4},    {"\x1b[3;4f", 0, 0, 3, 2},
+      {"\x1b[;5H", 0, 9, 4, 0},     {"\x1b[99999999999B", 0, 3, 0, 399},
+      {"\x1b[s\x1b[20;20H\x1b[u", 6, 7, 6, 7},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ansi_reader.ansi_col = static_cast<std::int16_t>(c.col0);
+    ansi_reader.ansi_row = static_cast<std::int16_t>(c.row0);
+    feed(c.seq);
+    EXPECT_EQ(ansi_reader.ansi_col, c.col) << shown(c.seq);
+    EXPECT_EQ(ansi_reader.ansi_row, c.row) << shown(c.seq);
+  }
+}
+
+TEST_F(AnsiReader, DownToTheLastRowScrollsTheView) {
+  feed("\x1b[400B");
+  EXPECT_EQ(ansi_reader.ansi_row, 399);
+  EXPECT_EQ(canvas.view_top, 378);
+  feed("\x1b[200A");
+  EXPECT_EQ(canvas.view_top, 189);  // brought to screen row 11
+}
+
+TEST_F(AnsiReader, CharactersAndControls) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::function<void()> check;
+  } cases[] = {
+      {"CR LF is a new line; lone LF returns, lone CR goes down", "ab\r\ncd\ne\rf",
+       [] {
+         EXPECT_EQ(row_text(0, 0, 2), "ab");
+         EXPECT_EQ(row_text(1, 0, 2), "ed");
+         EXPECT_EQ(ch_at(1, 2), 'f');
+       }},
+      {"TAB writes blanks in the colour and has no tab stops", "\x1b[44mab\tc",
+       [] {
+         EXPECT_EQ(row_text(0, 0, 11), "ab        c");
+         EXPECT_EQ(attr_at(9, 0), 0x1F);
+       }},
+      {"TAB at column 75 writes four blanks, stops at 79", "\x1b[1;76H\x1b[41m\t!z",
+       [] {
+         for (int c = 75; c <= 78; ++c) EXPECT_EQ(attr_at(c, 0), 0x4F) << c;
+         EXPECT_EQ(attr_at(74, 0), 0x0F);
+         EXPECT_EQ(ch_at(0, 1), 'z');  // the '!' in column 79 is dropped and wraps
+       }},
+      {"TAB at column 79 does nothing", "\x1b[1;80H\x1b[41m\tzy",
+       [] {
+         EXPECT_EQ(attr_at(78, 0), 0x0F);
+         EXPECT_EQ(ch_at(0, 1), 'y');  // z went to column 79
+       }},
+      {"an 80-character line then CR LF leaves an empty row",
+       std::string(79, 'x') + "y\r\nz",
+       [] {
+         EXPECT_EQ(ch_at(78, 0), 'x');
+         EXPECT_EQ(ch_at(79, 0), ' ');  // column 79 is never stored
+         EXPECT_EQ(ch_at(0, 1), ' ');
+         EXPECT_EQ(ch_at(0, 2), 'z');
+       }},
+      {"SUB ends the load", "ab\x1a" "cd",
+       [] { EXPECT_EQ(row_text(0, 0, 4), "ab  "); }},
+      {"SUB ends the load inside a sequence", "a\x1b[3\x1a" "1mb",
+       [] { EXPECT_EQ(row_text(0, 0, 3), "a  "); }},
+      {"ESC not followed by [ consumes both bytes", "a\x1bQb\x1b\x1b" "c",
+       [] { EXPECT_EQ(row_text(0, 0, 4), "abc "); }},
+      {"ESC[?7h ends at ?; 7 and h are drawn", "\x1b[?7h",
+       [] { EXPECT_EQ(row_text(0, 0, 2), "7h"); }},
+      {"a sequence ends at its 74th parameter byte", "\x1b[" + std::string(73, '1') + "5Zq",
+       [] {
+         EXPECT_EQ(ch_at(0, 0), 'Z');
+         EXPECT_EQ(ch_at(1, 0), 'q');
+       }},
+      {"control bytes other than ESC TAB LF CR SUB are characters", "\x01\x07\x08\x7f\xb0",
+       [] { EXPECT_EQ(row_text(0, 0, 5), "\x01\x07\x08\x7f\xb0"); }},
+      {"ESC[K blanks to the end of the row in the colour", "abcdef\x1b[3D\x1b[42m\x1b[K",
+       [] {
+         EXPECT_EQ(row_text(0, 0, 6), "abc   ");
+         EXPECT_EQ(attr_at(3, 0), 0x2F);
+         EXPECT_EQ(attr_at(78, 0), 0x2F);
+         EXPECT_EQ(attr_at(2, 0), 0x0F);
+       }},
+      {"ESC[44m ESC[2J fills the Canvas with blue blanks", "x\x1b[44m\x1b[2J",
+       [] {
+         for (int r = 0; r < CANVAS_ROWS; r += 57)
+           for (int c = 0; c < CANVAS_COLS; c += 13) {
+             EXPECT_EQ(ch_at(c, r), ' ');
+             EXPECT_EQ(attr_at(c, r), 0x1F);
+           }
+         EXPECT_EQ(attr_at(79, 399), 0x1F);
+       }},
+      {"black on black and blanks on black come back as 0x20 0x0F", "\x1b[8mA\x1b[0m\xff",
+       [] {
+         EXPECT_EQ(ch_at(0, 0), ' ');
+         EXPECT_EQ(attr_at(0, 0), 0x0F);
+         EXPECT_EQ(ch_at(1, 0), ' ');
+         EXPECT_EQ(attr_at(1, 0), 0x0F);
+       }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_TRUE(load(c.data)) << c.what;
+    SCOPED_TRACE(c.what);
+    c.check();
+    EXPECT_EQ(canvas.view_top, 0);
+  }
+}
+
+TEST_F(AnsiReader, AfterClearInAScrolledViewRowZeroIsNotStored) {
+  std::string data;
+  for (int i = 0; i < 60; ++i) data += "\r\n";
+  data += "\x1b[2Jlost\r\nkept";
+  ASSERT_TRUE(load(data));
+  EXPECT_EQ(row_text(0, 0, 4), "    ");
+  EXPECT_EQ(row_text(1, 0, 4), "kept");
+}
+
+TEST_F(AnsiReader, RowsPastTheCanvasStayDroppedInAVeryLongFile) {
+  // More than 32767 lines: a 16-bit cursor would wrap round to the top.
+  std::string data = "top\r\n";
+  for (int i = 0; i < 70000; ++i) data += "X\r\n";
+  ASSERT_TRUE(load(data));
+  EXPECT_EQ(row_text(0, 0, 3), "top");
+  EXPECT_EQ(ch_at(0, 1), 'X');
+  EXPECT_EQ(ch_at(0, 399), 'X');
+}
+
+TEST_F(AnsiReader, FileEndingInsideASequenceLeavesNothingPending) {
+  ASSERT_TRUE(load("ab\x1b[1;3"));
+  EXPECT_EQ(ansi_reader.esc_len, 0);
+  ASSERT_TRUE(load("4mx"));
+  EXPECT_EQ(row_text(0, 0, 3), "4mx");
+}
+
+TEST_F(AnsiReader, FileThatCannotBeOpenedChangesNothing) {
+  cell(0, 0, 'k', 0x1E);
+  canvas.view_top = 100;
+  set_file_name(path("missing.ans").c_str());
+  EXPECT_FALSE(read_ansi());
+  EXPECT_FALSE((set_file_name(dir.c_str()), read_ansi()));  // a directory
+  EXPECT_EQ(ch_at(0, 0), 'k');
+  EXPECT_EQ(canvas.view_top, 100);
+}
+
+TEST_F(AnsiReader, ShowsThePictureOnTheScreen) {
+  ASSERT_TRUE(load("\r\n\x1b[1;31mRed\r\n"));
+  EXPECT_EQ(test::screen_text(0, 2, 3), "Red");
+  EXPECT_EQ(test::screen_attr(0, 2), 0x0C);
+}
+
+}  // namespace

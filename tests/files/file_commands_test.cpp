@@ -1,0 +1,113 @@
+// The File menu's commands, driven through scripted runs: New, Load, Save,
+// Save As, the ASCII and binary formats, Shell to DOS and Exit.
+#include "files/file_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "core/canvas.h"
+#include "core/main_loop.h"
+#include "pc/machine.h"
+#include "platform/mouse.h"
+#include "ui/ui_script.h"
+
+using uitest::at;
+using uitest::choose;
+using uitest::click;
+using uitest::key;
+using uitest::Snap;
+
+namespace {
+
+// File menu items by row.
+constexpr int SHELL = 8, EXIT = 10;
+
+std::string file_item(int row) { return choose(6, 10, row); }
+
+// Sets an environment variable for the scope.
+class Env {
+ public:
+  Env(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~Env() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+std::string slurp(const std::string& path) {
+  auto b = test::read_file(path);
+  return std::string(b.begin(), b.end());
+}
+
+}  // namespace
+
+TEST(ExitCommand, AsksAndNoKeepsRunning) {
+  std::string d = test::temp_dir();
+  ASSERT_EQ(test::play("poll 20\n" + file_item(EXIT) + at(60, 20) + uitest::snap(d + "/q") + key("n") +
+                       "poll 40\n"),
+            0);
+  EXPECT_EQ(editor.quit_requested, 0);
+  Snap q(d + "/q");
+  ASSERT_TRUE(q.ok());
+  EXPECT_EQ(q.text(1, 11, 43), " Are you sure you wish to quit ZEB? [YES]/N");
+  ASSERT_EQ(test::play("poll 20\n" + file_item(EXIT) + key("y") + "poll 40\n"), 0);
+  EXPECT_EQ(editor.quit_requested, 1);
+}
+
+// The shell runs with the Part's line printed first, its input from
+// /dev/null in a scripted run, and the editor comes back repainted.
+TEST(ShellCommand, RunsShellAndRepaints) {
+  uitest::WorkDir w;
+  const std::string mark = w / "mark", input = w / "input";
+  test::write_file(w / "shell.sh", "#!/bin/sh\nif read line; then echo \"$line\" > '" + input +
+                                        "'; fi\necho ran > '" + mark + "'\n");
+  chmod((w / "shell.sh").c_str(), 0755);
+  Env env("SHELL", (w / "shell.sh").c_str());
+  ::testing::internal::CaptureStdout();
+  // Scroll first, so that surviving state is visible.
+  const int rc = test::play("poll 20\n" + at(79, 12) + "buttons 1\npoll 40\nbuttons 0\npoll 40\n" +
+                            file_item(SHELL) + at(40, 20) + "poll 40\n");
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(rc, 0);
+  EXPECT_NE(out.find("Shelling to DOS... type EXIT to return to ZEB 4.0...\n\n"), std::string::npos) << out;
+  EXPECT_EQ(slurp(mark), "ran\n");
+  EXPECT_FALSE(std::filesystem::exists(input));  // nothing to read
+  EXPECT_GT(canvas.view_top, 0);
+  EXPECT_EQ(pointer.pointer_shown, 1);
+  EXPECT_EQ(pc::machine.video_mode, 3);
+  EXPECT_EQ(test::screen_text(1, 0, 3), "[\xFE]");
+  EXPECT_EQ(test::screen_attr(79, 5), 0x5F);
+}
+
+// A shell that cannot be started: the editor carries on, repainted.
+TEST(ShellCommand, MissingShellReturns) {
+  uitest::WorkDir w;
+  Env env("SHELL", (w / "no-such-shell").c_str());
+  ::testing::internal::CaptureStdout();
+  const int rc = test::play("poll 20\n" + file_item(SHELL) + at(40, 20) + "poll 40\n" + file_item(EXIT) +
+                            key("n") + "poll 20\n");
+  ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(editor.quit_requested, 0);
+  EXPECT_EQ(test::screen_text(1, 0, 3), "[\xFE]");
+  EXPECT_EQ(pointer.pointer_shown, 1);
+}

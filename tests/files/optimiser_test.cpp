@@ -1,0 +1,122 @@
+// The batch optimiser: .AN5 files beside the .ANS files of a directory, the
+// log with its sizes and savings, and the log shown at the end.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/canvas.h"
+#include "files/ansi_reader.h"
+#include "files/ansi_writer.h"
+#include "files/optimiser.h"
+#include "support/run.h"
+#include "viewers/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the editor with dir as the current directory, calling body after
+// start-up; the directory is put back afterwards.
+void run_in(const std::string& dir, std::function<void()> body) {
+  fs::path old = fs::current_path();
+  fs::current_path(dir);
+  viewers_test::Hooks hooks;
+  hooks.after_start = std::move(body);
+  EXPECT_EQ(viewers_test::run_script("poll 100000\n", hooks), 0);
+  fs::current_path(old);
+}
+
+std::string text_of(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+}  // namespace
+
+TEST(Optimiser, SavingAndOutputName) {
+  struct Case {
+    long before, after, percent;
+  } savings[] = {{900, 600, 34}, {1, 11, -1000}, {0, 0, 100}, {100, 150, -50}, {3, 2, 34}, {1000, 1000, 0}};
+  for (const Case& c : savings) EXPECT_EQ(saving_percent(c.before, c.after), c.percent) << c.before << "/" << c.after;
+  char line[80];
+  std::snprintf(line, sizeof line, "%14s %8ld %8ld %3ld%%\r\n", "PIC.ANS", 900L, 600L, saving_percent(900, 600));
+  EXPECT_STREQ(line, "       PIC.ANS      900      600  34%\r\n");
+
+  struct Name {
+    const char* in;
+    const char* out;
+  } names[] = {{"PIC.ANS", "PIC.AN5"}, {"pic.ans", "pic.an5"}, {"Mixed.Ans", "Mixed.An5"},
+               {"a.long.name.with.dots.ans", "a.long.name.with.dots.an5"}, {"verylongname.ANS", "verylongname.AN5"}};
+  for (const Name& n : names) EXPECT_EQ(optimised_name(n.in), n.out);
+}
+
+// No .ANS files: the log is the rule and a total of 0 files, sums 1 and 0,
+// a saving of 100%; other names, directories and hidden files are not taken.
+TEST(Optimiser, DirectoryWithoutAnsiFiles) {
+  std::string dir = test::temp_dir();
+  test::write_file(dir + "/notes.txt", "hello");
+  test::write_file(dir + "/.hidden.ans", "\x1b[31mx");
+  fs::create_directory(dir + "/folder.ans");
+  test::write_file(dir + "/old.an5", "x");
+  run_in(dir, [] { EXPECT_TRUE(optimize_directory()); });
+  EXPECT_EQ(text_of(test::read_file(dir + "/optansis.log")),
+            "---------------------------------------------------------\r\n"
+            "       0 Files        1        0 100%\r\n");
+  EXPECT_FALSE(fs::exists(dir + "/.hidden.an5"));
+  EXPECT_FALSE(fs::exists(dir + "/folder.an5"));
+  EXPECT_EQ(text_of(test::read_file(dir + "/old.an5")), "x");
+}
+
+// The log cannot be created: nothing is converted.
+TEST(Optimiser, LogCannotBeCreated) {
+  std::string dir = test::temp_dir();
+  test::write_file(dir + "/PIC.ANS", "\x1b[31mx");
+  fs::create_directory(dir + "/optansis.log");
+  run_in(dir, [] { EXPECT_FALSE(optimize_directory()); });
+  EXPECT_FALSE(fs::exists(dir + "/PIC.AN5"));
+  EXPECT_STREQ(canvas.file_name, "untitled.ans");
+}
+
+// Through the File menu: the picker's "[   OK   ]", the question, then the
+// run; "no" or leaving the picker another way writes nothing.
+TEST(Optimiser, FromTheFileMenu) {
+  auto at = [](int col, int row) { return std::to_string(col * 8 + 4) + " " + std::to_string(row * 16 + 8); };
+  const std::string open_optimiser = "poll 10\nto " + at(7, 0) + "\npoll 10\nbuttons 1\npoll 10\nto " + at(7, 9) +
+                                     "\npoll 10\nbuttons 0\npoll 100\n";
+  const std::string press_ok = "to " + at(40, 21) + "\npoll 20\nbuttons 1\npoll 10\nbuttons 0\npoll 100\n";
+  struct Case {
+    const char* name;
+    std::string after_picker;  // what the user does after the picker opens
+    bool runs;
+  } cases[] = {
+      {"ok then yes", press_ok + "key y\npoll 400\n", true},
+      {"ok then no", press_ok + "key n\npoll 400\n", false},
+      // Entries 0 and 1 are "." and "..": entry 2, A.ANS, is at column 33.
+      {"click on a file", "to " + at(34, 4) + "\npoll 20\nbuttons 1\npoll 10\nbuttons 0\npoll 400\n", false},
+  };
+  for (const Case& k : cases) {
+    std::string dir = test::temp_dir();
+    test::write_file(dir + "/A.ANS", "\x1b[1;33;44mHello\r\n");
+    test::write_file(dir + "/b.ans", "\x1b[31mworld\x1a");
+    fs::path old = fs::current_path();
+    fs::current_path(dir);
+    viewers_test::Hooks hooks;
+    ASSERT_EQ(viewers_test::run_script(open_optimiser + k.after_picker, hooks), 0);
+    fs::current_path(old);
+    EXPECT_EQ(fs::exists(dir + "/optansis.log"), k.runs) << k.name;
+    EXPECT_EQ(fs::exists(dir + "/A.AN5"), k.runs) << k.name;
+    EXPECT_EQ(fs::exists(dir + "/b.an5"), k.runs) << k.name;
+    if (k.runs) {
+      EXPECT_STREQ(canvas.file_name, "optansis.log");
+      // The log on the screen: its first line on row 1.
+      EXPECT_EQ(test::screen_text(0, 1, 14), "         A.ANS");
+      EXPECT_EQ(test::screen_text(0, 3, 10), "----------");
+      EXPECT_EQ(test::screen_text(0, 4, 14), "       2 Files");
+    } else {
+      EXPECT_EQ(test::screen_text(0, 1, 5), "     ");
+      EXPECT_STREQ(canvas.file_name, std::string(k.name) == "click on a file" ? "A.ANS" : "untitled.ans");
+    }
+  }
+}

@@ -1,0 +1,82 @@
+// Told to end by SIGTERM or SIGHUP, the editor writes a picture that no file
+// holds to a new rescue file, names it on standard error, and exits.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "files/files_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Rescue : public test::FilesTest {
+ protected:
+  // Runs zeb on script in dir (with extra arguments) until the script has
+  // written "ready.bin", then sends signo; returns the exit status.
+  int run_and_signal(const std::string& script, int signo, const std::vector<std::string>& extra = {}) {
+    std::string script_path = test::write_file(path("script.txt"), script);
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (::chdir(dir.c_str()) != 0) _exit(120);
+      int err = ::open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(err, 2);
+      std::vector<std::string> args = {ZEB_BINARY, "--play", script_path};
+      args.insert(args.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(ZEB_BINARY, argv.data());
+      _exit(121);
+    }
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(path("ready.bin")) && std::chrono::steady_clock::now() < deadline) {
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        ADD_FAILURE() << "zeb ended before it was signalled: " << bytes(path("stderr.txt"));
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, signo);
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  }
+  // Leaves the editor polling long after the snap that marks it ready.
+  static std::string script_after(const std::string& lines, const std::string& dir) {
+    return "poll 30\n" + lines + "poll 30\nsnap " + dir + "/ready.bin\npoll 1000000000\n";
+  }
+};
+
+TEST_F(Rescue, ChangedPictureIsWrittenToTheLowestFreeName) {
+  test::write_file(path("zeb-rescue-1.ans"), "someone else's");
+  int status = run_and_signal(script_after("type Hello\n", dir), SIGTERM);
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_EQ(bytes(path("zeb-rescue-1.ans")), "someone else's");
+  std::string rescued = bytes(path("zeb-rescue-2.ans"));
+  EXPECT_NE(rescued.find("Hello"), std::string::npos) << shown(rescued);
+  EXPECT_EQ(rescued.substr(0, 6), "\x1b[0;1m");
+  std::string err = bytes(path("stderr.txt"));
+  EXPECT_NE(err.find(fs::canonical(dir).string() + "/zeb-rescue-2.ans"), std::string::npos) << err;
+}
+
+TEST_F(Rescue, UnchangedPictureEndsWithoutAFile) {
+  test::write_file(path("pic.ans"), "\x1b[31mloaded\r\n");
+  EXPECT_EQ(run_and_signal(script_after("", dir), SIGHUP, {"pic.ans"}), 128 + SIGHUP);
+  EXPECT_FALSE(fs::exists(path("zeb-rescue-1.ans")));
+  EXPECT_EQ(bytes(path("stderr.txt")), "");
+  // The same picture after an edit is rescued.
+  std::error_code ec;
+  fs::remove(path("ready.bin"), ec);
+  EXPECT_EQ(run_and_signal(script_after("type !\n", dir), SIGHUP, {"pic.ans"}), 128 + SIGHUP);
+  std::string rescued = bytes(path("zeb-rescue-1.ans"));
+  EXPECT_NE(rescued.find("!\x1b[31moaded"), std::string::npos) << shown(rescued);  // typed over the l
+}
+
+}  // namespace

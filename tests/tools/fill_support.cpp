@@ -1,0 +1,52 @@
+#include "tools/fill_support.h"
+
+#include "core/canvas.h"
+#include "core/state.h"
+#include "pc/frontend.h"
+#include "pc/headless/headless.h"
+#include "pc/machine.h"
+#include "support/run.h"
+
+namespace test {
+
+int play_tools(const std::string& script, const std::function<void()>& setup) {
+  std::string path = write_file(temp_dir() + "/script.txt", script);
+  core::reset_all_state();
+  pc::reset();
+  std::string error;
+  std::unique_ptr<pc::HeadlessFrontEnd> fe = pc::open_script(path, error);
+  if (!fe) return 2;
+  pc::set_front_end(fe.get());
+  try {
+    start_up(ZEB_BINARY);
+    setup();
+    redraw_screen();
+    while (editor.quit_requested == 0) main_loop_pass();
+    shut_down();
+  } catch (const pc::ScriptEnded&) {
+  }
+  pc::set_front_end(nullptr);
+  return 0;
+}
+
+std::string to_pixel(int px, int py) {
+  return "to " + std::to_string(px * 4 + 1) + " " + std::to_string(py * 8 + 1) + "\npoll 10\n";
+}
+
+std::string to_cell(int col, int row) {
+  return "to " + std::to_string(col * 8 + 3) + " " + std::to_string(row * 16 + 5) + "\npoll 10\n";
+}
+
+std::string click_pixel(int px, int py, int buttons) {
+  return to_pixel(px, py) + "buttons " + std::to_string(buttons) + "\npoll 30\nbuttons 0\npoll 30\n";
+}
+
+void fill_cells(int c0, int r0, int c1, int r1, std::uint8_t ch, std::uint8_t attr) {
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) {
+      canvas_cell(c, r)[0] = ch;
+      canvas_cell(c, r)[1] = attr;
+    }
+}
+
+}  // namespace test

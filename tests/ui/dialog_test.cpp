@@ -1,0 +1,150 @@
+// The quit confirmation, the message box and the Save As prompt.
+#include "ui/dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/canvas.h"
+#include "core/main_loop.h"
+#include "pc/machine.h"
+#include "platform/keyboard.h"
+#include "ui/ui_script.h"
+
+using uitest::at;
+using uitest::choose;
+using uitest::click;
+using uitest::key;
+using uitest::Snap;
+
+namespace {
+
+const char kQuit[] = " Are you sure you wish to quit ZEB? [YES]/N";
+
+// Exit from the "[■]" title; the quit question then waits.
+std::string ask_quit() { return "poll 20\n" + choose(2, 2, 0); }
+
+// File > Save As, then the keys given.
+std::string save_as(const std::string& keys) { return "poll 20\n" + choose(6, 10, 4) + keys; }
+
+}  // namespace
+
+// " Are you sure you wish to quit ZEB?" is 35 characters: "[YES]" stands in
+// columns 37-41.
+TEST(Confirm, AnswerTable) {
+  struct Case {
+    std::string answer;
+    bool yes;
+  } cases[] = {
+      {click(37, 11), true},     {click(41, 11), true},     {click(39, 5, 2), true},
+      {click(36, 11), false},    {click(42, 11), false},    {click(37, 11, 3), true},
+      {click(10, 20, 2), false}, {key("y"), true},          {key("Y"), true},
+      {key("Enter"), false},     {key("n"), false},         {key("Esc"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_EQ(test::play(ask_quit() + c.answer + at(60, 20) + "poll 40\n"), 0);
+    EXPECT_EQ(editor.quit_requested, c.yes ? 1 : 0);
+  }
+}
+
+TEST(Confirm, QuestionRowAndRepaint) {
+  std::string d = test::temp_dir();
+  ASSERT_EQ(test::play(ask_quit() + at(60, 20) + uitest::snap(d + "/q") + key("n") + uitest::snap(d + "/a")),
+            0);
+  Snap q(d + "/q"), a(d + "/a");
+  ASSERT_TRUE(q.ok() && a.ok());
+  EXPECT_EQ(q.text(0, 11, 46), std::string(" ") + kQuit + "  ");
+  for (int c = 0; c < 80; ++c) EXPECT_EQ(q.attr(c, 11), 0x6E) << c;
+  for (int c = 0; c < 79; ++c) {
+    EXPECT_EQ(a.ch(c, 11), 0x20) << c;
+    EXPECT_EQ(a.attr(c, 11), 0x0F) << c;
+  }
+}
+
+// A key typed while the answering button is held is left for the main loop:
+// here Esc, which asks to quit again.
+TEST(Confirm, KeyTypedWhileButtonHeldStaysWaiting) {
+  std::string d = test::temp_dir();
+  ASSERT_EQ(test::play(ask_quit() + uitest::press(10, 20) + key("Esc") + uitest::release() + at(60, 20) +
+                       "poll 60\n" + uitest::snap(d + "/q")),
+            0);
+  Snap q(d + "/q");
+  ASSERT_TRUE(q.ok());
+  EXPECT_EQ(q.text(1, 11, static_cast<int>(std::strlen(kQuit))), kQuit);
+  EXPECT_EQ(editor.quit_requested, 1);  // asked again, not yet answered
+}
+
+// A failed save shows its message on row 12, centred; a key closes it and
+// the row comes back.
+TEST(MessageBox, CentredUntilKeyThenRestored) {
+  std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  const std::string text = " Error, could not save nodir/a.ans ";  // 35 characters
+  ASSERT_EQ(test::play(save_as("type nodir/a.ans\npoll 30\n" + key("Enter")) + uitest::snap(d + "/m") +
+                       key("x") + at(60, 20) + uitest::snap(d + "/a")),
+            0);
+  Snap m(d + "/m"), a(d + "/a");
+  ASSERT_TRUE(m.ok() && a.ok());
+  EXPECT_EQ(m.text(23, 12, 35), text);
+  EXPECT_EQ(m.ch(22, 12), 0x20);
+  for (int c = 0; c < 80; ++c) EXPECT_EQ(m.attr(c, 12), 0x6E) << c;
+  for (int c = 0; c < 79; ++c) EXPECT_EQ(a.attr(c, 12), 0x0F) << c;
+  EXPECT_STREQ(canvas.file_name, "nodir/a.ans");  // the typed name stays
+}
+
+TEST(MessageBox, TabClosesItAndEntersKeyboardPointerMode) {
+  uitest::WorkDir w;
+  ASSERT_EQ(test::play(save_as("type nodir/a\npoll 30\n" + key("Enter") + key("Tab") + "poll 40\n")), 0);
+  EXPECT_EQ(keyboard.key_pointer_mode, 1);
+  EXPECT_NE(test::screen_attr(0, 12), 0x6E);
+}
+
+TEST(SaveAsPrompt, EditingTable) {
+  struct Case {
+    std::string keys;
+    std::string name;
+  } cases[] = {
+      {"type AB\npoll 20\n" + key("Backspace") + key("C"), "AC"},
+      {key("Backspace") + key("Backspace"), ""},
+      {"", ""},  // Enter at once leaves the name empty
+      {"type AB\npoll 20\n" + key("Left") + key("C"), "AB"},  // a key without a character ends it
+      {"type pic.ans\npoll 20\n", "pic.ans"},
+      {"type " + std::string(72, 'q') + "\npoll 200\n", std::string(70, 'q')},
+      {"type " + std::string(70, 'q') + "\npoll 200\n" + key("Backspace") + key("z"), std::string(69, 'q') + "z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    uitest::WorkDir w;
+    ASSERT_EQ(test::play(save_as(c.keys + key("Enter"))), 0);
+    EXPECT_EQ(std::string(canvas.file_name), c.name);
+  }
+}
+
+// While typing, row 11 shows the prompt and the name with the cursor after it.
+TEST(SaveAsPrompt, RowAndCursor) {
+  std::string d = test::temp_dir();
+  ASSERT_EQ(test::play(save_as("type pic\npoll 20\n" + uitest::snap(d + "/p") + "poll 5\n")), 0);
+  Snap p(d + "/p");
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.text(0, 11, 14), "Save As: pic  ");
+  for (int c = 0; c < 80; ++c) EXPECT_EQ(p.attr(c, 11), 0x6E) << c;
+  EXPECT_EQ(pc::machine.cursor_col, 12);
+  EXPECT_EQ(pc::machine.cursor_row, 11);
+  EXPECT_STREQ(canvas.file_name, "untitled.ans");  // not yet changed
+}
+
+// Tab in the prompt is stored as a key without a character and must not
+// leave the prompt waiting for keys that can no longer come.
+TEST(SaveAsPrompt, TabDoesNotStopTyping) {
+  uitest::WorkDir w;
+  ASSERT_EQ(test::play(save_as("type AB\npoll 20\n" + key("Tab") + key("C") + key("Enter"))), 0);
+  EXPECT_STREQ(canvas.file_name, "AB");
+  EXPECT_EQ(keyboard.key_pointer_mode, 0);
+}
+
+TEST(SaveAsPrompt, LongNameShowsItsEndOnStatusLine) {
+  uitest::WorkDir w;
+  ASSERT_EQ(test::play(save_as("type nodir/abcdefghijklmnopqrstuvwxyz.ans\npoll 60\n" + key("Enter"))), 0);
+  EXPECT_EQ(test::screen_text(67, 0, 12), "stuvwxyz.ans");
+}

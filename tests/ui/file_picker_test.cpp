@@ -1,0 +1,234 @@
+// The file picker: the listing's order and pages, and the dialog driven
+// through File > Load.
+#include "ui/file_picker.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "core/canvas.h"
+#include "core/state.h"
+#include "ui/ui_script.h"
+
+using uitest::at;
+using uitest::choose;
+using uitest::click;
+using uitest::key;
+using uitest::Snap;
+
+namespace {
+
+void touch(const std::string& path) { test::write_file(path, "x"); }
+
+std::string names_of_page() {
+  std::string s;
+  for (int i = 0; i < picker.entry_count; ++i) {
+    s += picker.file_entries[i].name;
+    s += picker.file_entries[i].attr == ENTRY_DIRECTORY ? "/ " : " ";
+  }
+  return s;
+}
+
+// File > Load opens the picker.
+std::string load() { return "poll 20\n" + choose(6, 10, 2); }
+
+// The screen cell of entry i.
+int entry_col(int i) { return 3 + 15 * (i % 5) + 1; }
+int entry_row(int i) { return 4 + i / 5; }
+
+// A directory of "." and "..", then f00 ... f78: 81 entries.
+void make_81(const uitest::WorkDir& w) {
+  char n[8];
+  for (int i = 0; i < 79; ++i) {
+    std::snprintf(n, sizeof n, "f%02d", i);
+    touch(w / n);
+  }
+}
+
+// Row 2 of the picker: the path, or its last 80 characters, then blanks.
+std::string shown_path(std::string p) {
+  if (p.size() > 80) p = p.substr(p.size() - 80);
+  p.resize(80, ' ');
+  return p;
+}
+
+}  // namespace
+
+TEST(ReadDirectory, OrderAndWhatIsListed) {
+  uitest::WorkDir w;
+  for (const char* f : {"b.ans", "a.ans", "Z.ANS", ".hidden"}) touch(w / f);
+  std::filesystem::create_directory(w / "sub");
+  std::filesystem::create_directory(w / ".git");
+  ASSERT_EQ(mkfifo((w / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(w / "missing", w / "dangling");
+  std::filesystem::create_directory_symlink(w / "sub", w / "linkdir");
+  touch(w / std::string(FILE_NAME_SIZE, 'f'));              // too long to be a file name
+  std::filesystem::create_directory(w / std::string(200, 'd'));  // a directory may be
+  core::reset_all_state();
+  read_directory(0);
+  EXPECT_EQ(names_of_page(), "./ ../ Z.ANS a.ans b.ans dangling " + std::string(200, 'd') + "/ linkdir/ sub/ ");
+}
+
+TEST(ReadDirectory, Pages) {
+  uitest::WorkDir w;
+  make_81(w);
+  core::reset_all_state();
+  read_directory(0);
+  ASSERT_EQ(picker.entry_count, 80);
+  EXPECT_STREQ(picker.file_entries[79].name, "f77");
+  read_directory(1);
+  ASSERT_EQ(picker.entry_count, 1);
+  EXPECT_STREQ(picker.file_entries[0].name, "f78");
+  read_directory(2);
+  EXPECT_EQ(picker.entry_count, 0);
+}
+
+TEST(FilePicker, LayoutAndColours) {
+  std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  std::filesystem::create_directory(w / "sub");
+  touch(w / "pic.ans");
+  touch(w / "a_rather_long_picture_name.ans");
+  ASSERT_EQ(test::play(load() + at(40, 23) + uitest::snap(d + "/p")), 0);
+  Snap p(d + "/p");
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.text(0, 2, 80), shown_path(uitest::cwd()));
+  EXPECT_EQ(p.attr(0, 2), 0x0C);
+  EXPECT_EQ(p.text(3, 4, 2), ". ");
+  EXPECT_EQ(p.text(18, 4, 3), ".. ");
+  EXPECT_EQ(p.text(33, 4, 15), "a_rather_long~ ");  // shortened in its column
+  EXPECT_EQ(p.text(48, 4, 8), "pic.ans ");
+  EXPECT_EQ(p.text(63, 4, 4), "sub ");
+  EXPECT_EQ(p.attr(3, 4), 0x0C);
+  EXPECT_EQ(p.attr(33, 4), 0x0A);
+  EXPECT_EQ(p.attr(48, 4), 0x0A);
+  EXPECT_EQ(p.attr(63, 4), 0x0C);
+  EXPECT_EQ(p.ch(3, 5), 0x20);
+  EXPECT_EQ(p.text(15, 21, 11), "     <     ");
+  EXPECT_EQ(p.text(55, 21, 11), "     >     ");
+  EXPECT_EQ(p.text(36, 21, 10), "[ Cancel ]");
+  EXPECT_EQ(p.attr(15, 21), 0x1F);
+  EXPECT_EQ(p.attr(55, 21), 0x1F);
+  EXPECT_EQ(p.attr(36, 21), 0x5C);
+  EXPECT_EQ(p.ch(10, 10), 0x20);
+  EXPECT_EQ(p.attr(10, 10), 0x0F);
+}
+
+// 81 entries: page 1 holds the last alone; paging past either end stays.
+TEST(FilePicker, Paging) {
+  std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  make_81(w);
+  const std::string next = click(60, 21), prev = click(20, 21);
+  ASSERT_EQ(test::play(load() + next + uitest::snap(d + "/p1") + next + uitest::snap(d + "/p1b") + prev +
+                       uitest::snap(d + "/p0") + prev + uitest::snap(d + "/p0b") + next + key("c") +
+                       uitest::snap(d + "/key")),
+            0);
+  for (const char* f : {"/p1", "/p1b"}) {
+    Snap s(d + f);
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(s.text(3, 4, 4), "f78 ") << f;
+    EXPECT_EQ(s.ch(18, 4), 0x20) << f;
+  }
+  for (const char* f : {"/p0", "/p0b", "/key"}) {
+    Snap s(d + f);
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(s.text(3, 4, 2), ". ") << f;
+    EXPECT_EQ(s.text(63, 19, 4), "f77 ") << f;  // entry 79, the last of the page
+  }
+}
+
+// Into a subdirectory, "." lists it again, ".." goes back up; the current
+// directory stays where the picker left it.
+TEST(FilePicker, SubdirectoryDotAndDotDot) {
+  std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  std::filesystem::create_directory(w / "sub");
+  touch(w / "sub/inner.ans");
+  touch(w / "top.ans");
+  // Listing: . .. sub top.ans
+  ASSERT_EQ(test::play(load() + click(entry_col(2), entry_row(2)) + at(40, 23) + uitest::snap(d + "/sub") +
+                       click(entry_col(0), entry_row(0)) + at(40, 23) + uitest::snap(d + "/dot")),
+            0);
+  EXPECT_EQ(uitest::cwd(), w / "sub");
+  for (const char* f : {"/sub", "/dot"}) {
+    Snap s(d + f);
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(s.text(0, 2, 80), shown_path(w / "sub")) << f;
+    EXPECT_EQ(s.text(3, 4, 2), ". ") << f;
+    EXPECT_EQ(s.text(18, 4, 3), ".. ") << f;
+    EXPECT_EQ(s.text(33, 4, 10), "inner.ans ") << f;
+  }
+  ASSERT_EQ(test::play(load() + click(entry_col(1), entry_row(1)) + at(40, 23) + uitest::snap(d + "/up")), 0);
+  EXPECT_EQ(uitest::cwd(), w.path());
+  Snap up(d + "/up");
+  ASSERT_TRUE(up.ok());
+  EXPECT_EQ(up.text(33, 4, 4), "sub ");
+}
+
+// Presses that hold no entry do nothing; presses outside the list and the
+// bottom row, and the middle button, leave without loading.
+TEST(FilePicker, PressesThatChooseNothing) {
+  std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  touch(w / "a.ans");  // . .. a.ans
+  ASSERT_EQ(test::play(load() + click(entry_col(3), entry_row(3)) + click(78, 4) + click(2, 4) +
+                       at(40, 23) + uitest::snap(d + "/still")),
+            0);
+  // The press on column 2 (outside the list) closed it.
+  Snap still(d + "/still");
+  ASSERT_TRUE(still.ok());
+  EXPECT_EQ(still.ch(3, 4), 0x20);
+  EXPECT_EQ(still.text(1, 0, 3), "[\xFE]");
+
+  for (int where : {0, 1, 2}) {  // row 0, row 22, the middle button
+    SCOPED_TRACE(where);
+    const std::string press = where == 0 ? click(20, 0) : where == 1 ? click(20, 22) : click(40, 21, 2);
+    ASSERT_EQ(test::play(load() + click(entry_col(3), entry_row(3)) + uitest::snap(d + "/open") + press +
+                         at(40, 23) + uitest::snap(d + "/closed")),
+              0);
+    Snap open(d + "/open"), closed(d + "/closed");
+    ASSERT_TRUE(open.ok() && closed.ok());
+    EXPECT_EQ(open.text(33, 4, 5), "a.ans");
+    EXPECT_EQ(closed.text(33, 4, 5), "     ");
+    EXPECT_EQ(closed.text(1, 0, 3), "[\xFE]");
+    EXPECT_STREQ(canvas.file_name, "untitled.ans");
+    EXPECT_EQ(closed.ch(1, 12), 0x20);  // no error shown
+  }
+}
+
+// A chosen file that cannot be read: the message names it in full, and the
+// picture keeps its old name.
+TEST(FilePicker, UnreadableChoiceShowsErrorAndKeepsName) {
+  std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  const std::string name = "a_dangling_long_link_name.ans";
+  std::filesystem::create_symlink(w / "nowhere", w / name);
+  const std::string msg = " Error, could not load " + name + " ";
+  ASSERT_EQ(test::play(load() + click(entry_col(2), entry_row(2)) + at(40, 23) + uitest::snap(d + "/m") +
+                       key("x") + uitest::snap(d + "/after")),
+            0);
+  Snap m(d + "/m"), after(d + "/after");
+  ASSERT_TRUE(m.ok() && after.ok());
+  EXPECT_EQ(m.text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
+  EXPECT_EQ(m.text(67, 0, 12), "untitled.ans");
+  EXPECT_STREQ(canvas.file_name, "untitled.ans");
+  EXPECT_EQ(after.attr(10, 12), 0x0F);
+}
+
+// A current directory that no longer exists lists nothing: the picker
+// leaves at once.
+TEST(FilePicker, VanishedDirectoryLeavesAtOnce) {
+  uitest::WorkDir w;
+  std::filesystem::create_directory(w / "gone");
+  std::filesystem::current_path(w / "gone");
+  std::filesystem::remove(w / "gone");
+  ASSERT_EQ(test::play(load() + at(40, 23) + "poll 20\n"), 0);
+  EXPECT_EQ(test::screen_char(3, 4), 0x20);
+  EXPECT_EQ(test::screen_text(1, 0, 3), "[\xFE]");
+  EXPECT_STREQ(canvas.file_name, "untitled.ans");
+}
