@@ -3,6 +3,7 @@
 // without SDL. SDL's headers supply only the types.
 #pragma once
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <string>
 
@@ -32,6 +33,9 @@ struct SdlApi {
   decltype(&SDL_GetTicks) GetTicks;
   decltype(&SDL_LockSurface) LockSurface;
   decltype(&SDL_UnlockSurface) UnlockSurface;
+  decltype(&SDL_PumpEvents) PumpEvents;
+  decltype(&SDL_HasEvents) HasEvents;
+  decltype(&SDL_GetWindowWMInfo) GetWindowWMInfo;
 };
 
 // Loads the library once; on failure returns null and sets error to a

@@ -1,11 +1,16 @@
 #include "pc/sdl/window.h"
 
+#include <dlfcn.h>
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "pc/cp437.h"
+#include "pc/end_request.h"
 #include "pc/frontend_registry.h"
+#include "pc/sdl/sanitizer.h"
 #include "pc/sdl/sdl_api.h"
 
 namespace pc::sdl {
@@ -135,9 +140,38 @@ WindowFrontEnd::WindowFrontEnd(const SdlApi* api, void* window) : api_(api), win
   int w = 0, h = 0;
   api_->GetWindowSize(win(window_), &w, &h);
   layout_ = layout_for(w, h);
+  // On X11 the idle wait polls the server connection itself, so that a
+  // signal (SIGTERM, SIGHUP) cuts it short; SDL's own wait would resume.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (api_->GetWindowWMInfo(win(window_), &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    if (void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD)) {
+      using ConnectionNumber = int (*)(Display*);
+      if (auto f = reinterpret_cast<ConnectionNumber>(dlsym(x11, "XConnectionNumber")))
+        x_fd_ = f(info.info.x11.display);
+    }
+  }
+}
+
+bool WindowFrontEnd::wait_event(int timeout_ms) {
+  if (x_fd_ < 0) return api_->WaitEventTimeout(nullptr, timeout_ms) != 0;
+  const std::int64_t until = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
+  for (;;) {
+    api_->PumpEvents();  // reads everything the server sent so far
+    if (api_->HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    int left = -1;
+    if (until >= 0) {
+      left = static_cast<int>(until - now_ms());
+      if (left <= 0) return false;
+    }
+    pollfd p{x_fd_, POLLIN, 0};
+    const int r = poll(&p, 1, left);
+    if (r <= 0) return false;  // timed out, or a signal (EINTR)
+  }
 }
 
 WindowFrontEnd::~WindowFrontEnd() {
+  keep_libraries_loaded();
   api_->DestroyWindow(win(window_));
   api_->Quit();
 }
@@ -307,7 +341,8 @@ void WindowFrontEnd::idle(const Machine& m, std::int64_t wake_ms) {
     deadline = earliest(deadline, blink_deadline(m, now));
     deadline = earliest(deadline, wake_ms);
     const int timeout = deadline < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - now));
-    if (api_->WaitEventTimeout(nullptr, timeout)) return;  // something to pump
+    if (wait_event(timeout)) return;  // something to pump
+    if (end_requested()) return;      // a signal: the query acts on it
   }
 }
 
@@ -319,7 +354,10 @@ void WindowFrontEnd::pace(const Machine& m, std::int64_t until_ms) {
     deadline = earliest(deadline, blink_deadline(m, now));
     deadline = earliest(deadline, until_ms);
     const int timeout = static_cast<int>(std::max<std::int64_t>(0, deadline - now));
-    if (api_->WaitEventTimeout(nullptr, timeout)) pump();
+    if (wait_event(timeout))
+      pump();
+    else if (end_requested())
+      return;
   }
 }
 

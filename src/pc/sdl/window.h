@@ -49,6 +49,7 @@ class WindowFrontEnd : public FrontEnd {
   // The 0x00RRGGBB colour of window pixel (x, y) as last presented.
   std::uint32_t window_pixel(int x, int y) const;
   Layout layout() const { return layout_; }
+  BlinkPhase shown_phase() const { return shown_phase_; }
   // Puts a close request (as from the window manager) into the event queue.
   void request_close();
   // Shows the screen now if it changed, without waiting for the next frame.
@@ -62,11 +63,15 @@ class WindowFrontEnd : public FrontEnd {
   // the next due frame when one is still owed, else -1.
   std::int64_t show_if_due(const Machine& m, std::int64_t now);
   std::int64_t blink_deadline(const Machine& m, std::int64_t now) const;
+  // Waits until an event is queued (true), timeout_ms passes or a signal
+  // arrives (false); -1 waits without limit.
+  bool wait_event(int timeout_ms);
   void mouse_at(int wx, int wy);
   void note_input(std::uint32_t sdl_ticks);
 
   const SdlApi* api_;
   void* window_;  // SDL_Window
+  int x_fd_ = -1;  // the X server connection, when the window is on X11
   KeyTranslator keys_;
   Layout layout_;
   std::uint16_t buttons_ = 0;

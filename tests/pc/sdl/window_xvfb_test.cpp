@@ -173,7 +173,7 @@ TEST_F(WindowX, MouseIsAbsoluteInScreenPixelsWithThreeButtons) {
 void expect_window_matches(pc::sdl::WindowFrontEnd* fe, int w, int h) {
   const pc::sdl::Layout l = fe->layout();
   std::vector<std::uint32_t> want(640 * 400);
-  pc::sdl::render_screen(pc::machine, fe->phase_at(pc::now_ms()), want.data());
+  pc::sdl::render_screen(pc::machine, fe->shown_phase(), want.data());
   int bad = 0;
   for (int y = 0; y < h; y += 1)
     for (int x = 0; x < w; x += 1) {
