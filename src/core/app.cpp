@@ -69,7 +69,15 @@ const int kEndSignals[] = {SIGTERM, SIGHUP};
 struct sigaction g_old_actions[2];
 char g_end_message[PATH_MAX + 160];
 
-void on_end_signal(int signo) { pc::request_end(signo); }
+// A second signal while the first is being handled ends the process at once.
+void on_end_signal(int signo) {
+  if (pc::end_requested() != 0) {
+    ::signal(signo, SIG_DFL);
+    ::raise(signo);
+    return;
+  }
+  pc::request_end(signo);
+}
 
 void install_end_handlers() {
   struct sigaction sa {};

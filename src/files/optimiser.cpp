@@ -53,6 +53,18 @@ static std::vector<std::string> find_ansi_files() {
   return names;
 }
 
+// True when path names the same file as one of the inputs (through a link,
+// say): writing it would overwrite an input.
+static bool is_an_input(const std::string& path, const std::vector<std::string>& inputs) {
+  struct stat out;
+  if (stat(path.c_str(), &out) != 0) return false;
+  for (const std::string& in : inputs) {
+    struct stat st;
+    if (stat(in.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino) return true;
+  }
+  return false;
+}
+
 // The length of a file, or -1 (errno set) when it cannot be opened.
 static long file_length(const char* path) {
   std::FILE* f = std::fopen(path, "rb");
@@ -97,7 +109,9 @@ bool optimize_directory() {
       const std::string out = optimised_name(name);
       set_file_name(out.c_str());
       errno = 0;
-      if (!write_ansi()) {
+      if (is_an_input(out, names)) {
+        failure = "not written: " + out + " is one of the input files";
+      } else if (!write_ansi()) {
         failure = reason(("cannot write " + out).c_str(), errno);
       } else {
         errno = 0;

@@ -6,16 +6,27 @@ namespace pc {
 
 static volatile std::sig_atomic_t g_end_signal = 0;
 static EndHook g_end_hook = nullptr;
+static bool g_in_hook = false;
 
 void request_end(int signo) noexcept { g_end_signal = signo; }
 int end_requested() noexcept { return g_end_signal; }
-void clear_end_request() noexcept { g_end_signal = 0; }
-void set_end_hook(EndHook hook) { g_end_hook = hook; }
 
+void clear_end_request() noexcept {
+  g_end_signal = 0;
+  g_in_hook = false;
+}
+
+void set_end_hook(EndHook hook) {
+  g_end_hook = hook;
+  g_in_hook = false;
+}
+
+// The request stays set while the hook runs, so that a handler can tell a
+// second signal (the user insisting) from the first.
 void check_end_request() {
   int signo = g_end_signal;
-  if (signo == 0 || !g_end_hook) return;
-  g_end_signal = 0;
+  if (signo == 0 || !g_end_hook || g_in_hook) return;
+  g_in_hook = true;
   g_end_hook(signo);
 }
 

@@ -24,7 +24,10 @@ void clear_end_request() noexcept;
 void set_end_hook(EndHook hook);       // null: the request is only kept
 
 // Called by every input query: if an end was requested and a hook is set,
-// clears the request and calls the hook.
+// calls the hook (once: queries made while it runs pass). The request stays
+// set, so a handler that sees end_requested() already nonzero knows that a
+// second signal came while the first was being handled, and may end the
+// process at once.
 void check_end_request();
 
 }  // namespace pc

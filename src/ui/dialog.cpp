@@ -6,16 +6,40 @@
 
 #include "core/canvas.h"
 #include "files/file_commands.h"
+#include "pc/machine.h"
 #include "platform/console.h"
+
+// Waits for a key and takes it. In keyboard pointer mode no key reaches the
+// keyboard buffer, so there the key table is watched instead: a key that goes
+// down closes the box once it is up again (Tab leaves the mode as always).
+static void wait_for_key() {
+  std::uint8_t held[128];
+  std::memcpy(held, keyboard.key_down, sizeof held);
+  for (;;) {
+    if (key_ready() != 0) {
+      read_key();
+      return;
+    }
+    if (!keyboard.key_pointer_mode) continue;
+    pc::key_table_query();
+    for (int k = 0; k < 128; ++k) {
+      if (k == SCAN_TAB_KEY) continue;
+      if (keyboard.key_down[k] && !held[k]) {
+        while (keyboard.key_down[k] && keyboard.key_pointer_mode) pc::key_table_query();
+        wait_release();
+        return;
+      }
+      held[k] = static_cast<std::uint8_t>(held[k] & keyboard.key_down[k]);
+    }
+  }
+}
 
 void message_box(const char* text) {
   const int slot = save_area(0, 12, 79, 12);
   fill_row(ATTR_DIALOG, 12);
   const int len = static_cast<int>(std::strlen(text));
   write_text(ATTR_DIALOG, text, static_cast<std::int16_t>(40 - len / 2), 12);
-  while (key_ready() == 0) {
-  }
-  read_key();
+  wait_for_key();
   restore_area(slot);
 }
 

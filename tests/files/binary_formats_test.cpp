@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "files/binary_formats.h"
@@ -22,8 +23,8 @@ class BinaryFormats : public test::FilesTest {
 
   // Runs a saver with the Save As prompt answered by typing name (the name
   // is current already, so the result does not hang on the prompt's form).
-  bool save(bool (*saver)(), const std::string& name) {
-    set_file_name(name.c_str());
+  bool save(bool (*saver)(), const std::string& name, const std::string& current = "") {
+    set_file_name(current.empty() ? name.c_str() : current.c_str());
     std::string script = test::write_file(path("prompt.txt"), "type " + name + "\nkey Enter\npoll 100000\n");
     std::string error;
     front_end = pc::open_script(script, error);
@@ -112,6 +113,18 @@ TEST_F(BinaryFormats, AsciiRowsEndAtTheirLastVisibleCell) {
   ASSERT_TRUE(save(save_ascii, "pic.txt"));
   EXPECT_EQ(bytes(path("pic.txt")), std::string("Hello\r\n \r\n  a \r\n\xb0\0\r\n", 20));
   EXPECT_EQ(std::string(canvas.file_name), "pic.txt");
+}
+
+TEST_F(BinaryFormats, AsciiUnderANewNameShowsTheCanvasAsTheAnsiSaveLeftIt) {
+  cell(0, 0, 'a', 0x4E);
+  cell(1, 0, 0xDB, 0x04);  // a full block in the previous background: the save makes it a space
+  cell(2, 0, 'b', 0x4E);
+  ASSERT_TRUE(save(save_ascii, "new.txt", "old.ans"));
+  EXPECT_EQ(std::string(canvas.file_name), "old.ans");
+  EXPECT_EQ(bytes(path("new.txt")), "a b\r\n");
+  EXPECT_EQ(ch_at(1, 0), ' ');
+  EXPECT_EQ(attr_at(1, 0), 0x4E);
+  EXPECT_FALSE(std::filesystem::exists(path("old.ans")));
 }
 
 }  // namespace

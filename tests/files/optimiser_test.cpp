@@ -69,6 +69,21 @@ TEST(Optimiser, DirectoryWithoutAnsiFiles) {
   EXPECT_EQ(text_of(test::read_file(dir + "/old.an5")), "x");
 }
 
+// An output name that is a link to an input is not written through: the
+// input stays as it was and the log says why.
+TEST(Optimiser, NeverOverwritesAnInput) {
+  std::string dir = test::temp_dir();
+  const std::string picture = "\x1b[31mred\r\n";
+  test::write_file(dir + "/PIC.ANS", picture);
+  fs::create_symlink("PIC.ANS", dir + "/PIC.AN5");
+  run_in(dir, [] { EXPECT_TRUE(optimize_directory()); });
+  EXPECT_EQ(text_of(test::read_file(dir + "/PIC.ANS")), picture);
+  EXPECT_EQ(text_of(test::read_file(dir + "/optansis.log")),
+            "       PIC.ANS not written: PIC.AN5 is one of the input files\r\n"
+            "---------------------------------------------------------\r\n"
+            "       0 Files        1        0 100%\r\n");
+}
+
 // The log cannot be created: nothing is converted.
 TEST(Optimiser, LogCannotBeCreated) {
   std::string dir = test::temp_dir();

@@ -9,10 +9,10 @@ namespace {
 
 class StartFile : public test::FilesTest {
  protected:
-  // Runs zeb on a short script with FILE as its argument (the folder is not
+  // Runs zeb on a script with FILE as its argument (the folder is not
   // emptied, as test::play would do).
-  int start_with(const std::string& file) {
-    return test::run({"--play", test::write_file(path("script.txt"), "poll 30\n"), file});
+  int start_with(const std::string& file, const std::string& script = "poll 30\n") {
+    return test::run({"--play", test::write_file(path("script.txt"), script), file});
   }
 };
 
@@ -34,6 +34,14 @@ TEST_F(StartFile, MissingFileStartsAnEmptyPictureOfThatName) {
   EXPECT_FALSE(::access("new.ans", F_OK) == 0);  // nothing is written until Save
   EXPECT_TRUE(write_ansi());
   EXPECT_EQ(bytes("new.ans"), "\x1b[0;1m\x1b[0m\x1a");
+}
+
+// The whole road: open FILE, type over its first letter, File > Save.
+TEST_F(StartFile, EditedPictureIsSavedUnderItsName) {
+  test::write_file(path("pic.ans"), "\x1b[1;33mabc\r\n");
+  const std::string save = "to 52 8\npoll 30\nbuttons 1\npoll 40\nto 84 56\npoll 30\nbuttons 0\npoll 40\n";
+  ASSERT_EQ(start_with(path("pic.ans"), "poll 30\ntype Z\npoll 30\n" + save + "poll 30\n"), 0);
+  EXPECT_EQ(shown(bytes(path("pic.ans"))), shown("\x1b[0;1mZ\x1b[33mbc\r\n\x1b[0m\x1a"));
 }
 
 TEST_F(StartFile, TooLongANameIsRefused) {

@@ -27,6 +27,13 @@ std::string ask_quit() { return "poll 20\n" + choose(2, 2, 0); }
 // File > Save As, then the keys given.
 std::string save_as(const std::string& keys) { return "poll 20\n" + choose(6, 10, 4) + keys; }
 
+// File > Save As, left in keyboard pointer mode: the menu is held open with
+// the mouse on "Save As" when Tab switches the mode on, and with no Ctrl
+// held that counts as the release.
+std::string from_key_pointer_mode() {
+  return "poll 20\n" + uitest::press(6, 0) + at(10, 4) + key("Tab") + "poll 40\n";
+}
+
 }  // namespace
 
 // " Are you sure you wish to quit ZEB?" is 35 characters: "[YES]" stands in
@@ -147,4 +154,29 @@ TEST(SaveAsPrompt, LongNameShowsItsEndOnStatusLine) {
   uitest::WorkDir w;
   ASSERT_EQ(test::play(save_as("type nodir/abcdefghijklmnopqrstuvwxyz.ans\npoll 60\n" + key("Enter"))), 0);
   EXPECT_EQ(test::screen_text(67, 0, 12), "stuvwxyz.ans");
+}
+
+// Opened from keyboard pointer mode (Ctrl as the button), the prompt still
+// takes the typed name, and the mode is back on afterwards.
+TEST(SaveAsPrompt, WorksFromKeyboardPointerMode) {
+  uitest::WorkDir w;
+  ASSERT_EQ(test::play(from_key_pointer_mode() + "type kp.ans\npoll 40\n" + key("Enter") + "poll 20\n"),
+            0);
+  EXPECT_STREQ(canvas.file_name, "kp.ans");
+  EXPECT_EQ(keyboard.key_pointer_mode, 1);
+}
+
+// In keyboard pointer mode the message box closes on a key as well, though
+// no key reaches the keyboard buffer.
+TEST(MessageBox, KeyClosesItInKeyboardPointerMode) {
+  uitest::WorkDir w;
+  std::string d = test::temp_dir();
+  ASSERT_EQ(test::play(from_key_pointer_mode() + "type nodir/x\npoll 40\n" + key("Enter") + "poll 20\n" +
+                       uitest::snap(d + "/m") + "press x\npoll 20\nrelease x\npoll 40\n" + uitest::snap(d + "/a")),
+            0);
+  Snap m(d + "/m"), a(d + "/a");
+  ASSERT_TRUE(m.ok() && a.ok());
+  EXPECT_EQ(m.attr(10, 12), 0x6E);
+  EXPECT_EQ(a.attr(10, 12), 0x0F);
+  EXPECT_EQ(keyboard.key_pointer_mode, 1);
 }

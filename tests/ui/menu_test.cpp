@@ -46,6 +46,17 @@ const Geometry kMenus[] = {
     {"Help", 45, 2, 51, 0, 46, 49, {}, -1},
 };
 
+// A picture of coloured letters over the whole edit area, as a binary dump.
+void write_picture(const std::string& path) {
+  std::string b;
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 80; ++c) {
+      b.push_back(static_cast<char>('a' + (r * 7 + c) % 26));
+      b.push_back(static_cast<char>(0x01 + (r + c) % 0x6F));
+    }
+  test::write_file(path, b);
+}
+
 }  // namespace
 
 // Every menu opens with its geometry, colours, borders and mark, highlights
@@ -55,8 +66,11 @@ TEST(Menu, GeometryTable) {
     const Geometry& g = kMenus[m];
     SCOPED_TRACE(g.title);
     std::string d = test::temp_dir();
+    uitest::WorkDir w;
+    write_picture(w / "pic.bin");
     const int len = static_cast<int>(std::strlen(g.title));
-    std::string script = "poll 20\n" + at(g.left + 1, 0) + uitest::snap(d + "/before") +
+    // Load from Binary: the picture lies under every pull-down.
+    std::string script = "poll 20\n" + choose(6, 10, 7) + uitest::click(34, 4) + at(g.left + 1, 0) + uitest::snap(d + "/before") +
                          press(g.left + 1, 0) + at(70, 20) + uitest::snap(d + "/open") + release() +
                          at(g.left + 1, 0) + uitest::snap(d + "/after");
     ASSERT_EQ(test::play(script), 0);
@@ -89,11 +103,12 @@ TEST(Menu, GeometryTable) {
       for (int c = g.left + 1; c <= g.left + g.w + 2; ++c)
         EXPECT_EQ(open.attr(c, row), j == 0 ? 0x1F : 0x2F) << "row " << row << " col " << c;
       // The saved rectangle's last column is not drawn on.
-      EXPECT_EQ(open.ch(g.right, row), 0x20);
-      EXPECT_EQ(open.attr(g.right, row), 0x0F);
+      EXPECT_EQ(open.ch(g.right, row), before.ch(g.right, row));
+      EXPECT_EQ(open.attr(g.right, row), before.attr(g.right, row));
     }
     // No border row below the last item.
-    EXPECT_EQ(open.ch(g.left, g.count + 1), 0x20);
+    EXPECT_EQ(open.ch(g.left, g.count + 1), before.ch(g.left, g.count + 1));
+    EXPECT_NE(before.ch(g.left, 1), 0x20);  // the picture is there
     EXPECT_EQ(before.b, after.b);
   }
 }

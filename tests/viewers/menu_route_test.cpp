@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,12 @@ TEST(MenuRoute, VgaViewShowsThePictureAndReturns) {
   EXPECT_EQ(pc::machine.key_count, 0);  // Enter was taken by the view
 }
 
-// Without a help file beside the program or in the share directory, the
-// message waits for a key on row 12; then the screen is as before.
+// Without a help file beside the program or in the share directory (a
+// directory of that name does not count), the message waits for a key on
+// row 12; then the screen is as before.
 TEST(MenuRoute, HelpFileMissing) {
   std::string dir = test::temp_dir();
+  std::filesystem::create_directory(dir + "/zeb4doc.bin");
   viewers_test::Hooks hooks;
   hooks.after_reset = [] { std::strcpy(help.share_dir, "/nonexistent"); };
   std::string script = "poll 10\nsnap " + dir + "/before\n" + menu(HELP, 0) + "poll 20\nsnap " + dir +

@@ -39,9 +39,11 @@ Event key_event(KeyAction action, std::uint8_t scan, std::uint16_t word, bool ex
   return e;
 }
 
-// A key known by its scan code, with modifiers.
+// A key known by its scan code, with modifiers. The grey cursor keys give
+// the same word with Shift as without (Shift makes digits only on the keypad).
 Event scan_key(KeyAction action, std::uint8_t scan, bool extended, std::uint8_t mods) {
-  std::uint16_t w = key_word_for(scan, mods & MOD_SHIFT, mods & MOD_CTRL, mods & MOD_ALT);
+  bool shift = (mods & MOD_SHIFT) && !extended;
+  std::uint16_t w = key_word_for(scan, shift, mods & MOD_CTRL, mods & MOD_ALT);
   return key_event(action, scan, w, extended, mods);
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -26,14 +27,6 @@
 
 namespace pc::term {
 
-const char* const POINTER_KEYS_HELP =
-    "In a terminal that does not report key releases, keyboard pointer mode works\n"
-    "like this: the arrow keys move the pointer while the terminal repeats them;\n"
-    "Ctrl+arrow moves it with the left button held down and Alt+arrow with the\n"
-    "right button (the button comes up a moment after the key is let go); Space\n"
-    "clicks the left button and Enter the right. Terminals with the kitty keyboard\n"
-    "protocol (kitty, foot, WezTerm, Ghostty) use Ctrl and Alt as the buttons.";
-
 namespace {
 
 constexpr int FRAME_MS = 16;          // at most one frame this often
@@ -47,7 +40,6 @@ constexpr int MOVE_REPEAT_HOLD_MS = 120;
 constexpr int BUTTON_FIRST_HOLD_MS = 700;
 constexpr int BUTTON_REPEAT_HOLD_MS = 250;
 constexpr int CLICK_HOLD_MS = 150;
-constexpr int QUIET_CALLS = 8;
 
 // ---- what the signal handlers may touch ----
 volatile std::sig_atomic_t g_active = 0;       // the terminal is ours
@@ -189,7 +181,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
   Renderer renderer_;
   GlyphMap glyphs_;
-  std::vector<OutCell> frame_, prev_frame_;
+  std::vector<OutCell> frame_;
   std::string out_;
   enum class Shown { Nothing, Text, Message, HalfBlocks, Sixel } shown_ = Shown::Nothing;
   bool want_cursor_ = false;
@@ -197,9 +189,8 @@ class TerminalFrontEnd final : public FrontEnd {
   bool cursor_sent_ = false;
   int cursor_sent_col_ = -1, cursor_sent_row_ = -1;
   int message_cols_ = 0, message_rows_ = 0;
-  // Mode 13h as sixels: framebuffer and palette as wanted, as shown, and as
-  // at the last idle call.
-  std::vector<std::uint8_t> gfx_want_, gfx_shown_, gfx_idle_;
+  // Mode 13h as sixels: framebuffer and palette as wanted and as shown.
+  std::vector<std::uint8_t> gfx_want_, gfx_shown_;
 
   std::int64_t last_frame_ = 0;
   bool blink_on_ = true;
@@ -211,7 +202,6 @@ class TerminalFrontEnd final : public FrontEnd {
   std::deque<Event> queue_;
   std::vector<Event> decoded_;
   std::uint64_t pumps_ = 0;
-  int quiet_ = 0;  // idle calls since the last input or change
 
   std::uint16_t buttons_ = 0;
   Held held_[128];
@@ -265,7 +255,6 @@ bool TerminalFrontEnd::open(std::string& error) {
   inbuf_.reserve(4096);
   gfx_shown_.assign(GFX_BYTES + PALETTE_BYTES, 0);
   gfx_want_.assign(GFX_BYTES + PALETTE_BYTES, 0);
-  gfx_idle_.assign(GFX_BYTES + PALETTE_BYTES, 0);
   enter();
   // Ask what the terminal offers; the answers come in with the input. The
   // device attributes come last: every terminal answers them.
@@ -314,7 +303,7 @@ void TerminalFrontEnd::query_size() {
   if (::ioctl(g_out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     cols_ = ws.ws_col;
     rows_ = ws.ws_row;
-    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && cell_w_ == 0) {
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
       cell_w_ = ws.ws_xpixel / cols_;
       cell_h_ = ws.ws_ypixel / rows_;
     }
@@ -535,12 +524,7 @@ void TerminalFrontEnd::pump() {
   read_input();
   decode_input(now);
   update_modes();
-  if (machine.input_arrived) quiet_ = 0;
-  if (release_due(now)) {
-    quiet_ = 0;
-    return;
-  }
-  if (!queue_.empty()) quiet_ = 0;
+  if (release_due(now)) return;
   // One change of buttons or held keys per query, so that the editor sees a
   // press and its release at different polls.
   while (!queue_.empty()) {
@@ -596,6 +580,11 @@ bool TerminalFrontEnd::prepare(const Machine& m, std::int64_t now) {
     if (oc != cols_ || orow != rows_) {
       renderer_.invalidate();
       shown_ = Shown::Nothing;
+    }
+    // The font may have changed size with the window: ask the cell size again.
+    if (pixels_on_ && g_active) {
+      out_ = "\x1b[16t";
+      write_out();
     }
   }
   if (any_blink_ && next_blink_ >= 0 && now >= next_blink_) {
@@ -715,41 +704,25 @@ void TerminalFrontEnd::send(const Machine& m, std::int64_t now) {
   if (!out_.empty()) write_out();
 }
 
+// The machine calls this only after a run of queries found no input and the
+// screen unchanged: show what is due, then sleep until input, a resize, the
+// next blink, a held key's release or the frame time of a pending frame.
 void TerminalFrontEnd::idle(const Machine& m, std::int64_t wake_ms) {
   std::int64_t now = now_ms();
   bool dirty = prepare(m, now);
-  // Whether the screen changed since the last call: work in progress gets
-  // frames at the frame rate and no waiting.
-  bool changing;
-  if (m.video_mode == 0x13 && sixel_offered_ && sixel_.available()) {
-    changing = gfx_want_ != gfx_idle_;
-    gfx_idle_ = gfx_want_;
-  } else {
-    changing = frame_ != prev_frame_;
-    prev_frame_ = frame_;
-  }
-  if (changing) quiet_ = 0;
   if (dirty && now - last_frame_ >= FRAME_MS) {
     send(m, now);
     dirty = false;
   }
   if (!queue_.empty()) return;
-  // The editor may still be on its way from the last input to its next
-  // wait (a pointer drawn after a poll): block only after a few quiet calls.
-  if (quiet_ < QUIET_CALLS) {
-    ++quiet_;
-    return;
-  }
   std::int64_t deadline = next_deadline();
   if (wake_ms >= 0 && (deadline < 0 || wake_ms < deadline)) deadline = wake_ms;
   if (dirty && (deadline < 0 || last_frame_ + FRAME_MS < deadline)) deadline = last_frame_ + FRAME_MS;
   int timeout = -1;
   if (deadline >= 0) timeout = static_cast<int>(std::clamp<std::int64_t>(deadline - now, 0, 60000));
-  if (wait_input(timeout)) quiet_ = 0;
-  if (dirty) {
-    now = now_ms();
-    if (now - last_frame_ >= FRAME_MS && prepare(m, now)) send(m, now);
-  }
+  wait_input(timeout);
+  now = now_ms();
+  if (now - last_frame_ >= FRAME_MS && prepare(m, now)) send(m, now);
 }
 
 void TerminalFrontEnd::pace(const Machine& m, std::int64_t until_ms) {

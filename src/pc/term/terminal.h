@@ -12,8 +12,4 @@ namespace pc::term {
 // they are not a terminal.
 std::unique_ptr<FrontEnd> open_terminal(std::string& error);
 
-// How keyboard pointer mode is worked in a terminal that reports no key
-// releases, for the help text.
-extern const char* const POINTER_KEYS_HELP;
-
 }  // namespace pc::term

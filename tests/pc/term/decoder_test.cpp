@@ -52,6 +52,8 @@ const KeyCase kKeys[] = {
     {"\x1b[1;5A", 0x8D00, 0x48, true},  // Ctrl+Up
     {"\x1b[1;3D", 0x9B00, 0x4B, true},  // Alt+Left
     {"\x1b[1;5C", 0x7400, 0x4D, true},  // Ctrl+Right
+    {"\x1b[1;2A", 0x4800, 0x48, true},  // Shift+Up: no keypad digit
+    {"\x1b[2;2~", 0x5200, 0x52, true},  // Shift+Ins
     {"\x1b[H", 0x4700, 0x47, true},
     {"\x1b[F", 0x4F00, 0x4F, true},
     {"\x1bOH", 0x4700, 0x47, true},

@@ -163,7 +163,6 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
       "to 100 392\nbuttons 1\npoll 60\nbuttons 0\npoll 100\n"
       "type Hi\npoll 100\n");
   std::string want = expected_screen();
-  std::uint8_t clicked_attr = pc::machine.text[1 * 160 + 1];
 
   Pane pane(80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
@@ -176,8 +175,15 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
   pane.tmux("send-keys -t t -l Hi");
   got = pane.wait_for([&](const std::string& s) { return trim_lines(s) == want; });
   EXPECT_EQ(trim_lines(got), want);
-  (void)clicked_attr;
   EXPECT_EQ(pane.format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}"), "1 1 1");
+  // Nothing changes, nothing is sent (once the last frame, which may still
+  // move the cursor, is out).
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::string out_path = test::temp_dir() + "/out.bin";
+  pane.tmux("pipe-pane -t t -o " + shell_quote("cat >> " + out_path));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  std::ifstream in(out_path, std::ios::binary | std::ios::ate);
+  EXPECT_EQ(in ? static_cast<long>(in.tellg()) : 0L, 0L);
 }
 
 TEST(TermTmux, SmallPaneShowsMessageUntilResized) {
@@ -223,5 +229,152 @@ INSTANTIATE_TEST_SUITE_P(Signals, TermTmuxSignal, testing::Values(SIGTERM, SIGSE
                              default: return std::string("HUP");
                            }
                          });
+
+}  // namespace
+
+namespace {
+
+// Characters of a captured row (code points), from col for n cells.
+std::u32string row_chars(const std::string& capture, int row) {
+  std::size_t start = 0;
+  for (int r = 0; r < row && start != std::string::npos; ++r) {
+    start = capture.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  std::u32string out;
+  if (start == std::string::npos) return out;
+  for (std::size_t i = start; i < capture.size() && capture[i] != '\n';) {
+    auto b = static_cast<unsigned char>(capture[i]);
+    int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t u = len == 1 ? b : b & (0x7F >> len);
+    for (int k = 1; k < len && i + static_cast<std::size_t>(k) < capture.size(); ++k)
+      u = u << 6 | (static_cast<unsigned char>(capture[i + static_cast<std::size_t>(k)]) & 0x3F);
+    out += u;
+    i += static_cast<std::size_t>(len);
+  }
+  return out;
+}
+
+int drawn_cells(const std::u32string& row, int from, int to) {
+  int n = 0;
+  for (int c = from; c <= to && c < static_cast<int>(row.size()); ++c)
+    if (row[static_cast<std::size_t>(c)] != U' ') ++n;
+  return n;
+}
+
+// tmux reports no key releases, so keyboard pointer mode runs on the
+// approximation: arrows held while repeated, Ctrl+arrow drags with the left
+// button, Space clicks it.
+TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
+  REQUIRE_TMUX();
+  Pane pane(80, 25);
+  std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
+  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  pane.send_bytes("\x1b[<35;11;11M");  // the mouse to cell (10, 10)
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.send_bytes("\t");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int i = 0; i < 20; ++i) {  // Ctrl+Right as the terminal repeats it
+    pane.send_bytes("\x1b[1;5C");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 3000);
+  EXPECT_GE(drawn_cells(row_chars(got, 10), 10, 40), 4) << "the drag draws a line\n" << got;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the button comes up
+  for (int i = 0; i < 12; ++i) {
+    pane.send_bytes("\x1b[B");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  pane.send_bytes(" ");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Out of the mode again, and the mouse away to the top right: what is
+  // left below the line is the click's pixel.
+  pane.send_bytes("\t");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.send_bytes("\x1b[<35;70;5M");
+  auto below = [](const std::string& s) {
+    int n = 0;
+    for (int r = 11; r <= 22; ++r) n += drawn_cells(row_chars(s, r), 0, 78);
+    return n;
+  };
+  got = pane.wait_for([&](const std::string& s) { return below(s) == 1; }, 3000);
+  EXPECT_EQ(below(got), 1) << "Space clicks the left button\n" << got;
+
+}
+
+}  // namespace
+
+namespace {
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// tmux offers neither the kitty keyboard protocol nor sixels, but it hands
+// the program whatever bytes are sent to the pane: the answers of a terminal
+// that has them can be played in, and the program's output read back.
+TEST(TermTmux, KittyKeyEventsDriveKeyboardPointerMode) {
+  REQUIRE_TMUX();
+  Pane pane(80, 25);
+  std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
+  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  std::string out_path = test::temp_dir() + "/out.bin";
+  pane.tmux("pipe-pane -t t -o " + shell_quote("cat >> " + out_path));
+  pane.send_bytes("\x1b[?0u");         // the kitty protocol is offered
+  pane.send_bytes("\x1b[<35;11;11M");  // the mouse to cell (10, 10)
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.send_bytes("\t");  // keyboard pointer mode on: the key flags are pushed
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.send_bytes("\x1b[57442;5u");  // Ctrl down
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pane.send_bytes("\x1b[1;5:1C");  // Right down
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pane.send_bytes("\x1b[1;5:3C");  // Right up
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pane.send_bytes("\x1b[57442;1:3u");  // Ctrl up
+  got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 3000);
+  EXPECT_GE(drawn_cells(row_chars(got, 10), 10, 40), 4) << "Ctrl and Right held draw a line\n" << got;
+  int line = drawn_cells(row_chars(got, 10), 10, 78);
+  // With both keys up, nothing moves or draws any more.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(drawn_cells(row_chars(pane.capture(), 10), 10, 78), line);
+  pane.send_bytes("\x1b[9u");  // Tab down and up: the mode ends, the flags go
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pane.send_bytes("\x1b[9;1:3u");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::string out = read_all(out_path);
+  std::size_t push = out.find("\x1b[>11u");
+  ASSERT_NE(push, std::string::npos);
+  EXPECT_NE(out.find("\x1b[<u", push), std::string::npos);
+}
+
+TEST(TermTmux, VgaViewAsSixelsWhereOffered) {
+  REQUIRE_TMUX();
+  Pane pane(80, 25);
+  std::string got = pane.wait_for([](const std::string& s) { return s.find("VGA View") != std::string::npos; });
+  std::size_t at = got.find("VGA View");
+  ASSERT_NE(at, std::string::npos) << got;
+  std::string out_path = test::temp_dir() + "/out.bin";
+  pane.tmux("pipe-pane -t t -o " + shell_quote("cat >> " + out_path));
+  pane.send_bytes("\x1b[?62;4;22c");  // device attributes with sixel graphics
+  std::string col = std::to_string(at + 2);
+  pane.send_bytes("\x1b[<0;" + col + ";1M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pane.send_bytes("\x1b[<0;" + col + ";1m");
+  std::string out;
+  for (int i = 0; i < 60 && out.find("\x1b\\") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    out = read_all(out_path);
+  }
+  std::size_t dcs = out.find("\x1bP");
+  ASSERT_NE(dcs, std::string::npos) << "a sixel image was sent";
+  EXPECT_NE(out.find('q', dcs), std::string::npos);
+  EXPECT_NE(out.find("\x1b\\", dcs), std::string::npos);
+  pane.send_bytes("x");  // a key ends the view
+  got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
+  EXPECT_NE(got.find("untitled.ans"), std::string::npos) << got;
+}
 
 }  // namespace
