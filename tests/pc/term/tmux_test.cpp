@@ -163,7 +163,6 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
       "to 100 392\nbuttons 1\npoll 60\nbuttons 0\npoll 100\n"
       "type Hi\npoll 100\n");
   std::string want = expected_screen();
-  std::uint8_t clicked_attr = pc::machine.text[1 * 160 + 1];
 
   Pane pane(80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
@@ -176,8 +175,15 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
   pane.tmux("send-keys -t t -l Hi");
   got = pane.wait_for([&](const std::string& s) { return trim_lines(s) == want; });
   EXPECT_EQ(trim_lines(got), want);
-  (void)clicked_attr;
   EXPECT_EQ(pane.format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}"), "1 1 1");
+  // Nothing changes, nothing is sent (once the last frame, which may still
+  // move the cursor, is out).
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::string out_path = test::temp_dir() + "/out.bin";
+  pane.tmux("pipe-pane -t t -o " + shell_quote("cat >> " + out_path));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  std::ifstream in(out_path, std::ios::binary | std::ios::ate);
+  EXPECT_EQ(in ? static_cast<long>(in.tellg()) : 0L, 0L);
 }
 
 TEST(TermTmux, SmallPaneShowsMessageUntilResized) {
