@@ -207,6 +207,11 @@ bool begin(const char* path, bool exclusive) {
       fail(EEXIST);
       return false;
     }
+    // A file we may not write stays as it is, as it would with a write in place.
+    if (::access(save.target, W_OK) != 0) {
+      fail(errno);
+      return false;
+    }
     save.replacing = true;
   } else if (errno != ENOENT) {
     fail(errno);

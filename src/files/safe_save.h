@@ -4,7 +4,8 @@
 // full disk, a missing directory, a name that is a directory, a crash)
 // leaves the old file as it was. A replaced file keeps its permission bits;
 // a name that is a symbolic link is saved to the link's target. A name that
-// is a character device (/dev/null, a terminal) is written in place.
+// is a character device (/dev/null, a terminal) is written in place. A file
+// that we may not write is not replaced either.
 //
 // One save is open at a time: begin, put..., commit (or abort).
 #pragma once

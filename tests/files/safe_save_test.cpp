@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -67,6 +68,30 @@ TEST_F(SafeSave, WriteFailingMidwayLeavesTheOldFile) {
   set_file_name(path("old.ans").c_str());
   EXPECT_TRUE(write_ansi());
   EXPECT_GT(test::read_file(path("old.ans")).size(), 4096u);
+}
+
+// The folder lets anyone create and rename files, so only the file's own
+// mode keeps it. As root (CI) the save runs in a child as user nobody.
+TEST_F(SafeSave, FileWeMayNotWriteIsNotReplaced) {
+  test::write_file(path("ro.ans"), "protected");
+  ASSERT_EQ(::chmod(path("ro.ans").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  cell(0, 0, 'x', 0x0F);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(save_as(path("ro.ans")));
+  } else {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
+      _exit(save_as(path("ro.ans")) ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save replaced the file; 3: could not become nobody";
+  }
+  EXPECT_EQ(bytes(path("ro.ans")), "protected");
+  EXPECT_EQ(names(), (std::vector<std::string>{"ro.ans"}));
 }
 
 TEST_F(SafeSave, FullDeviceReportsFailure) {

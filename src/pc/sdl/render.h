@@ -1,0 +1,56 @@
+// Drawing the PC stand-in's screen as a VGA shows it: a pure function from
+// the machine state to 640 x 400 RGB pixels, shared by the window and its
+// tests.
+#pragma once
+#include <cstdint>
+
+#include "pc/machine.h"
+
+namespace pc::sdl {
+
+constexpr int SCREEN_W = 640;
+constexpr int SCREEN_H = 400;
+constexpr int CELL_W = 8;
+constexpr int CELL_H = 16;
+// The VGA text cursor in an 8 x 16 cell: scan lines 13 and 14.
+constexpr int CURSOR_TOP = 13;
+constexpr int CURSOR_BOTTOM = 14;
+
+// A 6-bit DAC value (0-63) widened to 8 bits, as the DAC's output spans it.
+constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
+  return static_cast<std::uint8_t>(((v & 63) << 2) | ((v & 63) >> 4));
+}
+
+// 0x00RRGGBB of a 6-bit DAC triple.
+constexpr std::uint32_t dac_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return (std::uint32_t{dac_to_8bit(r)} << 16) | (std::uint32_t{dac_to_8bit(g)} << 8) |
+         dac_to_8bit(b);
+}
+
+// The 16 text colours of the standard EGA/VGA palette, 6-bit values.
+extern const std::uint8_t ega_palette[16][3];
+// The same as 0x00RRGGBB.
+std::uint32_t text_colour(int colour);
+
+// Which half of the blink cycles is showing.
+struct BlinkPhase {
+  bool text_on = true;    // foregrounds of Attributes with bit 7 are shown
+  bool cursor_on = true;  // the hardware cursor's underline is shown
+};
+
+// True when the hardware cursor stands on the screen (row 25 parks it).
+bool cursor_on_screen(const Machine& m);
+
+// Draws one text cell (col, row) into out, a 640 x 400 buffer of 0x00RRGGBB
+// with the given row stride in pixels.
+void render_cell(const Machine& m, int col, int row, BlinkPhase phase, std::uint32_t* out,
+                 int stride = SCREEN_W);
+
+// Draws the whole screen: text mode from text memory and the font, mode 13h
+// from the framebuffer through the current palette (each pixel 2 x 2).
+void render_screen(const Machine& m, BlinkPhase phase, std::uint32_t* out);
+
+// Draws mode 13h's pixel rows y0..y1-1 (0-199) into out.
+void render_gfx_rows(const Machine& m, int y0, int y1, std::uint32_t* out);
+
+}  // namespace pc::sdl

@@ -1,0 +1,226 @@
+// The window front end on a private X server, driven by real X input
+// (xdotool): key words, the key-down table, the mouse, the pixels shown,
+// resizing, the title and the close request. Skipped without Xvfb.
+#ifdef ZEB_HAVE_WINDOW
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "pc/frontend_registry.h"
+#include "pc/machine.h"
+#include "pc/sdl/render.h"
+#include "pc/sdl/window.h"
+#include "pc/sdl/xvfb.h"  // tests/pc/sdl
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class WindowX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!x_.start(why)) GTEST_SKIP() << "no X server for the window: " << why;
+    pc::reset();
+    pc::FrontEndFactory f = pc::find_front_end("window");
+    ASSERT_NE(f, nullptr);
+    std::string error;
+    owner_ = f(error);
+    ASSERT_NE(owner_, nullptr) << error;
+    fe_ = static_cast<pc::sdl::WindowFrontEnd*>(owner_.get());
+    pc::set_front_end(fe_);
+    fe_->present_now(pc::machine);
+    wid_ = xtest::find_window("ZEB 4.0");
+    ASSERT_FALSE(wid_.empty());
+    xtest::xdotool("windowfocus " + wid_);
+    pump_for(100);
+  }
+  void TearDown() override {
+    pc::set_front_end(nullptr);
+    owner_.reset();
+  }
+  // Pumps events until pred holds or 3 s have passed.
+  template <typename Pred>
+  bool pump_until(Pred pred) {
+    auto until = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < until) {
+      fe_->pump();
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  void pump_for(int ms) {
+    auto until = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < until) {
+      fe_->pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  std::vector<std::uint16_t> take_words() {
+    std::vector<std::uint16_t> w;
+    while (pc::machine.key_count > 0) {
+      w.push_back(pc::machine.key_buffer[pc::machine.key_head]);
+      pc::machine.key_head = (pc::machine.key_head + 1) % pc::KEY_BUFFER_WORDS;
+      --pc::machine.key_count;
+    }
+    return w;
+  }
+  xtest::Xvfb x_;
+  std::unique_ptr<pc::FrontEnd> owner_;
+  pc::sdl::WindowFrontEnd* fe_ = nullptr;
+  std::string wid_;
+};
+
+TEST_F(WindowX, RealKeysGiveBiosKeyWords) {
+  struct Case {
+    const char* keys;
+    std::uint16_t word;
+  } cases[] = {
+      {"a", 0x1E61},         {"shift+a", 0x1E41},     {"ctrl+a", 0x1E01},   {"alt+a", 0x1E00},
+      {"shift+1", 0x0221},   {"bracketleft", 0x1A5B}, {"Return", 0x1C0D},   {"Escape", 0x011B},
+      {"BackSpace", 0x0E08}, {"space", 0x3920},       {"F1", 0x3B00},       {"shift+F1", 0x5400},
+      {"ctrl+F2", 0x5F00},   {"alt+F3", 0x6A00},      {"F11", 0x8500},      {"F12", 0x8600},
+      {"shift+F12", 0x8800}, {"Up", 0x4800},          {"shift+Down", 0x5000}, {"ctrl+Left", 0x7300},
+      {"Home", 0x4700},      {"End", 0x4F00},         {"Prior", 0x4900},    {"Next", 0x5100},
+      {"Insert", 0x5200},    {"Delete", 0x5300},      {"KP_Enter", 0x1C0D}, {"KP_Divide", 0x352F},
+      {"alt+x", 0x2D00},     {"Tab", 0x0F09},
+  };
+  std::string keys;
+  std::vector<std::uint16_t> want;
+  for (const Case& c : cases) {
+    keys += std::string(" ") + c.keys;
+    want.push_back(c.word);
+  }
+  xtest::xdotool("key --delay 5" + keys);
+  std::vector<std::uint16_t> got;
+  pump_until([&] {
+    for (std::uint16_t w : take_words()) got.push_back(w);
+    return got.size() >= want.size();
+  });
+  pump_for(50);
+  for (std::uint16_t w : take_words()) got.push_back(w);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    EXPECT_EQ(got[i], want[i]) << cases[i].keys << std::hex << ": got " << got[i];
+}
+
+std::vector<std::uint8_t> g_bytes;
+void record(std::uint8_t b) { g_bytes.push_back(b); }
+
+TEST_F(WindowX, KeyDownTableSeesBothBlocksAndBothModifiers) {
+  g_bytes.clear();
+  pc::set_keyboard_handler(record);
+  xtest::xdotool("key --delay 5 Up KP_Up Right KP_Right Control_L Alt_L Tab");
+  const std::vector<std::uint8_t> want = {0xE0, 0x48, 0xE0, 0xC8, 0x48, 0xC8, 0xE0, 0x4D,
+                                          0xE0, 0xCD, 0x4D, 0xCD, 0x1D, 0x9D, 0x38, 0xB8,
+                                          0x0F, 0x8F};
+  pump_until([&] { return g_bytes.size() >= want.size(); });
+  EXPECT_EQ(g_bytes, want);
+  // xdotool holds the left Ctrl (or Alt) around a right-hand one; the right
+  // key itself must come with the E0h prefix.
+  for (const char* key : {"Control_R", "Alt_R"}) {
+    g_bytes.clear();
+    xtest::xdotool(std::string("key ") + key);
+    const std::uint8_t make = key[0] == 'C' ? 0x1D : 0x38;
+    const std::vector<std::uint8_t> press = {0xE0, make}, release = {0xE0, static_cast<std::uint8_t>(make | 0x80)};
+    auto has = [&](const std::vector<std::uint8_t>& seq) {
+      return std::search(g_bytes.begin(), g_bytes.end(), seq.begin(), seq.end()) != g_bytes.end();
+    };
+    EXPECT_TRUE(pump_until([&] { return has(press) && has(release); })) << key;
+  }
+  pc::set_keyboard_handler(nullptr);
+  EXPECT_EQ(pc::machine.key_count, 0);
+}
+
+TEST_F(WindowX, MouseIsAbsoluteInScreenPixelsWithThreeButtons) {
+  const pc::sdl::Layout l = fe_->layout();
+  ASSERT_GE(l.scale, 1);
+  struct Case {
+    int x, y;
+  } cases[] = {{0, 0}, {300, 200}, {639, 399}, {123, 45}};
+  for (const Case& c : cases) {
+    const int wx = l.x + c.x * l.scale + l.scale - 1, wy = l.y + c.y * l.scale + l.scale - 1;
+    xtest::xdotool("mousemove --window " + wid_ + " " + std::to_string(wx) + " " + std::to_string(wy));
+    ASSERT_TRUE(pump_until([&] {
+      return pc::machine.absolute_pending && pc::machine.absolute_x == c.x && pc::machine.absolute_y == c.y;
+    })) << c.x << "," << c.y << " arrived as " << pc::machine.absolute_x << "," << pc::machine.absolute_y;
+    // The editor reads the distance from its own pointer.
+    int dx = 0, dy = 0;
+    std::uint16_t b = 0;
+    pc::set_front_end(nullptr);  // read without waiting for input
+    pc::mouse_read(100, 50, dx, dy, b);
+    pc::set_front_end(fe_);
+    EXPECT_EQ(dx, c.x - 100);
+    EXPECT_EQ(dy, c.y - 50);
+  }
+  struct Step {
+    const char* action;
+    std::uint16_t buttons;
+  } steps[] = {{"mousedown 1", 1}, {"mousedown 3", 3}, {"mouseup 1", 2},
+               {"mousedown 2", 6}, {"mouseup 3", 4},   {"mouseup 2", 0}};
+  for (const Step& s : steps) {
+    xtest::xdotool(s.action);
+    EXPECT_TRUE(pump_until([&] { return pc::machine.mouse_buttons == s.buttons; }))
+        << s.action << " gave " << pc::machine.mouse_buttons;
+  }
+}
+
+// The window's pixels against the pure rendering, scaled and letterboxed.
+void expect_window_matches(pc::sdl::WindowFrontEnd* fe, int w, int h) {
+  const pc::sdl::Layout l = fe->layout();
+  std::vector<std::uint32_t> want(640 * 400);
+  pc::sdl::render_screen(pc::machine, fe->shown_phase(), want.data());
+  int bad = 0;
+  for (int y = 0; y < h; y += 1)
+    for (int x = 0; x < w; x += 1) {
+      const int sx = (x - l.x) / l.scale, sy = (y - l.y) / l.scale;
+      const bool inside = x >= l.x && y >= l.y && sx < 640 && sy < 400;
+      const std::uint32_t e = inside ? want[sy * 640 + sx] : 0;
+      if (fe->window_pixel(x, y) != e && ++bad <= 3)
+        ADD_FAILURE() << "window pixel " << x << "," << y << std::hex << " is " << fe->window_pixel(x, y)
+                      << ", expected " << e;
+    }
+  EXPECT_EQ(bad, 0);
+}
+
+TEST_F(WindowX, ShowsTheScreenScaledAndLetterboxed) {
+  for (int i = 0; i < 2000; ++i) {
+    pc::machine.text[2 * i] = static_cast<std::uint8_t>(i);
+    pc::machine.text[2 * i + 1] = static_cast<std::uint8_t>(i * 37);
+  }
+  pc::machine.cursor_col = 40;
+  pc::machine.cursor_row = 12;
+  fe_->present_now(pc::machine);
+  const pc::sdl::Layout l = fe_->layout();
+  EXPECT_EQ(l.scale, 2);  // 1280 x 800 fits the 1920 x 1080 screen
+  expect_window_matches(fe_, 1280, 800);
+  // A changed cell shows at the next frame; nothing else is redrawn wrongly.
+  pc::machine.text[0] = 'Z';
+  pc::machine.text[1] = 0x1E;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  fe_->refresh(pc::machine);
+  expect_window_matches(fe_, 1280, 800);
+  // Resized: the same picture at the largest integer scale, centred.
+  xtest::xdotool("windowsize " + wid_ + " 1500 900");
+  ASSERT_TRUE(pump_until([&] { return fe_->layout().x == 110; }));
+  fe_->present_now(pc::machine);
+  EXPECT_EQ(fe_->layout().y, 50);
+  expect_window_matches(fe_, 1500, 900);
+}
+
+TEST_F(WindowX, TitleAndCloseRequest) {
+  fe_->set_title("picture.ans");
+  EXPECT_TRUE(pump_until([&] { return xtest::xdotool("getwindowname " + wid_) == "ZEB 4.0 - picture.ans"; }));
+  EXPECT_FALSE(pc::take_close_request());
+  fe_->request_close();
+  EXPECT_TRUE(pump_until([] { return pc::machine.close_requested; }));
+  EXPECT_TRUE(pc::take_close_request());
+  EXPECT_FALSE(pc::take_close_request());
+}
+
+}  // namespace
+#endif
