@@ -155,6 +155,7 @@ class TerminalFrontEnd final : public FrontEnd {
   };
 
   void close();
+  void send_title();
   void enter();          // raw mode, alternate screen, mouse modes
   void query_size();
   void read_input();
@@ -175,6 +176,7 @@ class TerminalFrontEnd final : public FrontEnd {
   void write_out() { write_all_raw(g_out_fd, out_.data(), out_.size()); }
 
   int cols_ = 80, rows_ = 25;
+  std::string title_;  // the file name in the window title
   int wake_read_ = -1;
   bool open_ = false;
   bool hung_up_ = false;
@@ -276,6 +278,7 @@ void TerminalFrontEnd::enter() {
   if (kitty_on_) out_ += "\x1b[>11u";
   g_active = 1;
   write_out();
+  if (!title_.empty()) send_title();
   query_size();
   renderer_.invalidate();
   shown_ = Shown::Nothing;
@@ -324,8 +327,14 @@ void TerminalFrontEnd::resume() {
 }
 
 void TerminalFrontEnd::set_title(const char* file_name) {
+  title_ = file_name ? file_name : "";
+  send_title();
+}
+
+void TerminalFrontEnd::send_title() {
+  if (!g_active) return;
   out_ = "\x1b]2;ZEB - ";
-  for (const char* p = file_name; p && *p; ++p) {
+  for (const char* p = title_.c_str(); *p; ++p) {
     auto b = static_cast<std::uint8_t>(*p);
     if (b < 0x20 || b == 0x7F) continue;  // no control bytes into the title
     char buf[4];
