@@ -454,3 +454,36 @@ TEST(TermTmux, VgaViewAsSixelsWhereOffered) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the terminal offers pixel positions (mode 1016) and says its cell
+// size, the pointer lands on the pixel under the mouse, not the cell's centre.
+TEST(TermTmux, PixelMouseReportsWhereOffered) {
+  REQUIRE_TMUX();
+  test::play(
+      "poll 200\n"
+      "to 297 193\npoll 60\nbuttons 1\npoll 60\nbuttons 0\npoll 100\n"
+      "to 501 57\npoll 100\n");
+  std::string want = expected_screen();
+  Pane pane(80, 25);
+  std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
+  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  std::string out_path = test::temp_dir() + "/out.bin";
+  pane.tmux("pipe-pane -t t -o " + shell_quote("cat >> " + out_path));
+  pane.send_bytes("\x1b[?1016;2$y\x1b[6;32;16t");  // offered, and cells of 16 x 32 pixels
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_NE(read_all(out_path).find("\x1b[?1016h"), std::string::npos);
+  // Pixel (594, 386) of the terminal is (297, 193) of the screen.
+  pane.send_bytes("\x1b[<35;595;387M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pane.send_bytes("\x1b[<0;595;387M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.send_bytes("\x1b[<0;595;387m");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.send_bytes("\x1b[<35;1003;115M");
+  got = pane.wait_for([&](const std::string& s) { return trim_lines(s) == want; });
+  EXPECT_EQ(trim_lines(got), want);
+}
+
+}  // namespace
