@@ -15,6 +15,7 @@
 #include "pc/cp437.h"
 #include "pc/machine.h"
 #include "pc/term/renderer.h"
+#include "pc/term/sixel.h"
 #include "support/run.h"
 
 namespace {
@@ -428,6 +429,8 @@ TEST(TermTmux, KittyKeyEventsDriveKeyboardPointerMode) {
 
 TEST(TermTmux, VgaViewAsSixelsWhereOffered) {
   REQUIRE_TMUX();
+  pc::term::Sixel sixel;
+  if (!sixel.available()) GTEST_SKIP() << "libsixel is not installed (scripts/install-deps.sh installs it)";
   Pane pane(80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("VGA View") != std::string::npos; });
   std::size_t at = got.find("VGA View");
