@@ -14,6 +14,7 @@
 
 #include "core/canvas.h"
 #include "core/state.h"
+#include "pc/cp437.h"
 #include "platform/console.h"
 
 FilePicker picker;
@@ -87,6 +88,51 @@ void read_listing() {
   std::sort(listing.begin(), listing.end(), listing_before);
 }
 
+// The next character of a UTF-8 name; a byte that starts no valid
+// sequence gives U+FFFD.
+char32_t next_char(const unsigned char*& p) {
+  const unsigned char b = *p++;
+  if (b < 0x80) return b;
+  int extra;
+  char32_t u;
+  if (b >= 0xC2 && b <= 0xDF) {
+    extra = 1;
+    u = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    extra = 2;
+    u = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    extra = 3;
+    u = b & 0x07;
+  } else {
+    return 0xFFFD;
+  }
+  for (int i = 0; i < extra; ++i)  // stops at the NUL, which is no continuation byte
+    if ((p[i] & 0xC0) != 0x80) return 0xFFFD;
+  for (int i = 0; i < extra; ++i) u = (u << 6) | (p[i] & 0x3F);
+  p += extra;
+  return u;
+}
+
+// A name as its column shows it: host names are UTF-8, the screen code page
+// 437, and a name longer than the column ends in '~'. Characters that the
+// code page lacks, and control characters, show as '?'.
+void column_label(const char* name, char* out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(name);
+  int n = 0;
+  while (*p && n <= NAME_COLUMN_WIDTH) {
+    const char32_t u = next_char(p);
+    std::uint8_t code = '?';
+    if (u < 0x20 || u == 0x7F || !pc::unicode_to_cp437(u, code)) code = '?';
+    out[n++] = static_cast<char>(code);
+  }
+  if (n > NAME_COLUMN_WIDTH) {
+    n = NAME_COLUMN_WIDTH;
+    out[n - 1] = '~';
+  }
+  out[n] = '\0';
+}
+
 void draw_listing(int mode) {
   static char cwd[PATH_MAX + 1];
   if (!getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
@@ -98,8 +144,7 @@ void draw_listing(int mode) {
   for (int i = 0; i < picker.entry_count; ++i) {
     const FileEntry& e = picker.file_entries[i];
     char label[NAME_COLUMN_WIDTH + 1];
-    std::snprintf(label, sizeof label, "%.14s", e.name);
-    if (std::strlen(e.name) > NAME_COLUMN_WIDTH) label[NAME_COLUMN_WIDTH - 1] = '~';
+    column_label(e.name, label);
     write_text(e.attr == ENTRY_DIRECTORY ? 0x0C : 0x0A, label,
                static_cast<std::int16_t>(3 + 15 * (i % 5)), static_cast<std::int16_t>(4 + i / 5));
   }
@@ -112,6 +157,7 @@ void draw_listing(int mode) {
 
 void read_directory(int page) {
   picker.entry_count = 0;
+  if (page < 0) return;
   read_listing();
   const long long first = static_cast<long long>(PICKER_PAGE_ENTRIES) * page;
   for (long long k = first; k < static_cast<long long>(listing.size()) &&

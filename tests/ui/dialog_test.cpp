@@ -180,3 +180,17 @@ TEST(MessageBox, KeyClosesItInKeyboardPointerMode) {
   EXPECT_EQ(a.attr(10, 12), 0x0F);
   EXPECT_EQ(keyboard.key_pointer_mode, 1);
 }
+
+// Esc asks the same question; no keeps the editor running, and the screen
+// row of the question is repainted.
+TEST(Confirm, EscAsksToQuit) {
+  std::string d = test::temp_dir();
+  ASSERT_EQ(test::play("poll 20\n" + at(60, 20) + key("Esc") + uitest::snap(d + "/q") + key("n") + "poll 40\n" +
+                       uitest::snap(d + "/a")),
+            0);
+  Snap q(d + "/q"), a(d + "/a");
+  ASSERT_TRUE(q.ok() && a.ok());
+  EXPECT_EQ(q.text(1, 11, static_cast<int>(std::strlen(kQuit))), kQuit);
+  EXPECT_EQ(a.ch(1, 11), 0x20);
+  EXPECT_EQ(editor.quit_requested, 0);
+}

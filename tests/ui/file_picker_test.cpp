@@ -232,3 +232,21 @@ TEST(FilePicker, VanishedDirectoryLeavesAtOnce) {
   EXPECT_EQ(test::screen_text(1, 0, 3), "[\xFE]");
   EXPECT_STREQ(canvas.file_name, "untitled.ans");
 }
+
+// Host names are UTF-8: a column shows them in code page 437, '?' where it
+// has no such character; the name chosen is the host's own.
+TEST(FilePicker, NamesShownInCodePage437) {
+  std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  touch(w / "caf\xC3\xA9.ans");          // é
+  touch(w / "\xE6\x97\xA5\xE6\x9C\xAC");  // two CJK characters
+  touch(w / "bad\xFF" "byte");
+  // . .. bad?byte café.ans 日本
+  ASSERT_EQ(test::play(load() + at(40, 23) + uitest::snap(d + "/p") + click(entry_col(3), entry_row(3))), 0);
+  Snap p(d + "/p");
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.text(33, 4, 8), "bad?byte");
+  EXPECT_EQ(p.text(48, 4, 9), "caf\x82.ans ");
+  EXPECT_EQ(p.text(63, 4, 3), "?? ");
+  EXPECT_STREQ(canvas.file_name, "caf\xC3\xA9.ans");  // loaded under its own name
+}

@@ -30,6 +30,7 @@ namespace pc::term {
 namespace {
 
 constexpr int FRAME_MS = 16;          // at most one frame this often
+constexpr int SIXEL_FRAME_MS = 200;   // a whole sixel image each time: less often
 constexpr int BLINK_MS = 267;         // a VGA blinks at about 1.9 Hz
 constexpr int ESC_WAIT_MS = 50;       // a lone ESC is the Esc key after this
 // Keyboard pointer mode without key releases: how long a key counts as
@@ -155,6 +156,7 @@ class TerminalFrontEnd final : public FrontEnd {
   };
 
   void close();
+  void send_title();
   void enter();          // raw mode, alternate screen, mouse modes
   void query_size();
   void read_input();
@@ -171,10 +173,13 @@ class TerminalFrontEnd final : public FrontEnd {
   std::int64_t next_deadline() const;
 
   bool prepare(const Machine& m, std::int64_t now);  // true when the terminal is behind
+  bool sixels(const Machine& m) { return m.video_mode == 0x13 && sixel_offered_ && sixel_.available(); }
+  int frame_ms(const Machine& m) { return sixels(m) ? SIXEL_FRAME_MS : FRAME_MS; }
   void send(const Machine& m, std::int64_t now);
   void write_out() { write_all_raw(g_out_fd, out_.data(), out_.size()); }
 
   int cols_ = 80, rows_ = 25;
+  std::string title_;  // the file name in the window title
   int wake_read_ = -1;
   bool open_ = false;
   bool hung_up_ = false;
@@ -276,6 +281,7 @@ void TerminalFrontEnd::enter() {
   if (kitty_on_) out_ += "\x1b[>11u";
   g_active = 1;
   write_out();
+  if (!title_.empty()) send_title();
   query_size();
   renderer_.invalidate();
   shown_ = Shown::Nothing;
@@ -324,8 +330,14 @@ void TerminalFrontEnd::resume() {
 }
 
 void TerminalFrontEnd::set_title(const char* file_name) {
+  title_ = file_name ? file_name : "";
+  send_title();
+}
+
+void TerminalFrontEnd::send_title() {
+  if (!g_active) return;
   out_ = "\x1b]2;ZEB - ";
-  for (const char* p = file_name; p && *p; ++p) {
+  for (const char* p = title_.c_str(); *p; ++p) {
     auto b = static_cast<std::uint8_t>(*p);
     if (b < 0x20 || b == 0x7F) continue;  // no control bytes into the title
     char buf[4];
@@ -636,7 +648,7 @@ void TerminalFrontEnd::send(const Machine& m, std::int64_t now) {
   if (!g_active) return;
   last_frame_ = now;
   out_.clear();
-  if (m.video_mode == 0x13 && sixel_offered_ && sixel_.available()) {
+  if (sixels(m)) {
     if (shown_ != Shown::Sixel) out_ += "\x1b[0m\x1b[H\x1b[2J";
     out_ += "\x1b[?25l\x1b[H";
     int scale = (cell_h_ > 0 && cell_w_ > 0 && rows_ * cell_h_ >= 400 + cell_h_ && cols_ * cell_w_ >= 640) ? 2 : 1;
@@ -710,19 +722,19 @@ void TerminalFrontEnd::send(const Machine& m, std::int64_t now) {
 void TerminalFrontEnd::idle(const Machine& m, std::int64_t wake_ms) {
   std::int64_t now = now_ms();
   bool dirty = prepare(m, now);
-  if (dirty && now - last_frame_ >= FRAME_MS) {
+  if (dirty && now - last_frame_ >= frame_ms(m)) {
     send(m, now);
     dirty = false;
   }
   if (!queue_.empty()) return;
   std::int64_t deadline = next_deadline();
   if (wake_ms >= 0 && (deadline < 0 || wake_ms < deadline)) deadline = wake_ms;
-  if (dirty && (deadline < 0 || last_frame_ + FRAME_MS < deadline)) deadline = last_frame_ + FRAME_MS;
+  if (dirty && (deadline < 0 || last_frame_ + frame_ms(m) < deadline)) deadline = last_frame_ + frame_ms(m);
   int timeout = -1;
   if (deadline >= 0) timeout = static_cast<int>(std::clamp<std::int64_t>(deadline - now, 0, 60000));
   wait_input(timeout);
   now = now_ms();
-  if (now - last_frame_ >= FRAME_MS && prepare(m, now)) send(m, now);
+  if (now - last_frame_ >= frame_ms(m) && prepare(m, now)) send(m, now);
 }
 
 void TerminalFrontEnd::pace(const Machine& m, std::int64_t until_ms) {
@@ -742,7 +754,7 @@ void TerminalFrontEnd::pace(const Machine& m, std::int64_t until_ms) {
 
 void TerminalFrontEnd::refresh(const Machine& m) {
   std::int64_t now = now_ms();
-  if (now - last_frame_ < FRAME_MS) return;
+  if (now - last_frame_ < frame_ms(m)) return;
   if (prepare(m, now)) send(m, now);
 }
 

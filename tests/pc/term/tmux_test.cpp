@@ -151,6 +151,76 @@ std::string trim_lines(const std::string& s) {
   return out;
 }
 
+// The colours of every cell of capture-pane -e output, as PC colours
+// (foreground, background); -1 where tmux has its default colour, -2 for
+// the trailing blanks that capture-pane leaves out.
+struct Colours {
+  int fg[25][80];
+  int bg[25][80];
+};
+
+Colours captured_colours(const std::string& s) {
+  static const int pc_of_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  Colours c;
+  for (auto& row : c.fg) for (int& v : row) v = -2;
+  for (auto& row : c.bg) for (int& v : row) v = -2;
+  int fg = -1, bg = -1, r = 0, col = 0;
+  for (std::size_t i = 0; i < s.size() && r < 25;) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b == '\n') {
+      ++r;
+      col = 0;
+      ++i;
+      continue;
+    }
+    if (b == 0x1b && i + 1 < s.size() && s[i + 1] == '[') {
+      std::size_t end = s.find('m', i);
+      if (end == std::string::npos) break;
+      std::string params = s.substr(i + 2, end - i - 2);
+      std::size_t pos = 0;
+      do {
+        int v = std::atoi(params.c_str() + pos);
+        if (v == 0) fg = bg = -1;
+        else if (v >= 30 && v <= 37) fg = pc_of_ansi[v - 30];
+        else if (v >= 90 && v <= 97) fg = 8 + pc_of_ansi[v - 90];
+        else if (v >= 40 && v <= 47) bg = pc_of_ansi[v - 40];
+        else if (v == 39) fg = -1;
+        else if (v == 49) bg = -1;
+        pos = params.find(';', pos);
+        if (pos != std::string::npos) ++pos;
+      } while (pos != std::string::npos);
+      i = end + 1;
+      continue;
+    }
+    int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (col < 80) {
+      c.fg[r][col] = fg;
+      c.bg[r][col] = bg;
+    }
+    ++col;
+    i += static_cast<std::size_t>(len);
+  }
+  return c;
+}
+
+// Every cell that shows something has the foreground and background of the
+// text memory (16 colours: bright foregrounds, dark backgrounds).
+void expect_colours_of_text_memory(const std::string& capture_e, const std::vector<pc::term::OutCell>& frame) {
+  Colours c = captured_colours(capture_e);
+  int wrong = 0;
+  for (int r = 0; r < 25; ++r)
+    for (int col = 0; col < 80; ++col) {
+      const pc::term::OutCell& want = frame[static_cast<std::size_t>(r * 80 + col)];
+      if (c.bg[r][col] == -2 && want.ch == U' ') continue;
+      bool bg_ok = c.bg[r][col] == static_cast<int>(want.bg) || (c.bg[r][col] == -1 && want.bg == 0 && want.ch == U' ');
+      bool fg_ok = want.ch == U' ' || c.fg[r][col] == static_cast<int>(want.fg);
+      if (!(bg_ok && fg_ok) && wrong++ < 5)
+        ADD_FAILURE() << "cell " << col << "," << r << ": fg " << c.fg[r][col] << " bg " << c.bg[r][col]
+                      << ", want fg " << want.fg << " bg " << want.bg;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
 #define REQUIRE_TMUX() \
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)"
 
@@ -163,6 +233,10 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
       "to 100 392\nbuttons 1\npoll 60\nbuttons 0\npoll 100\n"
       "type Hi\npoll 100\n");
   std::string want = expected_screen();
+  pc::term::GlyphMap glyphs;
+  glyphs.update(pc::machine.font);
+  std::vector<pc::term::OutCell> frame(2000);
+  pc::term::build_text_frame(pc::machine, glyphs, true, frame.data());
 
   Pane pane(80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
@@ -176,6 +250,8 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
   got = pane.wait_for([&](const std::string& s) { return trim_lines(s) == want; });
   EXPECT_EQ(trim_lines(got), want);
   EXPECT_EQ(pane.format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}"), "1 1 1");
+  EXPECT_EQ(pane.format("#{pane_title}"), "ZEB - untitled.ans");
+  expect_colours_of_text_memory(pane.tmux("capture-pane -p -e -t t"), frame);
   // Nothing changes, nothing is sent (once the last frame, which may still
   // move the cursor, is out).
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -375,6 +451,39 @@ TEST(TermTmux, VgaViewAsSixelsWhereOffered) {
   pane.send_bytes("x");  // a key ends the view
   got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
   EXPECT_NE(got.find("untitled.ans"), std::string::npos) << got;
+}
+
+}  // namespace
+
+namespace {
+
+// Where the terminal offers pixel positions (mode 1016) and says its cell
+// size, the pointer lands on the pixel under the mouse, not the cell's centre.
+TEST(TermTmux, PixelMouseReportsWhereOffered) {
+  REQUIRE_TMUX();
+  test::play(
+      "poll 200\n"
+      "to 297 193\npoll 60\nbuttons 1\npoll 60\nbuttons 0\npoll 100\n"
+      "to 501 57\npoll 100\n");
+  std::string want = expected_screen();
+  Pane pane(80, 25);
+  std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
+  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  std::string out_path = test::temp_dir() + "/out.bin";
+  pane.tmux("pipe-pane -t t -o " + shell_quote("cat >> " + out_path));
+  pane.send_bytes("\x1b[?1016;2$y\x1b[6;32;16t");  // offered, and cells of 16 x 32 pixels
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_NE(read_all(out_path).find("\x1b[?1016h"), std::string::npos);
+  // Pixel (594, 386) of the terminal is (297, 193) of the screen.
+  pane.send_bytes("\x1b[<35;595;387M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pane.send_bytes("\x1b[<0;595;387M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.send_bytes("\x1b[<0;595;387m");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.send_bytes("\x1b[<35;1003;115M");
+  got = pane.wait_for([&](const std::string& s) { return trim_lines(s) == want; });
+  EXPECT_EQ(trim_lines(got), want);
 }
 
 }  // namespace
