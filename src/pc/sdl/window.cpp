@@ -343,6 +343,7 @@ void WindowFrontEnd::idle(const Machine& m, std::int64_t wake_ms) {
     deadline = earliest(deadline, blink_deadline(m, now));
     deadline = earliest(deadline, wake_ms);
     const int timeout = deadline < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - now));
+    if (holding()) return;            // queued input waits for more queries
     if (wait_event(timeout)) return;  // something to pump
     if (end_requested()) return;      // a signal: the query acts on it
   }
@@ -395,12 +396,14 @@ void WindowFrontEnd::mouse_at(int wx, int wy) {
 // A press and its release that come in one batch (a quick click, a tap of
 // Ctrl in keyboard pointer mode) would cancel out before the program polls.
 // So after a button change the rest of the queue waits until the mouse has
-// been read, and after a key under a replacement keyboard handler until the
-// next queries; never for more than a few queries, so that a program that
-// does not poll the mouse (a message box waiting for a key) gets its input.
+// been read and a main loop's pass of queries has gone by (both of its polls
+// see the press), and after a key under a replacement keyboard handler for
+// a few queries; never for long, so that a program that does not poll the
+// mouse (a message box waiting for a key) still gets its input.
 bool WindowFrontEnd::holding() {
   if (hold_until_query_ == 0) return false;
-  if ((hold_for_mouse_read_ && !machine.absolute_pending) || machine.queries >= hold_until_query_) {
+  const bool read = !hold_for_mouse_read_ || !machine.absolute_pending;
+  if ((read && machine.queries >= hold_until_query_) || machine.queries >= hold_until_query_ + 32) {
     hold_until_query_ = 0;
     return false;
   }
@@ -415,12 +418,12 @@ void WindowFrontEnd::pump() {
       case SDL_KEYDOWN:
         keys_.key_down(ev.key.keysym.scancode, ev.key.keysym.mod);
         note_input(ev.key.timestamp);
-        if (machine.keyboard_handler) hold(2, false);
+        if (machine.keyboard_handler) hold(4, false);
         break;
       case SDL_KEYUP:
         keys_.key_up(ev.key.keysym.scancode);
         note_input(ev.key.timestamp);
-        if (machine.keyboard_handler) hold(2, false);
+        if (machine.keyboard_handler) hold(4, false);
         break;
       case SDL_TEXTINPUT:
         keys_.text(ev.text.text);
@@ -447,7 +450,7 @@ void WindowFrontEnd::pump() {
         mouse_at(ev.button.x, ev.button.y);
         event_mouse_buttons(buttons_);
         note_input(ev.button.timestamp);
-        if (buttons_ != was) hold(12, true);
+        if (buttons_ != was) hold(8, true);
         break;
       }
       case SDL_QUIT:
