@@ -27,6 +27,13 @@ constexpr std::uint8_t SCAN_LEFT = 0x4B;
 constexpr std::uint8_t SCAN_RIGHT = 0x4D;
 constexpr std::uint8_t SCAN_DOWN = 0x50;
 
+// Control codes that an .ANS file cannot hold as characters: its reader takes
+// them as tab, line ends, the end of the file and the start of a sequence, so
+// a picture holding one would come back cut short or garbled after a save.
+bool ansi_can_hold(std::uint8_t ch) {
+  return ch != 0x09 && ch != 0x0A && ch != 0x0D && ch != 0x1A && ch != 0x1B;
+}
+
 void type_at_cursor(std::uint8_t ch) {
   put_cell(ch, canvas.current_attr, text_entry.cursor_col,
            static_cast<std::int16_t>(text_entry.cursor_row + 1));
@@ -63,7 +70,7 @@ void type_key() {
     ++text_entry.cursor_col;
   } else if (s == SCAN_DOWN) {
     ++text_entry.cursor_row;
-  } else if (c != 0) {
+  } else if (c != 0 && ansi_can_hold(c)) {
     type_at_cursor(c);
   }
   canvas.write_through = 0;

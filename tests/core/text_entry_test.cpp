@@ -123,6 +123,17 @@ TEST(TextEntry, ControlCodesAreTypedKeypadArrowsMove) {
   EXPECT_EQ(ch_at(0, 0), 0x08);
 }
 
+// Tab, the line ends, SUB and ESC would cut a saved .ANS file short or start
+// a sequence when it is read back, so typing them (Ctrl+I, J, M, Z, [) does
+// nothing; other control codes are typed.
+TEST(TextEntry, CodesAnAnsFileCannotHoldAreNotTyped) {
+  ASSERT_EQ(test::play(keys("0x1709 0x240A 0x320D 0x2C1A 0x1A1B 0x1E01 x")), 0);
+  EXPECT_EQ(ch_at(0, 0), 0x01);
+  EXPECT_EQ(ch_at(1, 0), 'x');
+  EXPECT_EQ(text_entry.cursor_col, 2);
+  EXPECT_EQ(text_entry.cursor_row, 0);
+}
+
 TEST(TextEntry, EscAsksToQuitAndTypesNothing) {
   ASSERT_EQ(test::play(keys("Esc") + "poll 50\n"), 0);
   EXPECT_EQ(editor.quit_requested, 1);

@@ -15,6 +15,7 @@
 #include "pc/cp437.h"
 #include "pc/machine.h"
 #include "pc/term/renderer.h"
+#include "pc/term/sixel.h"
 #include "support/run.h"
 
 namespace {
@@ -347,27 +348,27 @@ TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
   ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
   pane.send_bytes("\x1b[<35;11;11M");  // the mouse to cell (10, 10)
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   pane.send_bytes("\t");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  for (int i = 0; i < 20; ++i) {  // Ctrl+Right as the terminal repeats it
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  for (int i = 0; i < 15; ++i) {  // Ctrl+Right as the terminal repeats it
     pane.send_bytes("\x1b[1;5C");
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 3000);
   EXPECT_GE(drawn_cells(row_chars(got, 10), 10, 40), 4) << "the drag draws a line\n" << got;
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the button comes up
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the button comes up
   for (int i = 0; i < 12; ++i) {
     pane.send_bytes("\x1b[B");
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   pane.send_bytes(" ");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   // Out of the mode again, and the mouse away to the top right: what is
   // left below the line is the click's pixel.
   pane.send_bytes("\t");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   pane.send_bytes("\x1b[<35;70;5M");
   auto below = [](const std::string& s) {
     int n = 0;
@@ -428,6 +429,8 @@ TEST(TermTmux, KittyKeyEventsDriveKeyboardPointerMode) {
 
 TEST(TermTmux, VgaViewAsSixelsWhereOffered) {
   REQUIRE_TMUX();
+  pc::term::Sixel sixel;
+  if (!sixel.available()) GTEST_SKIP() << "libsixel is not installed (scripts/install-deps.sh installs it)";
   Pane pane(80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("VGA View") != std::string::npos; });
   std::size_t at = got.find("VGA View");
