@@ -26,6 +26,19 @@ namespace {
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Waits up to 3 s for the editor (on the main thread) to get somewhere. It
+// reads the editor's memory while the editor runs: only to pace the input,
+// never for a result.
+bool eventually(const std::function<bool()>& pred) {
+  for (int i = 0; i < 300; ++i) {
+    if (pred()) return true;
+    sleep_ms(10);
+  }
+  return false;
+}
+
+bool question_shown() { return test::screen_text(1, 11, 35) == " Are you sure you wish to quit ZEB?"; }
+
 // Window coordinates of screen pixel (x, y) at the start-up size (1280 x 800
 // at scale 2 on the 1920 x 1080 server).
 std::string at(int x, int y) { return std::to_string(2 * x) + " " + std::to_string(2 * y); }
@@ -67,13 +80,14 @@ class EditorWindow : public ::testing::Test {
 TEST_F(EditorWindow, PointerFollowsTheMouseAndColourRowTakesAClick) {
   const int status = run([](const std::string& wid) {
     xtest::xdotool("mousemove --window " + wid + " " + at(300, 200));
-    sleep_ms(200);
+    eventually([] { return pointer.prev_x == 300 && pointer.prev_y == 200; });
     xtest::xdotool("mousemove --window " + wid + " " + at(22 * 8 + 4, 24 * 16 + 8));  // colour 4
-    sleep_ms(200);
+    eventually([] { return pointer.row == 24; });
     xtest::xdotool("click 1");
-    sleep_ms(200);
+    eventually([] { return (canvas.current_attr & 0x0F) == 4; });
     xtest::xdotool("mousemove --window " + wid + " " + at(321, 99));
-    sleep_ms(300);
+    eventually([] { return pointer.prev_x == 321 && pointer.prev_y == 99; });
+    sleep_ms(50);
   });
   EXPECT_EQ(status, 143);
   EXPECT_EQ(pointer.x, 321);
@@ -86,27 +100,30 @@ TEST_F(EditorWindow, PointerFollowsTheMouseAndColourRowTakesAClick) {
 }
 
 TEST_F(EditorWindow, KeysReachTextEntryAndClosingAsksFirst) {
-  const int status = run([](const std::string& wid) {
+  bool asked = false, asked_again = false;
+  const int status = run([&](const std::string& wid) {
     xtest::xdotool("mousemove --window " + wid + " " + at(400, 300));
     sleep_ms(100);
     xtest::xdotool("type --delay 20 Hi");
     xtest::xdotool("key --delay 20 F1 Right shift+a ctrl+b Return exclam");
-    sleep_ms(200);
+    eventually([] { return canvas_cell(0, 1)[0] == '!'; });
     // Closing the window asks; "n" keeps the editor running...
     pc::sdl::push_close_request();
     xtest::xdotool("mousemove --window " + wid + " " + at(401, 300));  // wakes the wait
-    sleep_ms(200);
+    asked = eventually(question_shown);
     xtest::xdotool("key n");
-    sleep_ms(200);
+    eventually([] { return !question_shown(); });
     xtest::xdotool("key z");
-    sleep_ms(100);
+    eventually([] { return canvas_cell(1, 1)[0] == 'z'; });
     // ...and "y" quits.
     pc::sdl::push_close_request();
     xtest::xdotool("mousemove --window " + wid + " " + at(400, 300));
-    sleep_ms(200);
+    asked_again = eventually(question_shown);
     xtest::xdotool("key y");
     sleep_ms(300);
   });
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(asked_again);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(editor.quit_requested, 1);
   const std::uint8_t want0[] = {'H', 'i', 0xB0, ' ', 'A', 0x02};
@@ -120,9 +137,9 @@ TEST_F(EditorWindow, TabsKeyboardPointerModeMovesThePointerWithArrows) {
   int x_in_mode = -1;
   const int status = run([&](const std::string& wid) {
     xtest::xdotool("mousemove --window " + wid + " " + at(100, 100));
-    sleep_ms(200);
+    eventually([] { return pointer.prev_x == 100 && pointer.prev_y == 100; });
     xtest::xdotool("key Tab");
-    sleep_ms(200);
+    eventually([] { return keyboard.key_pointer_mode == 1; });
     xtest::xdotool("keydown Right");
     sleep_ms(400);
     xtest::xdotool("keyup Right keydown Down");
@@ -130,7 +147,8 @@ TEST_F(EditorWindow, TabsKeyboardPointerModeMovesThePointerWithArrows) {
     xtest::xdotool("keyup Down");
     sleep_ms(100);
     xtest::xdotool("key Tab");
-    sleep_ms(200);
+    eventually([] { return keyboard.key_pointer_mode == 0; });
+    sleep_ms(50);
   });
   (void)x_in_mode;
   EXPECT_EQ(status, 143);
