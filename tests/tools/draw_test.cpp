@@ -202,6 +202,16 @@ TEST(BoxTool, RubberBandLeavesOnlyTheLastBox) {
   EXPECT_TRUE(marked_cells().empty());
 }
 
+// The corner where the right side meets the bottom side holds two pixels
+// (upper and lower left): a left half, like the side above it.
+TEST(BoxTool, CornerWithTwoPixelsIsAHalfBlock) {
+  ASSERT_EQ(test::play_with_tools(drag({{20, 6}, {30, 13}}), box_tool), 0);
+  EXPECT_EQ(ch_at(15, 5), 0xDD);
+  EXPECT_EQ(ch_at(15, 6), 0xDD);
+  EXPECT_EQ(ch_at(14, 6), 0xDC);
+  EXPECT_EQ(ch_at(10, 6), 0xDB);  // three pixels of the lower left corner
+}
+
 TEST(BoxTool, ZeroWidthIsAVerticalLine) {
   ASSERT_EQ(test::play_with_tools(drag({{21, 6}, {21, 13}}), box_tool), 0);
   std::set<Pixel> want;
