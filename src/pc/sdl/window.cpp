@@ -4,6 +4,8 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 
@@ -341,6 +343,7 @@ void WindowFrontEnd::idle(const Machine& m, std::int64_t wake_ms) {
     deadline = earliest(deadline, blink_deadline(m, now));
     deadline = earliest(deadline, wake_ms);
     const int timeout = deadline < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - now));
+    if (holding()) return;            // queued input waits for more queries
     if (wait_event(timeout)) return;  // something to pump
     if (end_requested()) return;      // a signal: the query acts on it
   }
@@ -354,6 +357,11 @@ void WindowFrontEnd::pace(const Machine& m, std::int64_t until_ms) {
     deadline = earliest(deadline, blink_deadline(m, now));
     deadline = earliest(deadline, until_ms);
     const int timeout = static_cast<int>(std::max<std::int64_t>(0, deadline - now));
+    if (holding()) {
+      // Events are queued but wait for the program: just let the time pass.
+      std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
+      continue;
+    }
     if (wait_event(timeout))
       pump();
     else if (end_requested())
@@ -365,6 +373,11 @@ void WindowFrontEnd::refresh(const Machine& m) {
   const std::int64_t now = now_ms();
   if (now < next_frame_ms_) return;
   show_if_due(m, now);
+}
+
+void WindowFrontEnd::hold(int queries, bool until_mouse_read) {
+  hold_until_query_ = machine.queries + static_cast<std::uint64_t>(queries);
+  hold_for_mouse_read_ = until_mouse_read;
 }
 
 void WindowFrontEnd::note_input(std::uint32_t sdl_ticks) {
@@ -380,17 +393,37 @@ void WindowFrontEnd::mouse_at(int wx, int wy) {
   event_mouse_position(std::clamp(x, 0, SCREEN_W - 1), std::clamp(y, 0, SCREEN_H - 1));
 }
 
+// A press and its release that come in one batch (a quick click, a tap of
+// Ctrl in keyboard pointer mode) would cancel out before the program polls.
+// So after a button change the rest of the queue waits until the mouse has
+// been read and a main loop's pass of queries has gone by (both of its polls
+// see the press), and after a key under a replacement keyboard handler for
+// a few queries; never for long, so that a program that does not poll the
+// mouse (a message box waiting for a key) still gets its input.
+bool WindowFrontEnd::holding() {
+  if (hold_until_query_ == 0) return false;
+  const bool read = !hold_for_mouse_read_ || !machine.absolute_pending;
+  if ((read && machine.queries >= hold_until_query_) || machine.queries >= hold_until_query_ + 32) {
+    hold_until_query_ = 0;
+    return false;
+  }
+  return true;
+}
+
 void WindowFrontEnd::pump() {
+  if (holding()) return;
   SDL_Event ev;
-  while (api_->PollEvent(&ev)) {
+  while (hold_until_query_ == 0 && api_->PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_KEYDOWN:
         keys_.key_down(ev.key.keysym.scancode, ev.key.keysym.mod);
         note_input(ev.key.timestamp);
+        if (machine.keyboard_handler) hold(4, false);
         break;
       case SDL_KEYUP:
         keys_.key_up(ev.key.keysym.scancode);
         note_input(ev.key.timestamp);
+        if (machine.keyboard_handler) hold(4, false);
         break;
       case SDL_TEXTINPUT:
         keys_.text(ev.text.text);
@@ -409,6 +442,7 @@ void WindowFrontEnd::pump() {
                             : ev.button.button == SDL_BUTTON_RIGHT  ? 2
                             : ev.button.button == SDL_BUTTON_MIDDLE ? 4
                                                                     : 0;
+        const std::uint16_t was = buttons_;
         if (ev.type == SDL_MOUSEBUTTONDOWN)
           buttons_ = static_cast<std::uint16_t>(buttons_ | bit);
         else
@@ -416,6 +450,7 @@ void WindowFrontEnd::pump() {
         mouse_at(ev.button.x, ev.button.y);
         event_mouse_buttons(buttons_);
         note_input(ev.button.timestamp);
+        if (buttons_ != was) hold(8, true);
         break;
       }
       case SDL_QUIT:
@@ -477,10 +512,15 @@ std::uint32_t WindowFrontEnd::window_pixel(int x, int y) const {
   return pw.unmap(v);
 }
 
-void WindowFrontEnd::request_close() {
+void WindowFrontEnd::request_close() { push_close_request(); }
+
+void push_close_request() {
+  std::string error;
+  const SdlApi* api = load_sdl(error);
+  if (!api) return;
   SDL_Event ev{};
   ev.type = SDL_QUIT;
-  api_->PushEvent(&ev);
+  api->PushEvent(&ev);
 }
 
 namespace {

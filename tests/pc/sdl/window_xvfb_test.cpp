@@ -42,11 +42,13 @@ class WindowX : public ::testing::Test {
     pc::set_front_end(nullptr);
     owner_.reset();
   }
-  // Pumps events until pred holds or 3 s have passed.
+  // Pumps events until pred holds or 3 s have passed, one pump per input
+  // query as the program makes them.
   template <typename Pred>
   bool pump_until(Pred pred) {
     auto until = Clock::now() + std::chrono::seconds(3);
     while (Clock::now() < until) {
+      ++pc::machine.queries;
       fe_->pump();
       if (pred()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -56,6 +58,7 @@ class WindowX : public ::testing::Test {
   void pump_for(int ms) {
     auto until = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < until) {
+      ++pc::machine.queries;
       fe_->pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
