@@ -250,3 +250,15 @@ TEST(FilePicker, NamesShownInCodePage437) {
   EXPECT_EQ(p.text(63, 4, 3), "?? ");
   EXPECT_STREQ(canvas.file_name, "caf\xC3\xA9.ans");  // loaded under its own name
 }
+
+// The directory line is in code page 437 as well.
+TEST(FilePicker, DirectoryLineShownInCodePage437) {
+  std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  std::filesystem::create_directory(w / "r\xC3\xA9p");
+  std::filesystem::current_path(w / "r\xC3\xA9p");
+  ASSERT_EQ(test::play(load() + at(40, 23) + uitest::snap(d + "/p")), 0);
+  Snap p(d + "/p");
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.text(0, 2, 80), shown_path(w / "r\x82p"));
+}

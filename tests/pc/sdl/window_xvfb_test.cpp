@@ -42,11 +42,13 @@ class WindowX : public ::testing::Test {
     pc::set_front_end(nullptr);
     owner_.reset();
   }
-  // Pumps events until pred holds or 3 s have passed.
+  // Pumps events until pred holds or 3 s have passed, one pump per input
+  // query as the program makes them.
   template <typename Pred>
   bool pump_until(Pred pred) {
     auto until = Clock::now() + std::chrono::seconds(3);
     while (Clock::now() < until) {
+      ++pc::machine.queries;
       fe_->pump();
       if (pred()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -56,6 +58,7 @@ class WindowX : public ::testing::Test {
   void pump_for(int ms) {
     auto until = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < until) {
+      ++pc::machine.queries;
       fe_->pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -198,11 +201,16 @@ TEST_F(WindowX, ShowsTheScreenScaledAndLetterboxed) {
   const pc::sdl::Layout l = fe_->layout();
   EXPECT_EQ(l.scale, 2);  // 1280 x 800 fits the 1920 x 1080 screen
   expect_window_matches(fe_, 1280, 800);
-  // A changed cell shows at the next frame; nothing else is redrawn wrongly.
+  // A changed cell shows at the next frame when the program waits; nothing
+  // else is redrawn wrongly. Work that draws as it goes is shown only once it
+  // has lasted a while.
   pc::machine.text[0] = 'Z';
   pc::machine.text[1] = 0x1E;
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::uint64_t frames = fe_->stats().frames;
   fe_->refresh(pc::machine);
+  EXPECT_EQ(fe_->stats().frames, frames);
+  fe_->idle(pc::machine, pc::now_ms() + 40);
+  EXPECT_GE(fe_->stats().frames, frames + 1);
   expect_window_matches(fe_, 1280, 800);
   // Resized: the same picture at the largest integer scale, centred.
   xtest::xdotool("windowsize " + wid_ + " 1500 900");
