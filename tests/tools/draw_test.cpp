@@ -94,6 +94,30 @@ TEST(DrawLine, LeavesTheLastCellHeldAndWriteThroughClear) {
   EXPECT_EQ(ch_at(10, 5), 0xDF);  // the first cell was rendered when the line moved on
 }
 
+// On a blank picture every cell a line crosses shows exactly the pixels the
+// line gave it: a cell is never rendered early and taken up again, which
+// would count a whole half block as painted.
+TEST(DrawLine, EachCellShowsItsOwnPixels) {
+  for (int mode = 0; mode <= 2; ++mode)
+    for (int ex = 14; ex <= 26; ++ex)
+      for (int ey = 4; ey <= 16; ++ey) {
+        core::reset_all_state();
+        set_draw_mode(static_cast<std::int16_t>(mode), 0);
+        build_block_lookup();
+        draw_line(20, 10, static_cast<std::int16_t>(ex), static_cast<std::int16_t>(ey));
+        canvas.write_through = 1;
+        flush_pixels();
+        canvas.write_through = 0;
+        int pattern[80][25] = {};
+        line_pixels(20, 10, ex, ey, [&](int x, int y, int) { pattern[x / 2][y / 2] |= 1 << ((y % 2) * 2 + x % 2); });
+        for (int c = 5; c <= 15; ++c)
+          for (int r = 1; r <= 9; ++r) {
+            const std::uint8_t want = pattern[c][r] ? engine.block_lookup[pattern[c][r]][1] : 0x20;
+            ASSERT_EQ(ch_at(c, r), want) << "mode " << mode << " line to " << ex << "," << ey << " cell " << c << "," << r;
+          }
+      }
+}
+
 // One stroke across several cells in each mode the palette row offers.
 TEST(DrawTool, StrokeInEachMode) {
   const std::vector<Pixel> stroke = {{21, 6}, {24, 6}, {26, 6}, {26, 9}};

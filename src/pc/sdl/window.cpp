@@ -23,6 +23,8 @@ namespace {
 // 70 frames a second.
 constexpr std::int64_t CURSOR_HALF_US = 114146;
 constexpr std::int64_t TEXT_HALF_US = 2 * CURSOR_HALF_US;
+// Frames of work that draws as it goes: 20 a second.
+constexpr std::int64_t BUSY_FRAME_MS = 50;
 
 SDL_Window* win(void* w) { return static_cast<SDL_Window*>(w); }
 
@@ -114,6 +116,10 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
     api->Quit();
     return nullptr;
   }
+  // On X11 the window's pixels go straight to the server (shared memory)
+  // rather than through an OpenGL texture: each frame sends only the cells
+  // that changed, and no GL threads are started.
+  if (std::strcmp(driver, "x11") == 0) api->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Scale 2 where it fits the desktop, else 1.
   int scale = 2;
   SDL_Rect usable{};
@@ -290,6 +296,16 @@ void WindowFrontEnd::present(const Machine& m, BlinkPhase ph, std::int64_t now) 
         continue;
       }
       const std::uint32_t* src = base_ + sy * SCREEN_W;
+      if (bpp == 4 && l.x >= 0) {
+        // The usual case: whole source pixels, each repeated scale times.
+        auto* row_out = reinterpret_cast<std::uint32_t*>(d) + dx0;
+        const int sx0 = (dx0 - l.x) / l.scale, sx1 = (dx1 - l.x) / l.scale;
+        for (int sx = sx0; sx < sx1; ++sx) {
+          const std::uint32_t v = pw.map(src[sx]);
+          for (int rep = 0; rep < l.scale; ++rep) *row_out++ = v;
+        }
+        continue;
+      }
       for (int dx = dx0; dx < dx1; ++dx) pw.put(d + dx * bpp, pw.map(src[(dx - l.x) / l.scale]));
     }
     out[n_out++] = SDL_Rect{dx0, dy0, dx1 - dx0, dy1 - dy0};
@@ -311,6 +327,7 @@ void WindowFrontEnd::present(const Machine& m, BlinkPhase ph, std::int64_t now) 
   std::memcpy(shown_fb_, m.framebuffer, GFX_BYTES);
   std::memcpy(shown_palette_, m.palette, PALETTE_BYTES);
   next_frame_ms_ = now + frame_interval_ms_;
+  last_frame_ms_ = now;
   ++stats_.frames;
   if (input_ticks_ >= 0) {
     const double lat = static_cast<double>(api_->GetTicks()) - static_cast<double>(input_ticks_);
@@ -336,6 +353,7 @@ void WindowFrontEnd::present_now(const Machine& m) {
 }
 
 void WindowFrontEnd::idle(const Machine& m, std::int64_t wake_ms) {
+  busy_since_ms_ = -1;
   for (;;) {
     const std::int64_t now = now_ms();
     if (wake_ms >= 0 && now >= wake_ms) return;
@@ -369,9 +387,13 @@ void WindowFrontEnd::pace(const Machine& m, std::int64_t until_ms) {
   }
 }
 
+// Work that draws as it goes is shown at a modest rate, and not at all when
+// it is over within one such period (most loads): each frame costs the
+// program time.
 void WindowFrontEnd::refresh(const Machine& m) {
   const std::int64_t now = now_ms();
-  if (now < next_frame_ms_) return;
+  if (busy_since_ms_ < 0) busy_since_ms_ = now;
+  if (now - busy_since_ms_ < BUSY_FRAME_MS || now - last_frame_ms_ < BUSY_FRAME_MS) return;
   show_if_due(m, now);
 }
 

@@ -88,6 +88,8 @@ class WindowFrontEnd : public FrontEnd {
   std::int64_t epoch_ms_ = 0;
   std::int64_t frame_interval_ms_ = 16;
   std::int64_t next_frame_ms_ = 0;
+  std::int64_t last_frame_ms_ = 0;
+  std::int64_t busy_since_ms_ = -1;  // first refresh since the program last waited
   bool full_ = true;
   std::int64_t input_ticks_ = -1;  // first input since the last frame
   WindowStats stats_;

@@ -201,11 +201,16 @@ TEST_F(WindowX, ShowsTheScreenScaledAndLetterboxed) {
   const pc::sdl::Layout l = fe_->layout();
   EXPECT_EQ(l.scale, 2);  // 1280 x 800 fits the 1920 x 1080 screen
   expect_window_matches(fe_, 1280, 800);
-  // A changed cell shows at the next frame; nothing else is redrawn wrongly.
+  // A changed cell shows at the next frame when the program waits; nothing
+  // else is redrawn wrongly. Work that draws as it goes is shown only once it
+  // has lasted a while.
   pc::machine.text[0] = 'Z';
   pc::machine.text[1] = 0x1E;
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::uint64_t frames = fe_->stats().frames;
   fe_->refresh(pc::machine);
+  EXPECT_EQ(fe_->stats().frames, frames);
+  fe_->idle(pc::machine, pc::now_ms() + 40);
+  EXPECT_GE(fe_->stats().frames, frames + 1);
   expect_window_matches(fe_, 1280, 800);
   // Resized: the same picture at the largest integer scale, centred.
   xtest::xdotool("windowsize " + wid_ + " 1500 900");
