@@ -4,6 +4,8 @@
 #ifdef ZEB_HAVE_WINDOW
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -220,6 +222,21 @@ TEST_F(WindowX, ShowsTheScreenScaledAndLetterboxed) {
   expect_window_matches(fe_, 1500, 900);
 }
 
+TEST_F(WindowX, ShowsModeThirteenThroughTheCurrentPalette) {
+  pc::bios_set_mode(0x13);
+  for (int i = 0; i < pc::GFX_BYTES; ++i) pc::machine.framebuffer[i] = static_cast<std::uint8_t>(i / 320 + i % 320);
+  for (int k = 0; k < 256; ++k)
+    pc::dac_set(k, static_cast<std::uint8_t>(k % 64), static_cast<std::uint8_t>(k / 4), static_cast<std::uint8_t>((k * 5) % 64));
+  fe_->present_now(pc::machine);
+  expect_window_matches(fe_, 1280, 800);
+  pc::dac_set(7, 63, 0, 63);  // a palette change alone shows
+  fe_->present_now(pc::machine);
+  expect_window_matches(fe_, 1280, 800);
+  pc::bios_set_mode(0x03);
+  fe_->present_now(pc::machine);
+  expect_window_matches(fe_, 1280, 800);
+}
+
 TEST_F(WindowX, TitleAndCloseRequest) {
   fe_->set_title("picture.ans");
   EXPECT_TRUE(pump_until([&] { return xtest::xdotool("getwindowname " + wid_) == "ZEB 4.0 - picture.ans"; }));
@@ -228,6 +245,29 @@ TEST_F(WindowX, TitleAndCloseRequest) {
   EXPECT_TRUE(pump_until([] { return pc::machine.close_requested; }));
   EXPECT_TRUE(pc::take_close_request());
   EXPECT_FALSE(pc::take_close_request());
+}
+
+// Without a display, or with one that cannot be reached, --console=window
+// fails at once with one line and status 2.
+TEST(WindowStart, FailsClearlyWithoutADisplay) {
+  struct Case {
+    const char* env;
+    const char* says;
+  } cases[] = {{"env -u DISPLAY -u WAYLAND_DISPLAY", "no display"},
+               {"env -u WAYLAND_DISPLAY DISPLAY=:4999", "cannot open a window on DISPLAY=:4999"}};
+  for (const Case& c : cases) {
+    const std::string cmd = std::string(c.env) + " ASAN_OPTIONS=detect_leaks=0 " + ZEB_BINARY +
+                            " --console=window 2>&1 </dev/null";
+    std::string out;
+    FILE* f = popen(cmd.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f)) out += buf;
+    const int status = pclose(f);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.env << ": status " << status;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  }
 }
 
 }  // namespace
