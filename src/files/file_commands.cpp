@@ -154,8 +154,12 @@ void load_binary_command() { load_with(load_binary); }
 void shell_command() {
   pc::FrontEnd* fe = pc::front_end();
   const bool scripted = dynamic_cast<pc::HeadlessFrontEnd*>(fe) != nullptr;
-  // Without a terminal there is nowhere to run the shell.
-  if (!scripted && !(fe && fe->has_terminal())) return;
+  // Without a terminal there is nowhere to run the shell. A front end that
+  // does not use the terminal itself (the window) leaves it to the shell
+  // when the editor was started from one.
+  const bool terminal =
+      fe && (fe->has_terminal() || (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0));
+  if (!scripted && !terminal) return;
 
   mouse_call(MOUSE_HIDE);
   set_video_mode(3);

@@ -194,13 +194,6 @@ static void moving_query(FrontEnd* fe) {
   machine.quiet_queries = 0;  // the pointer moves: not a quiet turn
 }
 
-void key_table_query_moving() {
-  if (FrontEnd* fe = g_front_end)
-    moving_query(fe);
-  else
-    query();
-}
-
 void key_table_query_stepping() {
   FrontEnd* fe = g_front_end;
   if (!fe || machine.video_mode != 0x03) {  // no pointer on the graphics screen

@@ -85,15 +85,14 @@ KeyboardHandler keyboard_handler();                   // INT 21h 35h
 // A read of the key-down table kept by a replacement keyboard handler: the
 // moment at which that handler's key events arrive.
 void key_table_query();
-// The same read while held keys move the pointer a fixed step at each poll
-// (keyboard pointer mode). No event may come while the keys stay down, so it
-// never sleeps until input; a read that is followed by a step (stepping) lets
-// the front end show the screen and wait, still taking input, until that
-// step is due, so that the pointer moves POINTER_STEPS_PER_SECOND steps a
-// second whatever the machine's speed. Outside text mode no pointer is shown:
-// a stepping read is then an ordinary one.
+// The same read by a mouse poll while held keys move the pointer a fixed
+// step at each poll (keyboard pointer mode). No event may come while the
+// keys stay down, so it never sleeps until input; it lets the front end show
+// the screen and wait, still taking input, until that step is due, so that
+// the pointer moves POINTER_STEPS_PER_SECOND steps a second whatever the
+// machine's speed. Outside text mode no pointer is shown: it is then an
+// ordinary read.
 constexpr int POINTER_STEPS_PER_SECOND = 120;
-void key_table_query_moving();
 void key_table_query_stepping();
 // INT 33h functions 0Bh and 03h in one: the motion since the last read
 // (relative to the editor's own pointer at cur_x, cur_y when the mouse is

@@ -22,13 +22,10 @@ bool pointer_keys_held() {
 std::uint16_t key_ready() {
   // In keyboard pointer mode the handler's events arrive at a query; a loop
   // that waits on key_ready alone (a message box) must let them in, or a
-  // Tab could never end the mode.
-  if (keyboard.key_pointer_mode) {
-    if (pointer_keys_held())
-      pc::key_table_query_moving();
-    else
-      pc::key_table_query();
-  }
+  // Tab could never end the mode. The pointer moves only at mouse polls,
+  // whose paced reads keep a loop that also polls awake, so this read may
+  // sleep like any quiet one.
+  if (keyboard.key_pointer_mode) pc::key_table_query();
   if (keyboard.tab_pressed == 1) {
     // Tab went down in keyboard pointer mode: wait for its release (only the
     // handler changes the entry, so read it afresh after every query), then

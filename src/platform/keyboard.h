@@ -19,7 +19,7 @@ struct KeyboardState {
 extern KeyboardState keyboard;
 
 // True while an arrow key is down: in keyboard pointer mode the pointer is
-// moving, so input queries must not sleep until the next event.
+// moving, so mouse polls are paced instead of sleeping until the next event.
 bool pointer_keys_held();
 
 std::uint16_t key_ready();

@@ -6,6 +6,13 @@
 // order they are painted: the interior first (defer 1), rounded toward the
 // start point because the division truncates toward zero, stopping one step
 // before the end; then both end points (defer 0).
+//
+// The start point is painted again only when it shares the end point's cell.
+// Otherwise the interior has already painted it, and going back to it would
+// render the end point's cell early and take it up again from the Canvas:
+// the half block a single pixel is shown as would then count as painted, and
+// the end cell would come out as a full block (a vertical line in quadrant
+// mode ending in a square blob).
 template <typename Plot>
 void line_pixels(int x1, int y1, int x2, int y2, Plot plot) {
   const int sy = y1 < y2 ? 1 : -1;
@@ -19,7 +26,7 @@ void line_pixels(int x1, int y1, int x2, int y2, Plot plot) {
   } else {
     for (int x = x1; x != x2; x += sx) plot(x, y1 + ((x - x1) * dy) / dx, 1);
   }
-  plot(x1, y1, 0);
+  if (x1 / 2 == x2 / 2 && y1 / 2 == y2 / 2) plot(x1, y1, 0);
   plot(x2, y2, 0);
 }
 

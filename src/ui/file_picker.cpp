@@ -114,18 +114,25 @@ char32_t next_char(const unsigned char*& p) {
   return u;
 }
 
-// A name as its column shows it: host names are UTF-8, the screen code page
-// 437, and a name longer than the column ends in '~'. Characters that the
-// code page lacks, and control characters, show as '?'.
-void column_label(const char* name, char* out) {
+// Converts at most `limit` characters of a host name into `out` (not
+// terminated); returns how many.
+int screen_chars(const char* name, char* out, int limit) {
   const auto* p = reinterpret_cast<const unsigned char*>(name);
   int n = 0;
-  while (*p && n <= NAME_COLUMN_WIDTH) {
+  while (*p && n < limit) {
     const char32_t u = next_char(p);
     std::uint8_t code = '?';
     if (u < 0x20 || u == 0x7F || !pc::unicode_to_cp437(u, code)) code = '?';
     out[n++] = static_cast<char>(code);
   }
+  return n;
+}
+
+// A name as its column shows it: host names are UTF-8, the screen code page
+// 437, and a name longer than the column ends in '~'. Characters that the
+// code page lacks, and control characters, show as '?'.
+void column_label(const char* name, char* out) {
+  int n = screen_chars(name, out, NAME_COLUMN_WIDTH + 1);
   if (n > NAME_COLUMN_WIDTH) {
     n = NAME_COLUMN_WIDTH;
     out[n - 1] = '~';
@@ -135,11 +142,13 @@ void column_label(const char* name, char* out) {
 
 void draw_listing(int mode) {
   static char cwd[PATH_MAX + 1];
+  static char path[PATH_MAX + 1];
   if (!getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
-  // A long path shows its end, where the current directory's name is.
-  const std::size_t len = std::strlen(cwd);
-  const char* shown = len > 80 ? cwd + (len - 80) : cwd;
-  write_text(0x0C, shown, 0, 2);
+  // In code page 437 like the names; a long path shows its end, where the
+  // current directory's name is.
+  const int len = screen_chars(cwd, path, PATH_MAX);
+  path[len] = '\0';
+  write_text(0x0C, len > 80 ? path + (len - 80) : path, 0, 2);
 
   for (int i = 0; i < picker.entry_count; ++i) {
     const FileEntry& e = picker.file_entries[i];

@@ -2,7 +2,9 @@
 // Save As, the ASCII and binary formats, Shell to DOS and Exit.
 #include "files/file_commands.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -13,6 +15,8 @@
 
 #include "core/canvas.h"
 #include "core/main_loop.h"
+#include "core/state.h"
+#include "pc/frontend.h"
 #include "pc/machine.h"
 #include "platform/mouse.h"
 #include "ui/ui_script.h"
@@ -57,6 +61,42 @@ std::string slurp(const std::string& path) {
   auto b = test::read_file(path);
   return std::string(b.begin(), b.end());
 }
+
+// A front end like the window: it shows the screen itself and leaves the
+// terminal alone.
+class WindowLike : public pc::FrontEnd {
+ public:
+  void pump() override {}
+  void idle(const pc::Machine&, std::int64_t) override {}
+};
+
+// Standard input and output on a pseudo-terminal (an editor started from a
+// terminal) or on /dev/null, for the scope.
+class Stdio {
+ public:
+  explicit Stdio(bool tty) {
+    std::fflush(stdout);
+    saved_in_ = dup(0);
+    saved_out_ = dup(1);
+    int target = -1;
+    if (tty && openpty(&master_, &target, nullptr, nullptr, nullptr) != 0) target = -1;
+    if (target < 0) target = open("/dev/null", O_RDWR);
+    dup2(target, 0);
+    dup2(target, 1);
+    close(target);
+  }
+  ~Stdio() {
+    std::fflush(stdout);
+    dup2(saved_in_, 0);
+    dup2(saved_out_, 1);
+    close(saved_in_);
+    close(saved_out_);
+    if (master_ >= 0) close(master_);
+  }
+
+ private:
+  int saved_in_ = -1, saved_out_ = -1, master_ = -1;
+};
 
 }  // namespace
 
@@ -110,4 +150,27 @@ TEST(ShellCommand, MissingShellReturns) {
   EXPECT_EQ(editor.quit_requested, 0);
   EXPECT_EQ(test::screen_text(1, 0, 3), "[\xFE]");
   EXPECT_EQ(pointer.pointer_shown, 1);
+}
+
+// Under the window the shell runs on the terminal the editor was started
+// from; without one it returns at once.
+TEST(ShellCommand, WindowRunsShellOnStartingTerminal) {
+  for (bool tty : {true, false}) {
+    SCOPED_TRACE(tty);
+    uitest::WorkDir w;
+    const std::string mark = w / "mark";
+    test::write_file(w / "shell.sh", "#!/bin/sh\necho ran > '" + mark + "'\n");
+    chmod((w / "shell.sh").c_str(), 0755);
+    Env env("SHELL", (w / "shell.sh").c_str());
+    core::reset_all_state();
+    WindowLike fe;
+    pc::FrontEnd* old = pc::front_end();
+    pc::set_front_end(&fe);
+    {
+      Stdio io(tty);
+      shell_command();
+    }
+    pc::set_front_end(old);
+    EXPECT_EQ(std::filesystem::exists(mark), tty);
+  }
 }

@@ -37,7 +37,7 @@ TEST(Script, ParsesEveryCommand) {
   std::string err;
   ASSERT_TRUE(pc::script::parse("# c\n\npress Ctrl\nrelease Ctrl\nkey 0x011B\ntype a b\n"
                                 "move -3 0x10\nto 639 399\nbuttons 3\npoll 0x20\nsnap out 1.bin\n"
-                                "font f.bin\n",
+                                "font \t f.bin \n",
                                 cmds, err))
       << err;
   ASSERT_EQ(cmds.size(), 12u);
@@ -49,6 +49,7 @@ TEST(Script, ParsesEveryCommand) {
   EXPECT_EQ(cmds[8].a, 3);
   EXPECT_EQ(cmds[9].a, 32);
   EXPECT_EQ(cmds[10].path, "out 1.bin");
+  EXPECT_EQ(cmds[11].path, "f.bin");
 }
 
 TEST(Script, MalformedLinesAreRefused) {

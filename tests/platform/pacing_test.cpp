@@ -66,6 +66,23 @@ TEST_F(PacingTest, HeldButtonsAloneAreNotPaced) {
   EXPECT_GT(fe.idles, 0);
 }
 
+// With an arrow held, a loop that polls the mouse steps at the paced rate
+// and never sleeps; a loop that waits on key_ready alone (the message box)
+// moves nothing, and its queries sleep like any quiet ones.
+TEST_F(PacingTest, KeyReadyAloneWithAnArrowHeldSleeps) {
+  key_pointer_mode_with(pc::SCAN_RIGHT);
+  for (int i = 0; i < 50; ++i) {
+    key_ready();
+    mouse_call(MOUSE_POLL);
+  }
+  EXPECT_EQ(fe.idles, 0);
+  EXPECT_GE(fe.untils.size(), 40u);
+  fe = RecordingFrontEnd{};
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(key_ready(), 0);
+  EXPECT_GT(fe.idles, 0);
+  EXPECT_TRUE(fe.untils.empty());
+}
+
 TEST_F(PacingTest, GraphicsScreenIsNotPaced) {
   key_pointer_mode_with(pc::SCAN_DOWN);
   pc::bios_set_mode(0x13);

@@ -66,14 +66,16 @@ TEST(DrawLine, PixelsInOrder) {
     int x1, y1, x2, y2;
     std::vector<std::tuple<int, int, int>> calls;  // x, y, defer
   } cases[] = {
-      {10, 10, 13, 11, {{10, 10, 1}, {11, 10, 1}, {12, 10, 1}, {10, 10, 0}, {13, 11, 0}}},
-      {13, 11, 10, 10, {{13, 11, 1}, {12, 11, 1}, {11, 11, 1}, {13, 11, 0}, {10, 10, 0}}},
-      {10, 10, 11, 13, {{10, 10, 1}, {10, 11, 1}, {10, 12, 1}, {10, 10, 0}, {11, 13, 0}}},
-      {0, 2, 4, 4, {{0, 2, 1}, {1, 2, 1}, {2, 3, 1}, {3, 3, 1}, {0, 2, 0}, {4, 4, 0}}},
+      // The start point is painted again only when it lies in the end point's cell.
+      {10, 10, 13, 11, {{10, 10, 1}, {11, 10, 1}, {12, 10, 1}, {13, 11, 0}}},
+      {13, 11, 10, 10, {{13, 11, 1}, {12, 11, 1}, {11, 11, 1}, {10, 10, 0}}},
+      {10, 10, 11, 13, {{10, 10, 1}, {10, 11, 1}, {10, 12, 1}, {11, 13, 0}}},
+      {0, 2, 4, 4, {{0, 2, 1}, {1, 2, 1}, {2, 3, 1}, {3, 3, 1}, {4, 4, 0}}},
       {5, 5, 5, 5, {{5, 5, 0}, {5, 5, 0}}},
-      {5, 9, 5, 6, {{5, 9, 1}, {5, 8, 1}, {5, 7, 1}, {5, 9, 0}, {5, 6, 0}}},
-      {8, 4, 4, 6, {{8, 4, 1}, {7, 4, 1}, {6, 5, 1}, {5, 5, 1}, {8, 4, 0}, {4, 6, 0}}},
-      {3, 3, 5, 5, {{3, 3, 1}, {4, 4, 1}, {3, 3, 0}, {5, 5, 0}}},
+      {10, 10, 11, 11, {{10, 10, 1}, {10, 10, 0}, {11, 11, 0}}},
+      {5, 9, 5, 6, {{5, 9, 1}, {5, 8, 1}, {5, 7, 1}, {5, 6, 0}}},
+      {8, 4, 4, 6, {{8, 4, 1}, {7, 4, 1}, {6, 5, 1}, {5, 5, 1}, {4, 6, 0}}},
+      {3, 3, 5, 5, {{3, 3, 1}, {4, 4, 1}, {5, 5, 0}}},
   };
   for (const Case& c : cases) {
     std::vector<std::tuple<int, int, int>> got;
@@ -92,6 +94,30 @@ TEST(DrawLine, LeavesTheLastCellHeldAndWriteThroughClear) {
   EXPECT_EQ(ch_at(10, 5), 0xDF);  // the first cell was rendered when the line moved on
 }
 
+// On a blank picture every cell a line crosses shows exactly the pixels the
+// line gave it: a cell is never rendered early and taken up again, which
+// would count a whole half block as painted.
+TEST(DrawLine, EachCellShowsItsOwnPixels) {
+  for (int mode = 0; mode <= 2; ++mode)
+    for (int ex = 14; ex <= 26; ++ex)
+      for (int ey = 4; ey <= 16; ++ey) {
+        core::reset_all_state();
+        set_draw_mode(static_cast<std::int16_t>(mode), 0);
+        build_block_lookup();
+        draw_line(20, 10, static_cast<std::int16_t>(ex), static_cast<std::int16_t>(ey));
+        canvas.write_through = 1;
+        flush_pixels();
+        canvas.write_through = 0;
+        int pattern[80][25] = {};
+        line_pixels(20, 10, ex, ey, [&](int x, int y, int) { pattern[x / 2][y / 2] |= 1 << ((y % 2) * 2 + x % 2); });
+        for (int c = 5; c <= 15; ++c)
+          for (int r = 1; r <= 9; ++r) {
+            const std::uint8_t want = pattern[c][r] ? engine.block_lookup[pattern[c][r]][1] : 0x20;
+            ASSERT_EQ(ch_at(c, r), want) << "mode " << mode << " line to " << ex << "," << ey << " cell " << c << "," << r;
+          }
+      }
+}
+
 // One stroke across several cells in each mode the palette row offers.
 TEST(DrawTool, StrokeInEachMode) {
   const std::vector<Pixel> stroke = {{21, 6}, {24, 6}, {26, 6}, {26, 9}};
@@ -99,11 +125,11 @@ TEST(DrawTool, StrokeInEachMode) {
     int palette_col;
     int mode;
     std::uint8_t row3[4];  // cells 10-13 of screen row 3
-    // Cell 13 of row 4 is rendered at (26, 8) alone, then taken up again for
-    // the end point (26, 9): the half block it became counts as painted.
+    // Cell 13 of row 4 holds (26, 8) and the end point (26, 9), rendered
+    // together: a left half in quadrant mode, not a full block.
     std::uint8_t cell13_row4;
   } cases[] = {
-      {0, 0, {0xDF, 0xDF, 0xDF, 0xDD}, 0xDB},
+      {0, 0, {0xDF, 0xDF, 0xDF, 0xDD}, 0xDD},
       {9, 1, {0xDF, 0xDF, 0xDF, 0xDB}, 0xDB},
       {18, 2, {0xDE, 0xDB, 0xDB, 0xDD}, 0xDD},
       {54, 4, {0xB0, 0xB0, 0xB0, 0xB0}, 0xB0},
@@ -200,13 +226,23 @@ TEST(BoxTool, RubberBandLeavesOnlyTheLastBox) {
   EXPECT_TRUE(marked_cells().empty());
 }
 
+// The corner where the right side meets the bottom side holds two pixels
+// (upper and lower left): a left half, like the side above it.
+TEST(BoxTool, CornerWithTwoPixelsIsAHalfBlock) {
+  ASSERT_EQ(test::play_with_tools(drag({{20, 6}, {30, 13}}), box_tool), 0);
+  EXPECT_EQ(ch_at(15, 5), 0xDD);
+  EXPECT_EQ(ch_at(15, 6), 0xDD);
+  EXPECT_EQ(ch_at(14, 6), 0xDC);
+  EXPECT_EQ(ch_at(10, 6), 0xDB);  // three pixels of the lower left corner
+}
+
 TEST(BoxTool, ZeroWidthIsAVerticalLine) {
   ASSERT_EQ(test::play_with_tools(drag({{21, 6}, {21, 13}}), box_tool), 0);
   std::set<Pixel> want;
   for (int r = 3; r <= 6; ++r) want.insert({10, r});
   EXPECT_EQ(marked_cells(), want);
-  for (int r = 3; r <= 5; ++r) EXPECT_EQ(ch_at(10, r), 0xDE) << r;
-  EXPECT_EQ(ch_at(10, 6), 0xDB);  // (21, 12) rendered alone first, then (21, 13) joins
+  // A right half all the way down, the end cell included.
+  for (int r = 3; r <= 6; ++r) EXPECT_EQ(ch_at(10, r), 0xDE) << r;
 }
 
 TEST(Undo, RemovesTheStrokeAndTextTypedAfterIt) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/main_loop.h"
 #include "core/state.h"
 #include "pc/headless/headless.h"
@@ -15,12 +17,18 @@ int run_script(const std::string& script, const Hooks& hooks, const std::string&
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string path = std::string(ZEB_TEST_TMP) + "/" + info->test_suite_name() + "." +
                      info->name() + ".script";
+  // The folder may not exist yet: the tests that make it may run after this
+  // one, or at the same time in another process.
+  std::filesystem::create_directories(ZEB_TEST_TMP);
   test::write_file(path, script);
   core::reset_all_state();
   pc::reset();
   std::string error;
   auto fe = pc::open_script(path, error);
-  if (!fe) return 2;
+  if (!fe) {
+    ADD_FAILURE() << error;
+    return 2;
+  }
   pc::set_front_end(fe.get());
   if (hooks.after_reset) hooks.after_reset();
   try {

@@ -155,7 +155,7 @@ TEST(Help, BuiltFileIsFoundBesideTheProgram) {
         "Cursor Position", "Select", "Shade Select", "VGA View", "Help", "Tab", "Ctrl", "Alt",
         "F1", "F10", "Esc", "Backspace", "Enter", "optansis.log", ".AN5", "zeb4doc.bin",
         "zeb-rescue-", "SHELL", "--console=window", "--console=terminal", "--play", "--help",
-        "--version", "SIGTERM", "SIGHUP"})
+        "--version", "SIGTERM", "SIGHUP", "Ctrl+Z (1Ah)", "Ctrl+[ (1Bh)"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
 
   viewers_test::Hooks hooks;

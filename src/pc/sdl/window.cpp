@@ -4,6 +4,8 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +23,8 @@ namespace {
 // 70 frames a second.
 constexpr std::int64_t CURSOR_HALF_US = 114146;
 constexpr std::int64_t TEXT_HALF_US = 2 * CURSOR_HALF_US;
+// Frames of work that draws as it goes: 20 a second.
+constexpr std::int64_t BUSY_FRAME_MS = 50;
 
 SDL_Window* win(void* w) { return static_cast<SDL_Window*>(w); }
 
@@ -112,6 +116,10 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
     api->Quit();
     return nullptr;
   }
+  // On X11 the window's pixels go straight to the server (shared memory)
+  // rather than through an OpenGL texture: each frame sends only the cells
+  // that changed, and no GL threads are started.
+  if (std::strcmp(driver, "x11") == 0) api->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Scale 2 where it fits the desktop, else 1.
   int scale = 2;
   SDL_Rect usable{};
@@ -288,6 +296,16 @@ void WindowFrontEnd::present(const Machine& m, BlinkPhase ph, std::int64_t now) 
         continue;
       }
       const std::uint32_t* src = base_ + sy * SCREEN_W;
+      if (bpp == 4 && l.x >= 0) {
+        // The usual case: whole source pixels, each repeated scale times.
+        auto* row_out = reinterpret_cast<std::uint32_t*>(d) + dx0;
+        const int sx0 = (dx0 - l.x) / l.scale, sx1 = (dx1 - l.x) / l.scale;
+        for (int sx = sx0; sx < sx1; ++sx) {
+          const std::uint32_t v = pw.map(src[sx]);
+          for (int rep = 0; rep < l.scale; ++rep) *row_out++ = v;
+        }
+        continue;
+      }
       for (int dx = dx0; dx < dx1; ++dx) pw.put(d + dx * bpp, pw.map(src[(dx - l.x) / l.scale]));
     }
     out[n_out++] = SDL_Rect{dx0, dy0, dx1 - dx0, dy1 - dy0};
@@ -309,6 +327,7 @@ void WindowFrontEnd::present(const Machine& m, BlinkPhase ph, std::int64_t now) 
   std::memcpy(shown_fb_, m.framebuffer, GFX_BYTES);
   std::memcpy(shown_palette_, m.palette, PALETTE_BYTES);
   next_frame_ms_ = now + frame_interval_ms_;
+  last_frame_ms_ = now;
   ++stats_.frames;
   if (input_ticks_ >= 0) {
     const double lat = static_cast<double>(api_->GetTicks()) - static_cast<double>(input_ticks_);
@@ -334,6 +353,7 @@ void WindowFrontEnd::present_now(const Machine& m) {
 }
 
 void WindowFrontEnd::idle(const Machine& m, std::int64_t wake_ms) {
+  busy_since_ms_ = -1;
   for (;;) {
     const std::int64_t now = now_ms();
     if (wake_ms >= 0 && now >= wake_ms) return;
@@ -341,6 +361,7 @@ void WindowFrontEnd::idle(const Machine& m, std::int64_t wake_ms) {
     deadline = earliest(deadline, blink_deadline(m, now));
     deadline = earliest(deadline, wake_ms);
     const int timeout = deadline < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - now));
+    if (holding()) return;            // queued input waits for more queries
     if (wait_event(timeout)) return;  // something to pump
     if (end_requested()) return;      // a signal: the query acts on it
   }
@@ -354,6 +375,11 @@ void WindowFrontEnd::pace(const Machine& m, std::int64_t until_ms) {
     deadline = earliest(deadline, blink_deadline(m, now));
     deadline = earliest(deadline, until_ms);
     const int timeout = static_cast<int>(std::max<std::int64_t>(0, deadline - now));
+    if (holding()) {
+      // Events are queued but wait for the program: just let the time pass.
+      std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
+      continue;
+    }
     if (wait_event(timeout))
       pump();
     else if (end_requested())
@@ -361,10 +387,19 @@ void WindowFrontEnd::pace(const Machine& m, std::int64_t until_ms) {
   }
 }
 
+// Work that draws as it goes is shown at a modest rate, and not at all when
+// it is over within one such period (most loads): each frame costs the
+// program time.
 void WindowFrontEnd::refresh(const Machine& m) {
   const std::int64_t now = now_ms();
-  if (now < next_frame_ms_) return;
+  if (busy_since_ms_ < 0) busy_since_ms_ = now;
+  if (now - busy_since_ms_ < BUSY_FRAME_MS || now - last_frame_ms_ < BUSY_FRAME_MS) return;
   show_if_due(m, now);
+}
+
+void WindowFrontEnd::hold(int queries, bool until_mouse_read) {
+  hold_until_query_ = machine.queries + static_cast<std::uint64_t>(queries);
+  hold_for_mouse_read_ = until_mouse_read;
 }
 
 void WindowFrontEnd::note_input(std::uint32_t sdl_ticks) {
@@ -380,17 +415,37 @@ void WindowFrontEnd::mouse_at(int wx, int wy) {
   event_mouse_position(std::clamp(x, 0, SCREEN_W - 1), std::clamp(y, 0, SCREEN_H - 1));
 }
 
+// A press and its release that come in one batch (a quick click, a tap of
+// Ctrl in keyboard pointer mode) would cancel out before the program polls.
+// So after a button change the rest of the queue waits until the mouse has
+// been read and a main loop's pass of queries has gone by (both of its polls
+// see the press), and after a key under a replacement keyboard handler for
+// a few queries; never for long, so that a program that does not poll the
+// mouse (a message box waiting for a key) still gets its input.
+bool WindowFrontEnd::holding() {
+  if (hold_until_query_ == 0) return false;
+  const bool read = !hold_for_mouse_read_ || !machine.absolute_pending;
+  if ((read && machine.queries >= hold_until_query_) || machine.queries >= hold_until_query_ + 32) {
+    hold_until_query_ = 0;
+    return false;
+  }
+  return true;
+}
+
 void WindowFrontEnd::pump() {
+  if (holding()) return;
   SDL_Event ev;
-  while (api_->PollEvent(&ev)) {
+  while (hold_until_query_ == 0 && api_->PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_KEYDOWN:
         keys_.key_down(ev.key.keysym.scancode, ev.key.keysym.mod);
         note_input(ev.key.timestamp);
+        if (machine.keyboard_handler) hold(4, false);
         break;
       case SDL_KEYUP:
         keys_.key_up(ev.key.keysym.scancode);
         note_input(ev.key.timestamp);
+        if (machine.keyboard_handler) hold(4, false);
         break;
       case SDL_TEXTINPUT:
         keys_.text(ev.text.text);
@@ -409,6 +464,7 @@ void WindowFrontEnd::pump() {
                             : ev.button.button == SDL_BUTTON_RIGHT  ? 2
                             : ev.button.button == SDL_BUTTON_MIDDLE ? 4
                                                                     : 0;
+        const std::uint16_t was = buttons_;
         if (ev.type == SDL_MOUSEBUTTONDOWN)
           buttons_ = static_cast<std::uint16_t>(buttons_ | bit);
         else
@@ -416,6 +472,7 @@ void WindowFrontEnd::pump() {
         mouse_at(ev.button.x, ev.button.y);
         event_mouse_buttons(buttons_);
         note_input(ev.button.timestamp);
+        if (buttons_ != was) hold(8, true);
         break;
       }
       case SDL_QUIT:
@@ -477,10 +534,15 @@ std::uint32_t WindowFrontEnd::window_pixel(int x, int y) const {
   return pw.unmap(v);
 }
 
-void WindowFrontEnd::request_close() {
+void WindowFrontEnd::request_close() { push_close_request(); }
+
+void push_close_request() {
+  std::string error;
+  const SdlApi* api = load_sdl(error);
+  if (!api) return;
   SDL_Event ev{};
   ev.type = SDL_QUIT;
-  api_->PushEvent(&ev);
+  api->PushEvent(&ev);
 }
 
 namespace {

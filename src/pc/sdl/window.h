@@ -31,6 +31,10 @@ struct Layout {
 };
 Layout layout_for(int w, int h);
 
+// Puts a close request (as from the window manager) into the event queue of
+// the open window; safe from any thread. Does nothing without SDL.
+void push_close_request();
+
 class WindowFrontEnd : public FrontEnd {
  public:
   // Opens the window; on failure returns null and sets error to one line.
@@ -67,6 +71,10 @@ class WindowFrontEnd : public FrontEnd {
   // arrives (false); -1 waits without limit.
   bool wait_event(int timeout_ms);
   void mouse_at(int wx, int wy);
+  // True while the rest of the event queue waits for the program to see
+  // the last button change or key of keyboard pointer mode.
+  bool holding();
+  void hold(int queries, bool until_mouse_read);
   void note_input(std::uint32_t sdl_ticks);
 
   const SdlApi* api_;
@@ -75,9 +83,13 @@ class WindowFrontEnd : public FrontEnd {
   KeyTranslator keys_;
   Layout layout_;
   std::uint16_t buttons_ = 0;
+  std::uint64_t hold_until_query_ = 0;  // 0: no hold
+  bool hold_for_mouse_read_ = false;
   std::int64_t epoch_ms_ = 0;
   std::int64_t frame_interval_ms_ = 16;
   std::int64_t next_frame_ms_ = 0;
+  std::int64_t last_frame_ms_ = 0;
+  std::int64_t busy_since_ms_ = -1;  // first refresh since the program last waited
   bool full_ = true;
   std::int64_t input_ticks_ = -1;  // first input since the last frame
   WindowStats stats_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "pc/cp437.h"
 #include "pc/font.h"
@@ -111,7 +112,46 @@ char32_t closest_character(const std::uint8_t glyph[16]) {
   return best;
 }
 
+namespace {
+
+int distance(const std::uint8_t a[16], const std::uint8_t b[16]) {
+  int d = 0;
+  for (int i = 0; i < 16; ++i) d += std::popcount(static_cast<unsigned>(a[i] ^ b[i]));
+  return d;
+}
+
+bool blank_or_full(const std::uint8_t g[16]) {
+  bool any = false, all = true;
+  for (int i = 0; i < 16; ++i) {
+    any = any || g[i] != 0;
+    all = all && g[i] == 0xFF;
+  }
+  return !any || all;
+}
+
+}  // namespace
+
+GlyphChoice visible_character(const std::uint8_t glyph[16]) {
+  GlyphChoice best{U' ', false};
+  int best_d = 999;
+  for (const Candidate& c : candidates()) {
+    if (distance(glyph, c.bits) == 0) return {c.ch, false};  // the font's own glyph
+  }
+  if (blank_or_full(glyph)) return {closest_character(glyph), false};
+  std::uint8_t inverse[16];
+  for (int i = 0; i < 16; ++i) inverse[i] = static_cast<std::uint8_t>(~glyph[i]);
+  for (const Candidate& c : candidates()) {
+    if (blank_or_full(c.bits)) continue;
+    int d = distance(glyph, c.bits);
+    if (d < best_d) best = {c.ch, false}, best_d = d;
+    int di = distance(inverse, c.bits);
+    if (di < best_d) best = {c.ch, true}, best_d = di;
+  }
+  return best;
+}
+
 GlyphMap::GlyphMap() {
+  std::memset(inverted_, 0, sizeof inverted_);
   std::memcpy(font_, font_8x16, sizeof font_);
   for (int c = 0; c < 256; ++c) map_[c] = cp437_to_unicode(static_cast<std::uint8_t>(c));
 }
@@ -122,10 +162,14 @@ void GlyphMap::update(const std::uint8_t* font) {
     const std::uint8_t* g = font + c * 16;
     if (std::memcmp(g, font_ + c * 16, 16) == 0) continue;
     std::memcpy(font_ + c * 16, g, 16);
-    if (std::memcmp(g, font_8x16 + c * 16, 16) == 0)
+    inverted_[c] = false;
+    if (std::memcmp(g, font_8x16 + c * 16, 16) == 0) {
       map_[c] = cp437_to_unicode(static_cast<std::uint8_t>(c));
-    else
-      map_[c] = closest_character(g);
+    } else {
+      GlyphChoice v = visible_character(g);
+      map_[c] = v.ch;
+      inverted_[c] = v.inverted;
+    }
   }
 }
 
@@ -141,6 +185,7 @@ bool build_text_frame(const Machine& m, const GlyphMap& glyphs, bool blink_on, O
       if (!blink_on) fg = bg;
     }
     char32_t u = glyphs[ch];
+    if (glyphs.inverted(ch)) std::swap(fg, bg);
     if (u == 0 || u == 0xA0) u = U' ';
     if (fg == bg) u = U' ';  // nothing of the glyph shows
     if (u == U' ') fg = bg;  // a blank's foreground does not matter

@@ -27,6 +27,17 @@ struct OutCell {
 // and the Unicode block elements.
 char32_t closest_character(const std::uint8_t glyph[16]);
 
+// How a redefined glyph (a piece of the drawn pointer) is shown: the closest
+// character, drawn with foreground and background swapped when inverted.
+struct GlyphChoice {
+  char32_t ch;
+  bool inverted;
+};
+// Like closest_character, but a glyph that is neither empty nor full is never
+// shown as a blank or a full block: over a solid block or a blank the
+// pointer's outline would vanish. Its inverse (colours swapped) is tried too.
+GlyphChoice visible_character(const std::uint8_t glyph[16]);
+
 // The character shown for each code page 437 code under a font: the code's
 // Unicode character while its glyph is the font's own, else the closest
 // character to the glyph it was given (the drawn pointer's pieces).
@@ -35,10 +46,12 @@ class GlyphMap {
   GlyphMap();
   void update(const std::uint8_t* font);  // 4096 bytes
   char32_t operator[](std::uint8_t code) const { return map_[code]; }
+  bool inverted(std::uint8_t code) const { return inverted_[code]; }
 
  private:
   std::uint8_t font_[4096];
   char32_t map_[256];
+  bool inverted_[256];
 };
 
 // The 80 x 25 text screen as terminal cells. Blinking cells show their

@@ -4,6 +4,8 @@
 #ifdef ZEB_HAVE_WINDOW
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -42,11 +44,13 @@ class WindowX : public ::testing::Test {
     pc::set_front_end(nullptr);
     owner_.reset();
   }
-  // Pumps events until pred holds or 3 s have passed.
+  // Pumps events until pred holds or 3 s have passed, one pump per input
+  // query as the program makes them.
   template <typename Pred>
   bool pump_until(Pred pred) {
     auto until = Clock::now() + std::chrono::seconds(3);
     while (Clock::now() < until) {
+      ++pc::machine.queries;
       fe_->pump();
       if (pred()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -56,6 +60,7 @@ class WindowX : public ::testing::Test {
   void pump_for(int ms) {
     auto until = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < until) {
+      ++pc::machine.queries;
       fe_->pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -198,11 +203,16 @@ TEST_F(WindowX, ShowsTheScreenScaledAndLetterboxed) {
   const pc::sdl::Layout l = fe_->layout();
   EXPECT_EQ(l.scale, 2);  // 1280 x 800 fits the 1920 x 1080 screen
   expect_window_matches(fe_, 1280, 800);
-  // A changed cell shows at the next frame; nothing else is redrawn wrongly.
+  // A changed cell shows at the next frame when the program waits; nothing
+  // else is redrawn wrongly. Work that draws as it goes is shown only once it
+  // has lasted a while.
   pc::machine.text[0] = 'Z';
   pc::machine.text[1] = 0x1E;
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::uint64_t frames = fe_->stats().frames;
   fe_->refresh(pc::machine);
+  EXPECT_EQ(fe_->stats().frames, frames);
+  fe_->idle(pc::machine, pc::now_ms() + 40);
+  EXPECT_GE(fe_->stats().frames, frames + 1);
   expect_window_matches(fe_, 1280, 800);
   // Resized: the same picture at the largest integer scale, centred.
   xtest::xdotool("windowsize " + wid_ + " 1500 900");
@@ -210,6 +220,21 @@ TEST_F(WindowX, ShowsTheScreenScaledAndLetterboxed) {
   fe_->present_now(pc::machine);
   EXPECT_EQ(fe_->layout().y, 50);
   expect_window_matches(fe_, 1500, 900);
+}
+
+TEST_F(WindowX, ShowsModeThirteenThroughTheCurrentPalette) {
+  pc::bios_set_mode(0x13);
+  for (int i = 0; i < pc::GFX_BYTES; ++i) pc::machine.framebuffer[i] = static_cast<std::uint8_t>(i / 320 + i % 320);
+  for (int k = 0; k < 256; ++k)
+    pc::dac_set(k, static_cast<std::uint8_t>(k % 64), static_cast<std::uint8_t>(k / 4), static_cast<std::uint8_t>((k * 5) % 64));
+  fe_->present_now(pc::machine);
+  expect_window_matches(fe_, 1280, 800);
+  pc::dac_set(7, 63, 0, 63);  // a palette change alone shows
+  fe_->present_now(pc::machine);
+  expect_window_matches(fe_, 1280, 800);
+  pc::bios_set_mode(0x03);
+  fe_->present_now(pc::machine);
+  expect_window_matches(fe_, 1280, 800);
 }
 
 TEST_F(WindowX, TitleAndCloseRequest) {
@@ -220,6 +245,29 @@ TEST_F(WindowX, TitleAndCloseRequest) {
   EXPECT_TRUE(pump_until([] { return pc::machine.close_requested; }));
   EXPECT_TRUE(pc::take_close_request());
   EXPECT_FALSE(pc::take_close_request());
+}
+
+// Without a display, or with one that cannot be reached, --console=window
+// fails at once with one line and status 2.
+TEST(WindowStart, FailsClearlyWithoutADisplay) {
+  struct Case {
+    const char* env;
+    const char* says;
+  } cases[] = {{"env -u DISPLAY -u WAYLAND_DISPLAY", "no display"},
+               {"env -u WAYLAND_DISPLAY DISPLAY=:4999", "cannot open a window on DISPLAY=:4999"}};
+  for (const Case& c : cases) {
+    const std::string cmd = std::string(c.env) + " ASAN_OPTIONS=detect_leaks=0 " + ZEB_BINARY +
+                            " --console=window 2>&1 </dev/null";
+    std::string out;
+    FILE* f = popen(cmd.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f)) out += buf;
+    const int status = pclose(f);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.env << ": status " << status;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  }
 }
 
 }  // namespace

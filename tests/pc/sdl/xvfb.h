@@ -34,6 +34,7 @@ class Xvfb {
       why = "pipe failed";
       return false;
     }
+    std::fflush(nullptr);  // the child must not write our buffered output again
     pid_ = fork();
     if (pid_ < 0) {
       why = "fork failed";

@@ -257,7 +257,8 @@ TEST(TermRenderer, RedefinedGlyphsShownAsClosestCharacter) {
   EXPECT_EQ(glyphs[204], 0x2560u);
   EXPECT_EQ(glyphs[0x41], U'A');
   // 204 takes the shape of 'A', 205 the upper-left quadrant, 206 a full block
-  // with one pixel missing, 207 a blank.
+  // with one pixel missing (shown inverted, so the missing pixel stays
+  // visible instead of vanishing into a full block), 207 a blank.
   std::memcpy(font + 204 * 16, font_8x16 + 'A' * 16, 16);
   for (int k = 0; k < 16; ++k) font[205 * 16 + k] = k < 8 ? 0xF0 : 0x00;
   std::memset(font + 206 * 16, 0xFF, 16);
@@ -266,12 +267,37 @@ TEST(TermRenderer, RedefinedGlyphsShownAsClosestCharacter) {
   glyphs.update(font);
   EXPECT_EQ(glyphs[204], U'A');
   EXPECT_EQ(glyphs[205], 0x2598u);
-  EXPECT_EQ(glyphs[206], 0x2588u);
+  EXPECT_NE(glyphs[206], 0x2588u);
+  EXPECT_NE(glyphs[206], U' ');
+  EXPECT_TRUE(glyphs.inverted(206));
+  EXPECT_FALSE(glyphs.inverted(204));
   EXPECT_EQ(glyphs[207], U' ');
   // Back to the font's own glyphs after a mode set.
   std::memcpy(font, font_8x16, sizeof font);
   glyphs.update(font);
   EXPECT_EQ(glyphs[204], 0x2560u);
+}
+
+// The arrow over a solid block or a blank must not vanish: its piece is shown
+// as some character that is neither blank nor full, in either polarity.
+TEST(TermRenderer, PointerOverSolidBlockStaysVisible) {
+  for (std::uint8_t under : {std::uint8_t{0xDB}, std::uint8_t{0x20}}) {
+    std::uint8_t glyph[16];
+    // The arrow at offset (2, 3) inside the cell, composed as the pointer does.
+    static const std::uint8_t image[16] = {0x00, 0x40, 0x60, 0x70, 0x78, 0x7C, 0x7E, 0x78,
+                                           0x0C, 0x0C, 0x06, 0x06, 0, 0, 0, 0};
+    static const std::uint8_t mask[16] = {0x3F, 0x0F, 0x07, 0x03, 0x01, 0x00, 0x00, 0x00,
+                                          0x01, 0xE0, 0xE0, 0xF0, 0xF0, 0xFF, 0xFF, 0xFF};
+    for (int k = 0; k < 16; ++k) {
+      int j = k - 3;
+      std::uint8_t m = j >= 0 ? static_cast<std::uint8_t>((mask[j] >> 2) | 0xC0) : 0xFF;
+      std::uint8_t i = j >= 0 ? static_cast<std::uint8_t>(image[j] >> 2) : 0;
+      glyph[k] = static_cast<std::uint8_t>((font_8x16[under * 16 + k] & m) | i);
+    }
+    pc::term::GlyphChoice v = pc::term::visible_character(glyph);
+    EXPECT_NE(v.ch, 0x2588u) << int(under);
+    EXPECT_NE(v.ch, U' ') << int(under);
+  }
 }
 
 TEST(TermRenderer, HalfBlocksFitTheTerminal) {

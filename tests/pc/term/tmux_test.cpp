@@ -87,8 +87,15 @@ class Pane {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
       std::string name = entry.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream in(entry.path() / "stat");
-      std::string stat((std::istreambuf_iterator<char>(in)), {});
+      // A process may end between the listing and the read: read with stdio,
+      // which reports that as a short read instead of throwing.
+      std::string stat;
+      if (std::FILE* f = std::fopen((entry.path() / "stat").c_str(), "r")) {
+        char buf[512];
+        std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        stat.assign(buf, n);
+        std::fclose(f);
+      }
       std::size_t close = stat.rfind(')');
       if (close == std::string::npos) continue;
       char state;

@@ -1,0 +1,162 @@
+// The whole editor in the window on a private X server, driven by real X
+// input from another thread: the drawn pointer follows the mouse, the
+// colour row takes a click, keys reach text entry, Tab's keyboard pointer
+// mode moves the pointer, and closing the window asks before quitting.
+#ifdef ZEB_HAVE_WINDOW
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include "core/canvas.h"
+#include "core/main_loop.h"
+#include "core/text_entry.h"
+#include "pc/end_request.h"
+#include "pc/machine.h"
+#include "pc/sdl/window.h"
+#include "pc/sdl/xvfb.h"  // tests/pc/sdl
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "support/run.h"
+
+namespace {
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Waits up to 3 s for the editor (on the main thread) to get somewhere. It
+// reads the editor's memory while the editor runs: only to pace the input,
+// never for a result.
+bool eventually(const std::function<bool()>& pred) {
+  for (int i = 0; i < 300; ++i) {
+    if (pred()) return true;
+    sleep_ms(10);
+  }
+  return false;
+}
+
+bool question_shown() { return test::screen_text(1, 11, 35) == " Are you sure you wish to quit ZEB?"; }
+
+// Window coordinates of screen pixel (x, y) at the start-up size (1280 x 800
+// at scale 2 on the 1920 x 1080 server).
+std::string at(int x, int y) { return std::to_string(2 * x) + " " + std::to_string(2 * y); }
+
+class EditorWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!x_.start(why)) GTEST_SKIP() << "no X server for the window: " << why;
+  }
+  // Runs the editor in the window while drive(window id) gives it input on
+  // another thread. If the run is still going once drive returns, it is
+  // ended as by SIGTERM (status 143), which leaves the screen as it was.
+  int run(const std::function<void(const std::string&)>& drive) {
+    std::atomic<bool> done{false};
+    std::thread driver([&] {
+      const std::string wid = xtest::find_window("ZEB 4.0");
+      if (!wid.empty()) {
+        xtest::xdotool("windowfocus " + wid);
+        sleep_ms(200);
+        drive(wid);
+      }
+      for (int i = 0; i < 200 && !done; ++i) {
+        if (i % 20 == 0) {
+          pc::request_end(SIGTERM);
+          xtest::xdotool("key shift");  // an event, so that the wait ends
+        }
+        sleep_ms(25);
+      }
+    });
+    const int status = test::run({"--console=window"});
+    done = true;
+    driver.join();
+    return status;
+  }
+  xtest::Xvfb x_;
+};
+
+TEST_F(EditorWindow, PointerFollowsTheMouseAndColourRowTakesAClick) {
+  const int status = run([](const std::string& wid) {
+    xtest::xdotool("mousemove --window " + wid + " " + at(300, 200));
+    eventually([] { return pointer.prev_x == 300 && pointer.prev_y == 200; });
+    xtest::xdotool("mousemove --window " + wid + " " + at(22 * 8 + 4, 24 * 16 + 8));  // colour 4
+    eventually([] { return pointer.row == 24; });
+    xtest::xdotool("click 1");
+    eventually([] { return (canvas.current_attr & 0x0F) == 4; });
+    xtest::xdotool("mousemove --window " + wid + " " + at(321, 99));
+    eventually([] { return pointer.prev_x == 321 && pointer.prev_y == 99; });
+    sleep_ms(50);
+  });
+  EXPECT_EQ(status, 143);
+  EXPECT_EQ(pointer.x, 321);
+  EXPECT_EQ(pointer.y, 99);
+  EXPECT_EQ(pointer.prev_x, 321);  // drawn there
+  EXPECT_EQ(pointer.prev_y, 99);
+  EXPECT_EQ(test::screen_char(40, 6), 204);
+  EXPECT_EQ(canvas.current_attr & 0x0F, 4);
+  EXPECT_EQ(test::screen_attr(0, 23), canvas.current_attr);  // the palette row's colour
+}
+
+TEST_F(EditorWindow, KeysReachTextEntryAndClosingAsksFirst) {
+  bool asked = false, asked_again = false;
+  const int status = run([&](const std::string& wid) {
+    xtest::xdotool("mousemove --window " + wid + " " + at(400, 300));
+    sleep_ms(100);
+    xtest::xdotool("type --delay 20 Hi");
+    xtest::xdotool("key --delay 20 F1 Right shift+a ctrl+b Return exclam");
+    eventually([] { return canvas_cell(0, 1)[0] == '!'; });
+    // Closing the window asks; "n" keeps the editor running...
+    pc::sdl::push_close_request();
+    xtest::xdotool("mousemove --window " + wid + " " + at(401, 300));  // wakes the wait
+    asked = eventually(question_shown);
+    xtest::xdotool("key n");
+    eventually([] { return !question_shown(); });
+    xtest::xdotool("key z");
+    eventually([] { return canvas_cell(1, 1)[0] == 'z'; });
+    // ...and "y" quits.
+    pc::sdl::push_close_request();
+    xtest::xdotool("mousemove --window " + wid + " " + at(400, 300));
+    asked_again = eventually(question_shown);
+    xtest::xdotool("key y");
+    sleep_ms(300);
+  });
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(asked_again);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(editor.quit_requested, 1);
+  const std::uint8_t want0[] = {'H', 'i', 0xB0, ' ', 'A', 0x02};
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(canvas_cell(c, 0)[0], want0[c]) << "column " << c;
+  EXPECT_EQ(canvas_cell(0, 1)[0], '!');
+  EXPECT_EQ(canvas_cell(1, 1)[0], 'z');  // typed after answering no
+  EXPECT_EQ(canvas_cell(2, 1)[0], ' ');
+}
+
+TEST_F(EditorWindow, TabsKeyboardPointerModeMovesThePointerWithArrows) {
+  int x_in_mode = -1;
+  const int status = run([&](const std::string& wid) {
+    xtest::xdotool("mousemove --window " + wid + " " + at(100, 100));
+    eventually([] { return pointer.prev_x == 100 && pointer.prev_y == 100; });
+    xtest::xdotool("key Tab");
+    eventually([] { return keyboard.key_pointer_mode == 1; });
+    xtest::xdotool("keydown Right");
+    sleep_ms(400);
+    xtest::xdotool("keyup Right keydown Down");
+    sleep_ms(200);
+    xtest::xdotool("keyup Down");
+    sleep_ms(100);
+    xtest::xdotool("key Tab");
+    eventually([] { return keyboard.key_pointer_mode == 0; });
+    sleep_ms(50);
+  });
+  (void)x_in_mode;
+  EXPECT_EQ(status, 143);
+  EXPECT_EQ(keyboard.key_pointer_mode, 0);  // the second Tab left the mode
+  EXPECT_GT(pointer.x, 100 + 20);
+  EXPECT_GT(pointer.y, 100 + 10);
+  EXPECT_EQ(pointer.prev_x, pointer.x);
+}
+
+}  // namespace
+#endif
