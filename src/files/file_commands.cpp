@@ -40,7 +40,7 @@ ZEB_REGISTER_RESET(reset_file_commands);
 // the line fits the screen.
 void report_failure(const char* verb, const char* name) {
   char text[FILE_NAME_SIZE + 40];
-  const int room = 80 - static_cast<int>(std::strlen(" Error, could not  ") + std::strlen(verb));
+  const int room = 80 - static_cast<int>(std::strlen(" Error, could not ") + std::strlen(verb) + 2);
   const int len = static_cast<int>(std::strlen(name));
   if (len > room)
     std::snprintf(text, sizeof text, " Error, could not %s ...%s ", verb, name + (len - room + 3));
