@@ -156,9 +156,12 @@ void shell_command() {
   const bool scripted = dynamic_cast<pc::HeadlessFrontEnd*>(fe) != nullptr;
   // Without a terminal there is nowhere to run the shell. A front end that
   // does not use the terminal itself (the window) leaves it to the shell
-  // when the editor was started from one.
+  // when the editor was started from one and holds it in the foreground; in
+  // the background the shell would be stopped at its first read and the
+  // editor wait for ever.
   const bool terminal =
-      fe && (fe->has_terminal() || (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0));
+      fe && (fe->has_terminal() || (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0 &&
+                                    tcgetpgrp(STDIN_FILENO) == getpgrp()));
   if (!scripted && !terminal) return;
 
   mouse_call(MOUSE_HIDE);
