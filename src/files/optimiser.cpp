@@ -102,7 +102,11 @@ bool optimize_directory() {
     long before = file_length(name.c_str());
     std::string failure;
     long after = 0;
-    if (before < 0) {
+    if (name.size() >= FILE_NAME_SIZE) {
+      // file_name would hold it cut short, and the reader and the writer
+      // would work on some other file.
+      failure = "not read: the name is too long";
+    } else if (before < 0) {
       failure = reason("cannot be read", errno);
     } else if (!read_ansi()) {
       failure = reason("cannot be read", errno);

@@ -80,9 +80,15 @@ TEST(Optimiser, NeverOverwritesAnInput) {
   test::write_file(dir + "/Q.ANS", "q");
   fs::create_directory(dir + "/Q.AN5");
   test::write_file(dir + "/R.ANS", "r");
+  // A name longer than file_name holds is not worked on under a shortened one.
+  const std::string long_name(FILE_NAME_SIZE - 1, 'L');
+  test::write_file(dir + "/" + long_name, "keep");
+  test::write_file(dir + "/" + long_name + ".ans", "x");
   run_in(dir, [] { EXPECT_TRUE(optimize_directory()); });
+  EXPECT_EQ(text_of(test::read_file(dir + "/" + long_name)), "keep");
   EXPECT_EQ(text_of(test::read_file(dir + "/PIC.ANS")), picture);
   EXPECT_EQ(text_of(test::read_file(dir + "/optansis.log")),
+            long_name + ".ans not read: the name is too long\r\n"
             "       PIC.ANS not written: PIC.AN5 is one of the input files\r\n"
             "         Q.ANS cannot write Q.AN5: Is a directory\r\n"
             "         R.ANS        1       14 -1300%\r\n"
