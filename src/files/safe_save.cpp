@@ -182,15 +182,15 @@ bool begin(const char* path, bool exclusive) {
   }
   struct stat st;
   if ((exclusive ? ::lstat(save.target, &st) : ::stat(save.target, &st)) == 0) {
+    if (exclusive) {  // anything of that name, a link or a directory too
+      fail(EEXIST);
+      return false;
+    }
     if (S_ISDIR(st.st_mode)) {
       fail(EISDIR);
       return false;
     }
     if (S_ISCHR(st.st_mode)) {
-      if (exclusive) {
-        fail(EEXIST);
-        return false;
-      }
       save.in_place = true;
       save.fd = ::open(save.target, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
       if (save.fd < 0) {
@@ -201,10 +201,6 @@ bool begin(const char* path, bool exclusive) {
     }
     if (!S_ISREG(st.st_mode)) {  // a pipe, a socket, a block device
       fail(EINVAL);
-      return false;
-    }
-    if (exclusive) {
-      fail(EEXIST);
       return false;
     }
     // A file we may not write stays as it is, as it would with a write in place.

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "pc/headless/headless.h"
 #include "pc/machine.h"
+#include "platform/console.h"
 #include "support/run.h"
 #include "tools/fill.h"
 #include "tools/select.h"
@@ -131,6 +132,90 @@ TEST_F(CanvasTest, ClearCanvasEndsShadeSelect) {
   EXPECT_EQ(shade.shade_active, 0);
   EXPECT_EQ(canvas_cell(0, 0)[0], 0x20);
   EXPECT_EQ(canvas_cell(79, 399)[1], 0x1E);
+}
+
+// The pointer drawn at cell (10, 5), over a patterned picture on screen.
+class EditAreaTest : public CanvasTest {
+ protected:
+  void SetUp() override {
+    CanvasTest::SetUp();
+    for (int r = 0; r < CANVAS_ROWS; ++r)
+      for (int c = 0; c < CANVAS_COLS; ++c) {
+        canvas_cell(c, r)[0] = static_cast<std::uint8_t>('a' + (r + c) % 26);
+        canvas_cell(c, r)[1] = static_cast<std::uint8_t>(0x10 + (r + c) % 0x60);
+      }
+    build_pointer_shape();
+    pointer.x = 10 * 8 + 3;
+    pointer.y = 5 * 16 + 2;
+    redraw_screen();
+    mouse_call(MOUSE_SHOW);
+  }
+  static bool pieces_at_10_5() {
+    return test::screen_char(10, 5) == 204 && test::screen_char(11, 5) == 205 &&
+           test::screen_char(10, 6) == 206 && test::screen_char(11, 6) == 207;
+  }
+};
+
+// clear_edit_area blanks the screen's edit area only and leaves the pointer
+// shown, also when it was hidden before.
+TEST_F(EditAreaTest, ClearEditAreaBlanksTheScreenOnly) {
+  for (bool shown_before : {true, false}) {
+    SCOPED_TRACE(shown_before);
+    if (!shown_before) mouse_call(MOUSE_HIDE);
+    clear_edit_area();
+    EXPECT_EQ(pointer.pointer_shown, 1);
+    EXPECT_TRUE(pieces_at_10_5());
+    mouse_call(MOUSE_HIDE);
+    for (int r = 1; r <= EDIT_ROWS; ++r)
+      for (int c = 0; c <= EDIT_LAST_COL; ++c) {
+        ASSERT_EQ(test::screen_char(c, r), 0x20) << c << "," << r;
+        ASSERT_EQ(test::screen_attr(c, r), 0x0F) << c << "," << r;
+      }
+    EXPECT_EQ(test::screen_attr(79, 1), 0x5F);  // the scroll bar stays
+    EXPECT_EQ(canvas_cell(0, 0)[0], 'a');
+    mouse_call(MOUSE_SHOW);
+  }
+}
+
+// redraw_edit_area puts the Canvas back under the pointer with the true
+// attributes, and leaves the selection and the rest of the screen alone.
+TEST_F(EditAreaTest, RedrawEditAreaKeepsSelectionAndPointer) {
+  clear_edit_area();
+  shade.shade_active = 1;  // no cell covered: a full repaint would complement all
+  selection = {1, 2, 3, 4};
+  put_cell('#', 0x4E, 79, 3);
+  redraw_edit_area();
+  EXPECT_EQ(selection.sel_left, 1);
+  EXPECT_EQ(selection.sel_bottom, 4);
+  EXPECT_EQ(pointer.pointer_shown, 1);
+  EXPECT_TRUE(pieces_at_10_5());
+  EXPECT_EQ(test::screen_char(79, 3), '#');
+  mouse_call(MOUSE_HIDE);
+  for (int r = 1; r <= EDIT_ROWS; ++r)
+    for (int c = 0; c <= EDIT_LAST_COL; ++c) {
+      ASSERT_EQ(test::screen_char(c, r), canvas_cell(c, r - 1)[0]) << c << "," << r;
+      ASSERT_EQ(test::screen_attr(c, r), canvas_cell(c, r - 1)[1]) << c << "," << r;
+    }
+}
+
+// The bracket hides a shown pointer and shows it again; a pointer that was
+// hidden stays hidden. The one saved flag does not nest.
+TEST_F(EditAreaTest, PauseAndResumePointer) {
+  pause_pointer();
+  EXPECT_EQ(pointer.pointer_shown, 0);
+  EXPECT_EQ(test::screen_char(10, 5), 'a' + (4 + 10) % 26);
+  resume_pointer();
+  EXPECT_EQ(pointer.pointer_shown, 1);
+  EXPECT_TRUE(pieces_at_10_5());
+  mouse_call(MOUSE_HIDE);
+  pause_pointer();
+  resume_pointer();
+  EXPECT_EQ(pointer.pointer_shown, 0);
+  mouse_call(MOUSE_SHOW);
+  pause_pointer();
+  pause_pointer();  // the second pause finds the pointer hidden
+  resume_pointer();
+  EXPECT_EQ(pointer.pointer_shown, 0);
 }
 
 TEST_F(CanvasTest, ProgramDir) {

@@ -14,6 +14,7 @@
 #include "support/run.h"
 #include "tools/draw.h"
 #include "tools/fill.h"
+#include "tools/select.h"
 
 namespace {
 
@@ -131,4 +132,32 @@ TEST(ScrollDrag, EndsShadeSelectOnlyWhenTheViewMoves) {
     // region is in force, the true ones once it has ended.
     EXPECT_EQ(test::screen_attr(40, 5), c.shade_active ? 0x70 : 0x0F);
   }
+}
+
+namespace {
+
+int g_ignored_presses = 0;
+void ignore_press() { ++g_ignored_presses; }
+
+}  // namespace
+
+// The undo snapshot and the repaint come before every tool call, so a press
+// that the tool ignores still removes a marked selection and its marking.
+TEST(MainLoop, PressThatTheToolIgnoresRemovesTheSelection) {
+  g_ignored_presses = 0;
+  ASSERT_EQ(test::play_with_tools("poll 10\n" + at(2, 3) + "buttons 1\npoll 30\n" + at(6, 5) +
+                                      "buttons 0\npoll 30\n" + at(60, 20) + "poll 10\n",
+                                  select_tool, ignore_press),
+            0);
+  ASSERT_EQ(selection.sel_left, 2);
+  ASSERT_EQ(test::screen_attr(4, 4), 0x70);
+  ASSERT_EQ(test::play_with_tools("poll 10\n" + at(2, 3) + "buttons 1\npoll 30\n" + at(6, 5) +
+                                      "buttons 0\npoll 30\n" + click(40, 15, 2) + at(60, 20) + "poll 10\n",
+                                  select_tool, ignore_press),
+            0);
+  EXPECT_GT(g_ignored_presses, 0);
+  EXPECT_EQ(selection.sel_left, -1);
+  EXPECT_EQ(selection.sel_bottom, -1);
+  for (int r = 3; r <= 5; ++r)
+    for (int c = 2; c <= 6; ++c) EXPECT_EQ(test::screen_attr(c, r), 0x0F) << c << "," << r;
 }

@@ -76,12 +76,18 @@ TEST(Optimiser, NeverOverwritesAnInput) {
   const std::string picture = "\x1b[31mred\r\n";
   test::write_file(dir + "/PIC.ANS", picture);
   fs::create_symlink("PIC.ANS", dir + "/PIC.AN5");
+  // An output that cannot be written is logged too, and the run goes on.
+  test::write_file(dir + "/Q.ANS", "q");
+  fs::create_directory(dir + "/Q.AN5");
+  test::write_file(dir + "/R.ANS", "r");
   run_in(dir, [] { EXPECT_TRUE(optimize_directory()); });
   EXPECT_EQ(text_of(test::read_file(dir + "/PIC.ANS")), picture);
   EXPECT_EQ(text_of(test::read_file(dir + "/optansis.log")),
             "       PIC.ANS not written: PIC.AN5 is one of the input files\r\n"
+            "         Q.ANS cannot write Q.AN5: Is a directory\r\n"
+            "         R.ANS        1       14 -1300%\r\n"
             "---------------------------------------------------------\r\n"
-            "       0 Files        1        0 100%\r\n");
+            "       1 Files        1       14 -1300%\r\n");
 }
 
 // The log cannot be created: nothing is converted.

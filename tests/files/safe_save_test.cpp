@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 
@@ -147,6 +148,10 @@ TEST_F(SafeSave, NewFileOnlyNeverReplaces) {
   EXPECT_FALSE(write_ansi_new());
   set_file_name(path("l.ans").c_str());
   EXPECT_FALSE(write_ansi_new());  // a link's name is taken too; it is not followed
+  EXPECT_EQ(errno, EEXIST);  // so that the caller tries the next name
+  set_file_name(dir.c_str());
+  EXPECT_FALSE(write_ansi_new());
+  EXPECT_EQ(errno, EEXIST);
   EXPECT_FALSE(fs::exists(path("elsewhere.ans")));
   set_file_name(path("fresh.ans").c_str());
   EXPECT_TRUE(write_ansi_new());

@@ -262,3 +262,15 @@ TEST(FilePicker, DirectoryLineShownInCodePage437) {
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.text(0, 2, 80), shown_path(w / "r\x82p"));
 }
+
+// Opened by "Optimize ANSIs..." (mode 0) the middle button reads OK.
+TEST(FilePicker, OkButtonInMode0) {
+  std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  ASSERT_EQ(test::play("poll 20\n" + choose(6, 10, 9) + at(40, 23) + uitest::snap(d + "/p")), 0);
+  Snap p(d + "/p");
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.text(36, 21, 10), "[   OK   ]");
+  for (int c = 36; c < 46; ++c) EXPECT_EQ(p.attr(c, 21), 0x5C) << c;
+  EXPECT_EQ(p.text(3, 4, 2), ". ");
+}

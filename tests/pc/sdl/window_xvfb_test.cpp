@@ -113,6 +113,16 @@ TEST_F(WindowX, RealKeysGiveBiosKeyWords) {
     EXPECT_EQ(got[i], want[i]) << cases[i].keys << std::hex << ": got " << got[i];
 }
 
+TEST_F(WindowX, HeldKeyRepeatsItsWord) {
+  xtest::xdotool("keydown b");
+  pump_for(900);  // past the server's repeat delay
+  xtest::xdotool("keyup b");
+  pump_for(50);
+  const std::vector<std::uint16_t> got = take_words();
+  ASSERT_GE(got.size(), 3u) << "the X server did not repeat the key";
+  for (std::uint16_t w : got) EXPECT_EQ(w, 0x3062);
+}
+
 std::vector<std::uint8_t> g_bytes;
 void record(std::uint8_t b) { g_bytes.push_back(b); }
 
