@@ -40,7 +40,7 @@ ZEB_REGISTER_RESET(reset_file_commands);
 // the line fits the screen.
 void report_failure(const char* verb, const char* name) {
   char text[FILE_NAME_SIZE + 40];
-  const int room = 80 - static_cast<int>(std::strlen(" Error, could not  ") + std::strlen(verb));
+  const int room = 80 - static_cast<int>(std::strlen(" Error, could not ") + std::strlen(verb) + 2);
   const int len = static_cast<int>(std::strlen(name));
   if (len > room)
     std::snprintf(text, sizeof text, " Error, could not %s ...%s ", verb, name + (len - room + 3));
@@ -156,9 +156,12 @@ void shell_command() {
   const bool scripted = dynamic_cast<pc::HeadlessFrontEnd*>(fe) != nullptr;
   // Without a terminal there is nowhere to run the shell. A front end that
   // does not use the terminal itself (the window) leaves it to the shell
-  // when the editor was started from one.
+  // when the editor was started from one and holds it in the foreground; in
+  // the background the shell would be stopped at its first read and the
+  // editor wait for ever.
   const bool terminal =
-      fe && (fe->has_terminal() || (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0));
+      fe && (fe->has_terminal() || (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0 &&
+                                    tcgetpgrp(STDIN_FILENO) == getpgrp()));
   if (!scripted && !terminal) return;
 
   mouse_call(MOUSE_HIDE);

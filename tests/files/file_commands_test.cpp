@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -70,33 +72,45 @@ class WindowLike : public pc::FrontEnd {
   void idle(const pc::Machine&, std::int64_t) override {}
 };
 
-// Standard input and output on a pseudo-terminal (an editor started from a
-// terminal) or on /dev/null, for the scope.
-class Stdio {
- public:
-  explicit Stdio(bool tty) {
-    std::fflush(stdout);
-    saved_in_ = dup(0);
-    saved_out_ = dup(1);
-    int target = -1;
-    if (tty && openpty(&master_, &target, nullptr, nullptr, nullptr) != 0) target = -1;
-    if (target < 0) target = open("/dev/null", O_RDWR);
+// Where the editor was started: no terminal, a terminal it has in the
+// foreground, or one where it runs in the background (started with &).
+enum class Started { Detached, Foreground, Background };
+
+// Runs shell_command in a child process of its own session, its standard
+// input and output on /dev/null or on a pseudo-terminal that is the
+// session's controlling terminal.
+void shell_in_child(Started how) {
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    int master = -1, target = -1;
+    if (how == Started::Detached) {
+      target = open("/dev/null", O_RDWR);
+    } else if (openpty(&master, &target, nullptr, nullptr, nullptr) != 0 || ioctl(target, TIOCSCTTY, 0) != 0) {
+      _exit(3);
+    }
     dup2(target, 0);
     dup2(target, 1);
-    close(target);
-  }
-  ~Stdio() {
+    if (how == Started::Background) {
+      const pid_t job = fork();
+      if (job > 0) {
+        int st = 0;
+        waitpid(job, &st, 0);
+        _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 4);
+      }
+      setpgid(0, 0);  // a process group that is not the terminal's
+    }
+    shell_command();
     std::fflush(stdout);
-    dup2(saved_in_, 0);
-    dup2(saved_out_, 1);
-    close(saved_in_);
-    close(saved_out_);
-    if (master_ >= 0) close(master_);
+    _exit(0);
   }
-
- private:
-  int saved_in_ = -1, saved_out_ = -1, master_ = -1;
-};
+  int st = 0;
+  ASSERT_GT(pid, 0);
+  waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st));
+  ASSERT_EQ(WEXITSTATUS(st), 0);
+}
 
 }  // namespace
 
@@ -153,10 +167,12 @@ TEST(ShellCommand, MissingShellReturns) {
 }
 
 // Under the window the shell runs on the terminal the editor was started
-// from; without one it returns at once.
+// from; without one, or when the editor runs in the terminal's background
+// (where the shell would be stopped and the editor wait for ever), it
+// returns at once.
 TEST(ShellCommand, WindowRunsShellOnStartingTerminal) {
-  for (bool tty : {true, false}) {
-    SCOPED_TRACE(tty);
+  for (Started how : {Started::Foreground, Started::Detached, Started::Background}) {
+    SCOPED_TRACE(static_cast<int>(how));
     uitest::WorkDir w;
     const std::string mark = w / "mark";
     test::write_file(w / "shell.sh", "#!/bin/sh\necho ran > '" + mark + "'\n");
@@ -166,11 +182,8 @@ TEST(ShellCommand, WindowRunsShellOnStartingTerminal) {
     WindowLike fe;
     pc::FrontEnd* old = pc::front_end();
     pc::set_front_end(&fe);
-    {
-      Stdio io(tty);
-      shell_command();
-    }
+    shell_in_child(how);
     pc::set_front_end(old);
-    EXPECT_EQ(std::filesystem::exists(mark), tty);
+    EXPECT_EQ(std::filesystem::exists(mark), how == Started::Foreground);
   }
 }

@@ -194,3 +194,17 @@ TEST(Confirm, EscAsksToQuit) {
   EXPECT_EQ(a.ch(1, 11), 0x20);
   EXPECT_EQ(editor.quit_requested, 0);
 }
+
+// A name too long for the row is cut at the front: the message fills the
+// row exactly, its closing blank in column 79.
+TEST(MessageBox, LongNameCutToFitTheRow) {
+  std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  const std::string name = "nodir/" + std::string(57, 'q') + "end.ans";  // 70 characters
+  ASSERT_EQ(test::play(save_as("type " + name + "\npoll 200\n" + key("Enter")) + uitest::snap(d + "/m") + key("x")),
+            0);
+  Snap m(d + "/m");
+  ASSERT_TRUE(m.ok());
+  EXPECT_EQ(m.text(0, 12, 27), " Error, could not save ...q");
+  EXPECT_EQ(m.text(71, 12, 9), "qend.ans ");
+}

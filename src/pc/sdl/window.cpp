@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <thread>
 #include <cstdlib>
@@ -74,6 +75,16 @@ struct PixelWriter {
     }
   }
 };
+
+// Set once the X server connection is lost: no SDL call may touch it again.
+bool g_x_lost = false;
+
+int on_x_io_error(Display*) { return 0; }
+
+void on_x_connection_lost(Display*, void*) {
+  g_x_lost = true;
+  request_end(SIGHUP);
+}
 
 }  // namespace
 
@@ -157,6 +168,19 @@ WindowFrontEnd::WindowFrontEnd(const SdlApi* api, void* window) : api_(api), win
       using ConnectionNumber = int (*)(Display*);
       if (auto f = reinterpret_cast<ConnectionNumber>(dlsym(x11, "XConnectionNumber")))
         x_fd_ = f(info.info.x11.display);
+      // When the X server goes away (the session ends), Xlib would exit the
+      // process on the spot. Instead the run ends as on SIGHUP, which keeps
+      // an unsaved picture in a rescue file.
+      using ExitHandler = void (*)(Display*, void*);
+      using SetExitHandler = void (*)(Display*, ExitHandler, void*);
+      using IOHandler = int (*)(Display*);
+      using SetIOHandler = IOHandler (*)(IOHandler);
+      auto set_exit = reinterpret_cast<SetExitHandler>(dlsym(x11, "XSetIOErrorExitHandler"));
+      auto set_io = reinterpret_cast<SetIOHandler>(dlsym(x11, "XSetIOErrorHandler"));
+      if (set_exit && set_io) {
+        set_io(on_x_io_error);  // Xlib's own prints and exits
+        set_exit(info.info.x11.display, on_x_connection_lost, nullptr);
+      }
     }
   }
 }
@@ -172,6 +196,7 @@ bool WindowFrontEnd::wait_event(int timeout_ms) {
       left = static_cast<int>(until - now_ms());
       if (left <= 0) return false;
     }
+    if (g_x_lost) return false;
     pollfd p{x_fd_, POLLIN, 0};
     const int r = poll(&p, 1, left);
     if (r <= 0) return false;  // timed out, or a signal (EINTR)
@@ -179,6 +204,7 @@ bool WindowFrontEnd::wait_event(int timeout_ms) {
 }
 
 WindowFrontEnd::~WindowFrontEnd() {
+  if (g_x_lost) return;  // nothing to close, and Xlib must not be called
   keep_libraries_loaded();
   api_->DestroyWindow(win(window_));
   api_->Quit();
@@ -219,6 +245,7 @@ bool WindowFrontEnd::changed(const Machine& m, BlinkPhase ph) const {
 }
 
 void WindowFrontEnd::present(const Machine& m, BlinkPhase ph, std::int64_t now) {
+  if (g_x_lost) return;
   SDL_Surface* s = api_->GetWindowSurface(win(window_));
   if (!s) return;
   const Layout l = layout_for(s->w, s->h);
@@ -433,7 +460,7 @@ bool WindowFrontEnd::holding() {
 }
 
 void WindowFrontEnd::pump() {
-  if (holding()) return;
+  if (g_x_lost || holding()) return;
   SDL_Event ev;
   while (hold_until_query_ == 0 && api_->PollEvent(&ev)) {
     switch (ev.type) {
@@ -510,6 +537,7 @@ void WindowFrontEnd::pump() {
 }
 
 void WindowFrontEnd::set_title(const char* file_name) {
+  if (g_x_lost) return;
   std::string t = "ZEB 4.0";
   if (file_name && *file_name) {
     t += " - ";

@@ -5,6 +5,8 @@
 #ifdef ZEB_HAVE_WINDOW
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -156,6 +158,25 @@ TEST_F(EditorWindow, TabsKeyboardPointerModeMovesThePointerWithArrows) {
   EXPECT_GT(pointer.x, 100 + 20);
   EXPECT_GT(pointer.y, 100 + 10);
   EXPECT_EQ(pointer.prev_x, pointer.x);
+}
+
+// The session ends under the editor (the X server goes away): the run ends
+// as on SIGHUP, and the unsaved picture is kept in a rescue file.
+TEST_F(EditorWindow, LosingTheXServerKeepsTheUnsavedPicture) {
+  const std::string dir = test::temp_dir();
+  char old_dir[4096];
+  ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  const int status = run([&](const std::string&) {
+    xtest::xdotool("type --delay 20 lost");
+    eventually([] { return canvas_cell(3, 0)[0] == 't'; });
+    x_.stop();
+  });
+  ASSERT_EQ(chdir(old_dir), 0);
+  EXPECT_EQ(status, 128 + SIGHUP);
+  const std::vector<std::uint8_t> rescue = test::read_file(dir + "/zeb-rescue-1.ans");
+  const std::string text(rescue.begin(), rescue.end());
+  EXPECT_NE(text.find("lost"), std::string::npos) << text;
 }
 
 }  // namespace
