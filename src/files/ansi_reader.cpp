@@ -147,7 +147,11 @@ void run_sequence() {
       follow_row();
       break;
     case 'B':
-      st.ansi_row = static_cast<std::int16_t>(std::min(st.ansi_row + p1, CANVAS_ROWS - 1));
+      // Down, not past the last row; a cursor already below the Canvas
+      // (after more than 400 lines) stays there rather than coming back up
+      // to draw the rest of the file over the last row.
+      if (st.ansi_row < CANVAS_ROWS - 1)
+        st.ansi_row = static_cast<std::int16_t>(std::min(st.ansi_row + p1, CANVAS_ROWS - 1));
       follow_row();
       break;
     case 'C': st.ansi_col = static_cast<std::int16_t>(std::min(st.ansi_col + p1, 79)); break;

@@ -88,7 +88,8 @@ bool optimize_directory() {
   long sum_before = 0, sum_after = 0;
   const std::vector<std::string> names = find_ansi_files();
 
-  std::FILE* log = std::fopen(OPTIMISER_LOG, "wb");
+  // A log that is one of the inputs (through a link) would truncate it.
+  std::FILE* log = is_an_input(OPTIMISER_LOG, names) ? nullptr : std::fopen(OPTIMISER_LOG, "wb");
   if (!log) {
     std::string text = std::string(" Error, could not create ") + OPTIMISER_LOG + " ";
     message_box(text.c_str());

@@ -1,6 +1,8 @@
 #include "viewers/help.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -31,15 +33,19 @@ ZEB_REGISTER_RESET(reset_help);
 
 static const char kHelpFile[] = "zeb4doc.bin";
 
-// Opens path when it names a regular file.
+// Opens path when it names a regular file. Opened without waiting, so that
+// a pipe of that name cannot keep the viewer from starting.
 static std::FILE* open_regular(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return nullptr;
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(f);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
     return nullptr;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = fdopen(fd, "rb");
+  if (!f) close(fd);
   return f;
 }
 

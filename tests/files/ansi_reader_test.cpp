@@ -62,6 +62,7 @@ TEST_F(AnsiReader, CursorMovesAndClamps) {
       {"\x1b[9D", 5, 0, 0, 0},      {"\x1b[H", 5, 9, 0, 0},      {"\x1b[0;0H", 5, 9, 0, 0},
       {"\x1b[30;90H", 0, 0, 79, 24}, {"\x1b[5H", 7, 0, 0, 4},    {"\x1b[3;4f", 0, 0, 3, 2},
       {"\x1b[;5H", 0, 9, 4, 0},     {"\x1b[99999999999B", 0, 3, 0, 399},
+      {"\x1b[B", 0, 399, 0, 399},   {"\x1b[3B", 0, 450, 0, 450},  // below the Canvas: no way back up
       {"\x1b[s\x1b[20;20H\x1b[u", 6, 7, 6, 7},
   };
   for (const Case& c : cases) {
@@ -183,6 +184,16 @@ TEST_F(AnsiReader, RowsPastTheCanvasStayDroppedInAVeryLongFile) {
   EXPECT_EQ(row_text(0, 0, 3), "top");
   EXPECT_EQ(ch_at(0, 1), 'X');
   EXPECT_EQ(ch_at(0, 399), 'X');
+}
+
+TEST_F(AnsiReader, CursorDownBelowTheCanvasDoesNotDrawOverTheLastRow) {
+  std::string data;
+  for (int i = 0; i < 399; ++i) data += "\r\n";
+  data += "last\r\n";  // row 399
+  for (int i = 0; i < 100; ++i) data += "\r\n";
+  data += "\x1b[Blost";
+  ASSERT_TRUE(load(data));
+  EXPECT_EQ(row_text(399, 0, 4), "last");
 }
 
 TEST_F(AnsiReader, FileEndingInsideASequenceLeavesNothingPending) {

@@ -90,14 +90,21 @@ TEST(Optimiser, NeverOverwritesAnInput) {
             "       1 Files        1       14 -1300%\r\n");
 }
 
-// The log cannot be created: nothing is converted.
+// The log cannot be created, or is an input through a link: nothing is
+// converted and no input is touched.
 TEST(Optimiser, LogCannotBeCreated) {
-  std::string dir = test::temp_dir();
-  test::write_file(dir + "/PIC.ANS", "\x1b[31mx");
-  fs::create_directory(dir + "/optansis.log");
-  run_in(dir, [] { EXPECT_FALSE(optimize_directory()); });
-  EXPECT_FALSE(fs::exists(dir + "/PIC.AN5"));
-  EXPECT_STREQ(canvas.file_name, "untitled.ans");
+  for (bool link : {false, true}) {
+    std::string dir = test::temp_dir();
+    test::write_file(dir + "/PIC.ANS", "\x1b[31mx");
+    if (link)
+      fs::create_symlink("PIC.ANS", dir + "/optansis.log");
+    else
+      fs::create_directory(dir + "/optansis.log");
+    run_in(dir, [] { EXPECT_FALSE(optimize_directory()); });
+    EXPECT_FALSE(fs::exists(dir + "/PIC.AN5")) << link;
+    EXPECT_EQ(text_of(test::read_file(dir + "/PIC.ANS")), "\x1b[31mx") << link;
+    EXPECT_STREQ(canvas.file_name, "untitled.ans");
+  }
 }
 
 // Through the File menu: the picker's "[   OK   ]", the question, then the

@@ -2,6 +2,8 @@
 // the menu bar, in scripted runs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -70,29 +72,36 @@ TEST(MenuRoute, VgaViewShowsThePictureAndReturns) {
 }
 
 // Without a help file beside the program or in the share directory (a
-// directory of that name does not count), the message waits for a key on
-// row 12; then the screen is as before.
+// directory or a pipe of that name does not count, and the pipe must not
+// hang the viewer), the message waits for a key on row 12; then the screen
+// is as before.
 TEST(MenuRoute, HelpFileMissing) {
-  std::string dir = test::temp_dir();
-  std::filesystem::create_directory(dir + "/zeb4doc.bin");
-  viewers_test::Hooks hooks;
-  hooks.after_reset = [] { std::strcpy(help.share_dir, "/nonexistent"); };
-  std::string script = "poll 10\nsnap " + dir + "/before\n" + menu(HELP, 0) + "poll 20\nsnap " + dir +
-                       "/msg\nkey Space\npoll 30\nsnap " + dir + "/after\npoll 5\n";
-  ASSERT_EQ(viewers_test::run_script(script, hooks, dir + "/zeb"), 0);
-  auto msg = test::read_file(dir + "/msg");
-  auto after = test::read_file(dir + "/after");
-  auto before = test::read_file(dir + "/before");
-  ASSERT_EQ(msg.size(), 4000u);
-  const std::string text = " Error, ZEB4DOC.BIN not found!!! ";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    EXPECT_EQ(msg[12 * 160 + (24 + i) * 2], static_cast<std::uint8_t>(text[i])) << i;
-    EXPECT_EQ(msg[12 * 160 + (24 + i) * 2 + 1], 0x6E);
+  for (bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "a pipe" : "a directory");
+    std::string dir = test::temp_dir();
+    if (pipe)
+      ASSERT_EQ(mkfifo((dir + "/zeb4doc.bin").c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(dir + "/zeb4doc.bin");
+    viewers_test::Hooks hooks;
+    hooks.after_reset = [] { std::strcpy(help.share_dir, "/nonexistent"); };
+    std::string script = "poll 10\nsnap " + dir + "/before\n" + menu(HELP, 0) + "poll 20\nsnap " + dir +
+                         "/msg\nkey Space\npoll 30\nsnap " + dir + "/after\npoll 5\n";
+    ASSERT_EQ(viewers_test::run_script(script, hooks, dir + "/zeb"), 0);
+    auto msg = test::read_file(dir + "/msg");
+    auto after = test::read_file(dir + "/after");
+    auto before = test::read_file(dir + "/before");
+    ASSERT_EQ(msg.size(), 4000u);
+    const std::string text = " Error, ZEB4DOC.BIN not found!!! ";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      EXPECT_EQ(msg[12 * 160 + (24 + i) * 2], static_cast<std::uint8_t>(text[i])) << i;
+      EXPECT_EQ(msg[12 * 160 + (24 + i) * 2 + 1], 0x6E);
+    }
+    EXPECT_EQ(msg[12 * 160 + 1], 0x6E);
+    ASSERT_EQ(after.size(), 4000u);
+    for (int c = 0; c < 79; ++c) EXPECT_EQ(after[12 * 160 + c * 2 + 1], 0x0F) << c;
+    EXPECT_EQ(std::memcmp(before.data() + 2 * 160, after.data() + 2 * 160, 20 * 160), 0);
   }
-  EXPECT_EQ(msg[12 * 160 + 1], 0x6E);
-  ASSERT_EQ(after.size(), 4000u);
-  for (int c = 0; c < 79; ++c) EXPECT_EQ(after[12 * 160 + c * 2 + 1], 0x0F) << c;
-  EXPECT_EQ(std::memcmp(before.data() + 2 * 160, after.data() + 2 * 160, 20 * 160), 0);
 }
 
 // The built help file through the menu: its first 22 lines, then a move
