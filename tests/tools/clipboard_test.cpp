@@ -165,25 +165,36 @@ TEST(Clipboard, PasteFollowsThePointerHeldInsideTheEditArea) {
 
 // Red upper halves on black imposed over blue: the upper halves turn red and
 // the lower halves stay blue; Paste of the same block leaves black halves.
-// Letters on black leave nothing; letters on blue are written whole.
+// Letters on black leave nothing; letters on blue are written whole. The
+// brush character of mode 4 keeps its four foreground quadrants while Impose
+// works in mode 0, so a yellow brush 'A' on black lays a yellow full block.
 TEST(Clipboard, ImposeMakesBlackTransparent) {
   struct Case {
     std::uint8_t ch, attr;
     void (*command)();
     std::uint8_t want_ch, want_attr;
+    std::uint8_t brush;  // 0: mode 3, else mode 4 with this brush
   } cases[] = {
-      {0xDF, 0x04, impose_command, 0xDC, 0x41},
-      {0xDF, 0x04, paste_command, 0xDF, 0x04},
-      {'A', 0x0F, impose_command, 0x20, 0x10},
-      {'A', 0x1F, impose_command, 'A', 0x1F},
-      {0xDB, 0x00, impose_command, 0x20, 0x10},
-      {0xDC, 0x0E, impose_command, 0xDC, 0x1E},
+      {0xDF, 0x04, impose_command, 0xDC, 0x41, 0},
+      {0xDF, 0x04, paste_command, 0xDF, 0x04, 0},
+      {'A', 0x0F, impose_command, 0x20, 0x10, 0},
+      {'A', 0x1F, impose_command, 'A', 0x1F, 0},
+      {0xDB, 0x00, impose_command, 0x20, 0x10, 0},
+      {0xDC, 0x0E, impose_command, 0xDC, 0x1E, 0},
+      {'A', 0x0E, impose_command, 0xDB, 0x0E, 'A'},
+      {'B', 0x0E, impose_command, 0x20, 0x10, 'A'},
   };
   for (const Case& k : cases) {
+    const std::int16_t mode = k.brush ? 4 : 3;
     run("poll 10\n" + kPlaceWithoutMove, [&] {
       for (int c = 0; c < 79; ++c) set_cell(c, 0, 0x20, 0x10);  // a blue row at the top
       for (int c = 10; c < 15; ++c) set_cell(c, 5, k.ch, k.attr);
-      engine.draw_mode = 3;  // Impose draws block pixels whatever the mode
+      if (k.brush) {
+        set_draw_mode(4, k.brush);
+        build_block_lookup();
+      } else {
+        engine.draw_mode = 3;  // Impose draws block pixels whatever the mode
+      }
       mark(10, 6, 14, 6);
       copy_command();
       k.command();
@@ -194,17 +205,18 @@ TEST(Clipboard, ImposeMakesBlackTransparent) {
     }
     EXPECT_EQ(ch_at(5, 0), 0x20);
     EXPECT_EQ(attr_at(5, 0), 0x10);
-    EXPECT_EQ(engine.draw_mode, 3);
+    EXPECT_EQ(engine.draw_mode, mode);
     EXPECT_EQ(engine.transparent_colour, 0);
   }
 }
 
 // With a Shade Select region of red in force: cells outside it keep their
 // content, cells inside are written whole, and an edge cell (red above, blue
-// below) keeps its blue half.
+// below) keeps its blue half. The preview draws the cells outside too.
 TEST(Clipboard, PasteAndImposeInsideShadeSelectRegion) {
   for (auto command : {paste_command, impose_command}) {
-    run("poll 60\nto 0 80\npoll 20\n" + kPlaceWithoutMove, [&] {
+    const std::string preview = test::temp_dir() + "/preview";
+    run("poll 60\nto 0 80\npoll 20\nsnap " + preview + "\n" + kPlaceWithoutMove, [&] {
       // Screen row 5 (Canvas row 4): four red cells, a red-over-blue cell,
       // then blue cells.
       for (int c = 0; c < 4; ++c) set_cell(c, 4, 0x20, 0x40);
@@ -236,5 +248,11 @@ TEST(Clipboard, PasteAndImposeInsideShadeSelectRegion) {
     }
     EXPECT_EQ(shade.shade_active, 1);
     EXPECT_EQ(engine.transparent_colour, 4);
+    auto shown = test::read_file(preview);
+    ASSERT_EQ(shown.size(), 4000u);
+    for (int c = 5; c < 10; ++c) {
+      EXPECT_EQ(shown[5 * 160 + c * 2], 0xDB) << c;
+      EXPECT_EQ(shown[5 * 160 + c * 2 + 1], 0x0E) << c;
+    }
   }
 }
