@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -74,7 +75,15 @@ bool listing_before(const Listed& a, const Listed& b) {
 void read_listing() {
   listing.clear();
   DIR* d = opendir(".");
-  if (!d) return;
+  if (!d) {
+    // A directory that may be entered but not read (another user's home):
+    // "." and ".." still lead back out of it.
+    if (errno == EACCES) {
+      listing.push_back({".", ENTRY_DIRECTORY});
+      listing.push_back({"..", ENTRY_DIRECTORY});
+    }
+    return;
+  }
   while (const dirent* e = readdir(d)) {
     const char* n = e->d_name;
     if (n[0] == '.' && !is_dot_entry(n)) continue;  // hidden

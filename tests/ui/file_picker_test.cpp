@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -273,4 +274,40 @@ TEST(FilePicker, OkButtonInMode0) {
   EXPECT_EQ(p.text(36, 21, 10), "[   OK   ]");
   for (int c = 36; c < 46; ++c) EXPECT_EQ(p.attr(c, 21), 0x5C) << c;
   EXPECT_EQ(p.text(3, 4, 2), ". ");
+}
+
+// A directory that may be entered but not listed shows "." and "..", so
+// that the user can go back up (else every later picker would close at
+// once). Root may list anything: the check runs as nobody then.
+TEST(FilePicker, UnreadableDirectoryLeadsBackOut) {
+  const std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  std::filesystem::create_directory(w / "locked");
+  touch(w / "locked/inside.ans");
+  chmod((w / "locked").c_str(), 0311);
+  // . .. locked: into it, then ".." back up.
+  test::write_file(d + "/in", load() + click(entry_col(2), entry_row(2)) + at(40, 23) + "poll 20\n");
+  test::write_file(d + "/up", load() + click(entry_col(1), entry_row(1)) + at(40, 23) + "poll 20\n");
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int code = 0;
+    try {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+      if (test::run({"--play", d + "/in"}) != 0) code = 4;
+      else if (uitest::cwd() != w / "locked" || names_of_page() != "./ ../ ") code = 5;
+      else if (test::screen_text(18, 4, 3) != ".. ") code = 6;
+      else if (test::run({"--play", d + "/up"}) != 0) code = 7;
+      else if (uitest::cwd() != w.path() || names_of_page() != "./ ../ locked/ ") code = 8;
+    } catch (...) {
+      code = 9;
+    }
+    _exit(code);
+  }
+  ASSERT_GT(pid, 0);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  chmod((w / "locked").c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0);
 }
