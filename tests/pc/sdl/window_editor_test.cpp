@@ -31,8 +31,10 @@ void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms
 // Waits up to 3 s for the editor (on the main thread) to get somewhere. It
 // reads the editor's memory while the editor runs: only to pace the input,
 // never for a result.
+// Waits up to 15 s: generous, since the whole suite may run in parallel
+// under the sanitisers; a passing run returns as soon as pred holds.
 bool eventually(const std::function<bool()>& pred) {
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 1500; ++i) {
     if (pred()) return true;
     sleep_ms(10);
   }

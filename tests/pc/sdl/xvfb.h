@@ -99,9 +99,10 @@ inline std::string xdotool(const std::string& args) {
   return out;
 }
 
-// The id of the first window whose name contains name, waiting up to 5 s.
+// The id of the first window whose name contains name, waiting up to 20 s
+// (a loaded machine running the sanitised build can be slow to map it).
 inline std::string find_window(const std::string& name) {
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 400; ++i) {
     std::string id = xdotool("search --name '" + name + "'");
     if (!id.empty()) return id.substr(0, id.find('\n'));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
