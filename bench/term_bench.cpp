@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "core/app.h"
 #include "pc/machine.h"
 #include "pc/term/renderer.h"
+#include "support/tmux.h"
 
 namespace {
 
@@ -59,17 +61,6 @@ std::size_t bytes_between(const Screen& a, const Screen& b) {
   return out.size();
 }
 
-std::string run_command(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
 double cpu_ticks(int pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), {});
@@ -86,12 +77,10 @@ double cpu_ticks(int pid) {
 
 // CPU share of the editor idling in an 80 x 25 tmux pane for a few seconds.
 void idle_cpu(const char* what, const std::string& file) {
-  std::string sock = "zeb-term-bench-" + std::to_string(getpid());
-  std::string tmux = "TERM=xterm tmux -L " + sock + " -f /dev/null ";
-  std::string cmd = std::string("exec ") + ZEB_BINARY_PATH + " --console=terminal " + file;
-  run_command(tmux + "new-session -d -s b -x 80 -y 25 '" + cmd + "' 2>&1");
+  test::TmuxPane pane("zeb-term-bench", 80, 25, std::filesystem::current_path().string(),
+                      std::string("exec ") + ZEB_BINARY_PATH + " --console=terminal " + file);
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  int pid = std::atoi(run_command(tmux + "display-message -p -t b '#{pane_pid}'").c_str());
+  int pid = std::atoi(pane.format("#{pane_pid}").c_str());
   if (pid <= 0) {
     std::printf("idle CPU (%s): tmux not available\n", what);
     return;
@@ -101,7 +90,6 @@ void idle_cpu(const char* what, const std::string& file) {
   double c1 = cpu_ticks(pid), w1 = bench::wall_seconds();
   std::printf("idle CPU (%s): %.2f %% of a core over %.1f s\n", what, (c1 - c0) / (w1 - w0) * 100.0,
               w1 - w0);
-  run_command(tmux + "kill-server 2>&1");
 }
 
 }  // namespace

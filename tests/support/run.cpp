@@ -35,6 +35,11 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 int run(const std::vector<std::string>& args) {
   std::vector<std::string> all = {ZEB_BINARY};
   all.insert(all.end(), args.begin(), args.end());

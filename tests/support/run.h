@@ -13,6 +13,8 @@ std::string temp_dir();
 // Writes text to a file; returns the path.
 std::string write_file(const std::string& path, const std::string& text);
 std::vector<std::uint8_t> read_file(const std::string& path);
+// The same bytes as a string.
+std::string read_text(const std::string& path);
 
 // Runs `zeb --play` on script text (plus extra arguments) and returns the exit
 // status. The editor's state stays behind for inspection.

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "pc/headless/headless.h"
 #include "pc/machine.h"
+#include "support/current_dir.h"
 #include "support/run.h"
 
 namespace viewers_test {
@@ -40,6 +41,13 @@ int run_script(const std::string& script, const Hooks& hooks, const std::string&
   }
   pc::set_front_end(nullptr);
   return 0;
+}
+
+void run_in(const std::string& dir, std::function<void()> body) {
+  test::CurrentDir in_dir(dir);
+  Hooks hooks;
+  hooks.after_start = std::move(body);
+  EXPECT_EQ(run_script("poll 100000\n", hooks), 0);
 }
 
 }  // namespace viewers_test

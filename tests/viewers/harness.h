@@ -16,4 +16,8 @@ struct Hooks {
 int run_script(const std::string& script, const Hooks& hooks,
                const std::string& program_path = ZEB_BINARY);
 
+// Runs the editor with dir as the current directory, calling body after
+// start-up; the directory is put back afterwards.
+void run_in(const std::string& dir, std::function<void()> body);
+
 }  // namespace viewers_test
