@@ -48,14 +48,18 @@ std::vector<pc::term::OutCell> frame_of(const Screen& s, pc::term::GlyphMap& gly
   return f;
 }
 
-std::size_t bytes_between(const Screen& a, const Screen& b) {
+// Bytes the renderer sends for screen b after screen a (null: b as the
+// first frame, a full repaint).
+std::size_t bytes_for(const Screen* a, const Screen& b) {
   pc::term::GlyphMap glyphs;
   pc::term::Renderer r;
   r.resize(80, 25, 80);
   std::string out;
-  auto fa = frame_of(a, glyphs);
-  r.draw(fa.data(), out);
-  out.clear();
+  if (a) {
+    auto fa = frame_of(*a, glyphs);
+    r.draw(fa.data(), out);
+    out.clear();
+  }
   auto fb = frame_of(b, glyphs);
   r.draw(fb.data(), out);
   return out.size();
@@ -99,19 +103,11 @@ ZEB_BENCH(terminal_output) {
   Screen sub_cell = screen_after("to 203 205\npoll 50\n");
   Screen next_cell = screen_after("to 208 200\npoll 50\n");
   Screen far = screen_after("to 400 300\npoll 50\n");
-  {
-    pc::term::GlyphMap glyphs;
-    pc::term::Renderer r;
-    r.resize(80, 25, 80);
-    std::string out;
-    auto f = frame_of(start, glyphs);
-    r.draw(f.data(), out);
-    std::printf("full repaint of the start-up screen: %zu bytes\n", out.size());
-  }
-  std::printf("pointer move within its cells (3, 5 pixels): %zu bytes\n", bytes_between(start, sub_cell));
-  std::printf("pointer move by one cell: %zu bytes\n", bytes_between(start, next_cell));
-  std::printf("pointer move across the screen: %zu bytes\n", bytes_between(start, far));
-  std::printf("unchanged screen: %zu bytes\n", bytes_between(start, start));
+  std::printf("full repaint of the start-up screen: %zu bytes\n", bytes_for(nullptr, start));
+  std::printf("pointer move within its cells (3, 5 pixels): %zu bytes\n", bytes_for(&start, sub_cell));
+  std::printf("pointer move by one cell: %zu bytes\n", bytes_for(&start, next_cell));
+  std::printf("pointer move across the screen: %zu bytes\n", bytes_for(&start, far));
+  std::printf("unchanged screen: %zu bytes\n", bytes_for(&start, start));
 }
 
 ZEB_BENCH(terminal_idle_cpu) {
