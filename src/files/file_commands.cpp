@@ -25,8 +25,8 @@
 namespace {
 
 struct FileCommands {
-  // Save to ASCII / Binary run the Save As prompt, whose ANSI save comes
-  // first; its failure is reported once, by the command, not by save_command.
+  // Save to ASCII / Binary run the Save As prompt, whose save_command then
+  // only rewrites the Canvas; the command reports a failure.
   bool format_save;
   char saved_name[FILE_NAME_SIZE];  // the name save_command last wrote to
 };
@@ -141,8 +141,14 @@ void load_command() { load_with(read_ansi); }
 
 void save_command() {
   std::snprintf(commands.saved_name, sizeof commands.saved_name, "%s", canvas.file_name);
-  if (write_ansi()) return;
-  if (!commands.format_save) report_failure("save", canvas.file_name);
+  // The dump or text replaces the .ANS file at once: the Canvas is rewritten
+  // as the .ANS save would, but no file is written, so that a dump that fails
+  // leaves the old file as it was.
+  if (commands.format_save) {
+    rewrite_as_saved();
+    return;
+  }
+  if (!write_ansi()) report_failure("save", canvas.file_name);
 }
 
 void save_ascii_command() { save_with(save_ascii); }
