@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +150,15 @@ void save_command() {
     return;
   }
   if (!write_ansi()) report_failure("save", canvas.file_name);
+}
+
+void open_start_file(const char* name) {
+  set_file_name(name);
+  if (read_ansi()) return;
+  const int err = errno;
+  redraw_screen();
+  struct stat st;
+  if (err != ENOENT || ::stat(name, &st) == 0) report_failure("load", name);
 }
 
 void save_ascii_command() { save_with(save_ascii); }
