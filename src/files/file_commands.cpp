@@ -17,6 +17,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/binary_formats.h"
+#include "pc/cp437.h"
 #include "pc/frontend.h"
 #include "pc/headless/headless.h"
 #include "platform/console.h"
@@ -39,7 +40,9 @@ ZEB_REGISTER_RESET(reset_file_commands);
 
 // " Error, could not VERB NAME ", with a long name cut at the front so that
 // the line fits the screen.
-void report_failure(const char* verb, const char* name) {
+void report_failure(const char* verb, const char* host_name) {
+  char name[FILE_NAME_SIZE];  // in code page 437, as the screen shows it
+  name[pc::utf8_to_screen(host_name, name, FILE_NAME_SIZE - 1)] = '\0';
   char text[FILE_NAME_SIZE + 40];
   const int room = 80 - static_cast<int>(std::strlen(" Error, could not ") + std::strlen(verb) + 2);
   const int len = static_cast<int>(std::strlen(name));

@@ -58,6 +58,20 @@ TEST_F(StartFile, ExistingFileThatCannotBeReadIsReported) {
   EXPECT_EQ(test::screen_text(0, 12, 80), std::string(80, ' '));
 }
 
+// Host names are UTF-8 and the screen code page 437: the status line and the
+// message show the name's characters, cut by characters, not bytes.
+TEST_F(StartFile, Utf8NameShownInCodePage437) {
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  ASSERT_EQ(start_with("gr\u00fcn.ans"), 0);
+  EXPECT_EQ(test::screen_text(67, 0, 12), "    gr\x81n.ans");
+  ASSERT_EQ(start_with("\u00e0\u00e0\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc.ans"), 0);  // 14 characters, 24 bytes
+  EXPECT_EQ(test::screen_text(67, 0, 12), "\x81\x81\x81\x81\x81\x81\x81\x81.ans");
+  ASSERT_EQ(::mkdir("d\u00fcr.ans", 0755), 0);
+  ASSERT_EQ(start_with("d\u00fcr.ans"), 0);
+  const std::string msg = " Error, could not load d\x81r.ans ";
+  EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
+}
+
 TEST_F(StartFile, TooLongANameIsRefused) {
   EXPECT_EQ(start_with(std::string(FILE_NAME_SIZE, 'n')), 2);
 }
