@@ -31,7 +31,9 @@ bool save_as(Format format) {
     }
   }
   bool ok = safe_save::commit();
-  // The text keeps no colours: after it the picture is held by no file.
+  // The dump holds the whole picture; the text keeps no colours, so after it
+  // the picture is held by no file.
+  if (ok && format == Format::Binary) note_picture_stored();
   if (ok && format == Format::Ascii) forget_picture_stored();
   set_file_name(kept_name);
   return ok;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/binary_formats.h"
+#include "pc/cp437.h"
 #include "pc/frontend.h"
 #include "pc/headless/headless.h"
 #include "platform/console.h"
@@ -25,8 +27,8 @@
 namespace {
 
 struct FileCommands {
-  // Save to ASCII / Binary run the Save As prompt, whose ANSI save comes
-  // first; its failure is reported once, by the command, not by save_command.
+  // Save to ASCII / Binary run the Save As prompt, whose save_command then
+  // only rewrites the Canvas; the command reports a failure.
   bool format_save;
   char saved_name[FILE_NAME_SIZE];  // the name save_command last wrote to
 };
@@ -38,7 +40,9 @@ ZEB_REGISTER_RESET(reset_file_commands);
 
 // " Error, could not VERB NAME ", with a long name cut at the front so that
 // the line fits the screen.
-void report_failure(const char* verb, const char* name) {
+void report_failure(const char* verb, const char* host_name) {
+  char name[FILE_NAME_SIZE];  // in code page 437, as the screen shows it
+  name[pc::utf8_to_screen(host_name, name, FILE_NAME_SIZE - 1)] = '\0';
   char text[FILE_NAME_SIZE + 40];
   const int room = 80 - static_cast<int>(std::strlen(" Error, could not ") + std::strlen(verb) + 2);
   const int len = static_cast<int>(std::strlen(name));
@@ -141,8 +145,23 @@ void load_command() { load_with(read_ansi); }
 
 void save_command() {
   std::snprintf(commands.saved_name, sizeof commands.saved_name, "%s", canvas.file_name);
-  if (write_ansi()) return;
-  if (!commands.format_save) report_failure("save", canvas.file_name);
+  // The dump or text replaces the .ANS file at once: the Canvas is rewritten
+  // as the .ANS save would, but no file is written, so that a dump that fails
+  // leaves the old file as it was.
+  if (commands.format_save) {
+    rewrite_as_saved();
+    return;
+  }
+  if (!write_ansi()) report_failure("save", canvas.file_name);
+}
+
+void open_start_file(const char* name) {
+  set_file_name(name);
+  if (read_ansi()) return;
+  const int err = errno;
+  redraw_screen();
+  struct stat st;
+  if (err != ENOENT || ::stat(name, &st) == 0) report_failure("load", name);
 }
 
 void save_ascii_command() { save_with(save_ascii); }
