@@ -47,6 +47,11 @@ void refresh_now_and_then() {
 }
 
 void write_cell(std::uint8_t ch, int col) {
+  // The Canvas holds 400 rows; a cell that would show something below them
+  // is lost, and the user is told.
+  if (st.ansi_row >= CANVAS_ROWS && col <= EDIT_LAST_COL &&
+      ((ch != 0x20 && ch != 0x00 && ch != 0xFF) || (st.ansi_attr & 0x70) != 0))
+    st.rows_cut = true;
   int row = st.ansi_row + 1 - canvas.view_top;
   if (row < 0 || row > 24 || col < 0 || col > 79) return;  // put_cell would drop it
   canvas.write_through = 1;
@@ -232,6 +237,7 @@ bool read_ansi() {
   st.saved_col = st.saved_row = 0;
   st.ansi_col = st.ansi_row = 0;
   st.esc_len = 0;
+  st.rows_cut = false;
   clear_canvas(0x0F);
   redraw_screen();
   st.ansi_attr = 0x0F;

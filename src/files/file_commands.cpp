@@ -38,25 +38,40 @@ FileCommands commands;
 void reset_file_commands() { std::memset(&commands, 0, sizeof commands); }
 ZEB_REGISTER_RESET(reset_file_commands);
 
-// " Error, could not VERB NAME ", with a long name cut at the front so that
-// the line fits the screen.
-void report_failure(const char* verb, const char* host_name) {
+// HEAD NAME TAIL in a message box, with a long name cut at the front so
+// that the line fits the screen.
+void report(const char* head, const char* host_name, const char* tail) {
   char name[FILE_NAME_SIZE];  // in code page 437, as the screen shows it
   name[pc::utf8_to_screen(host_name, name, FILE_NAME_SIZE - 1)] = '\0';
-  char text[FILE_NAME_SIZE + 40];
-  const int room = 80 - static_cast<int>(std::strlen(" Error, could not ") + std::strlen(verb) + 2);
+  char text[FILE_NAME_SIZE + 80];
+  const int room = 80 - static_cast<int>(std::strlen(head) + std::strlen(tail));
   const int len = static_cast<int>(std::strlen(name));
   if (len > room)
-    std::snprintf(text, sizeof text, " Error, could not %s ...%s ", verb, name + (len - room + 3));
+    std::snprintf(text, sizeof text, "%s...%s%s", head, name + (len - room + 3), tail);
   else
-    std::snprintf(text, sizeof text, " Error, could not %s %s ", verb, name);
+    std::snprintf(text, sizeof text, "%s%s%s", head, name, tail);
   message_box(text);
+}
+
+// " Error, could not VERB NAME ".
+void report_failure(const char* verb, const char* name) {
+  char head[40];
+  std::snprintf(head, sizeof head, " Error, could not %s ", verb);
+  report(head, name, " ");
+}
+
+// A picture longer than the Canvas: a Save would write it without its end.
+void report_rows_cut(const char* name) {
+  if (ansi_reader.rows_cut) report(" Warning, only the first 400 rows of ", name, " were loaded ");
 }
 
 // Runs a reader on the file the picker has just named; when it cannot read
 // it the old name comes back and the user is told.
 void load_chosen(bool (*reader)(), const char* old_name) {
-  if (reader()) return;
+  if (reader()) {
+    if (reader == read_ansi) report_rows_cut(canvas.file_name);
+    return;
+  }
   char chosen[FILE_NAME_SIZE];
   std::snprintf(chosen, sizeof chosen, "%s", canvas.file_name);
   set_file_name(old_name);
@@ -157,7 +172,10 @@ void save_command() {
 
 void open_start_file(const char* name) {
   set_file_name(name);
-  if (read_ansi()) return;
+  if (read_ansi()) {
+    report_rows_cut(name);
+    return;
+  }
   const int err = errno;
   redraw_screen();
   struct stat st;

@@ -250,6 +250,18 @@ TEST(FileFlows, FailedDumpAfterAnsiStepKeepsOldFile) {
   EXPECT_EQ(test::read_file(w / "old.bin"), pic);
 }
 
+// Load of a file longer than the Canvas says that its end was not loaded.
+TEST(FileFlows, LoadOfFileLongerThanTheCanvasWarns) {
+  uitest::WorkDir w;
+  std::string rows;
+  for (int i = 0; i < 450; ++i) rows += "row " + std::to_string(i) + "\r\n";
+  test::write_file(w / "long.ans", rows);
+  ASSERT_EQ(test::play(file_item(LOAD) + pick("long.ans") + "poll 100\n"), 0);
+  const std::string msg = " Warning, only the first 400 rows of long.ans were loaded ";
+  EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
+  EXPECT_STREQ(canvas.file_name, "long.ans");
+}
+
 // Saves into a directory that does not exist fail with the message; the
 // format saves put the old name back.
 TEST(FileFlows, SaveIntoMissingDirectory) {

@@ -72,6 +72,24 @@ TEST_F(StartFile, Utf8NameShownInCodePage437) {
   EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
 }
 
+// The Canvas holds 400 rows: a file that draws below them is loaded cut, and
+// the user is told, since a Save would write it without its end. Empty
+// lines past the end lose nothing and pass in silence.
+TEST_F(StartFile, FileLongerThanTheCanvasIsReported) {
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  std::string rows;
+  for (int i = 0; i < 400; ++i) rows += "row " + std::to_string(i) + "\r\n";
+  test::write_file("fits.ans", rows + "\r\n\r\n    \r\n");
+  test::write_file("long.ans", rows + "\r\n\r\nlost\r\n");
+  const std::string msg = " Warning, only the first 400 rows of long.ans were loaded ";
+  const int col = 40 - static_cast<int>(msg.size()) / 2;
+  ASSERT_EQ(start_with("long.ans", "poll 200\n"), 0);
+  EXPECT_EQ(test::screen_text(col, 12, static_cast<int>(msg.size())), msg);
+  EXPECT_EQ(ch_at(0, 399), 'r');
+  ASSERT_EQ(start_with("fits.ans", "poll 200\n"), 0);
+  EXPECT_EQ(test::screen_text(0, 12, 6), "row 11");
+}
+
 TEST_F(StartFile, TooLongANameIsRefused) {
   EXPECT_EQ(start_with(std::string(FILE_NAME_SIZE, 'n')), 2);
 }
