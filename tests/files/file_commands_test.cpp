@@ -138,7 +138,7 @@ TEST(ExitCommand, AsksAndNoKeepsRunning) {
   EXPECT_EQ(editor.quit_requested, 1);
 }
 
-// The shell runs with its line printed first, its input from
+// The shell runs with the shelling message printed first, its input from
 // /dev/null in a scripted run, and the editor comes back repainted.
 TEST(ShellCommand, RunsShellAndRepaints) {
   uitest::WorkDir w;
