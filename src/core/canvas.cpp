@@ -6,6 +6,7 @@
 #include "core/palette_rows.h"
 #include "core/state.h"
 #include "core/text_entry.h"
+#include "pc/cp437.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
 #include "platform/console.h"
@@ -73,9 +74,12 @@ void redraw_screen() {
     }
   }
   draw_menu_bar();
-  // A name longer than the field shows its last 12 characters.
-  const std::size_t name_len = std::strlen(canvas.file_name);
-  const char* shown = name_len > 12 ? canvas.file_name + (name_len - 12) : canvas.file_name;
+  // The name in code page 437; a name longer than the field shows its last
+  // 12 characters.
+  char screen_name[FILE_NAME_SIZE];
+  const int name_len = pc::utf8_to_screen(canvas.file_name, screen_name, FILE_NAME_SIZE - 1);
+  screen_name[name_len] = '\0';
+  const char* shown = name_len > 12 ? screen_name + (name_len - 12) : screen_name;
   char name[16];
   std::snprintf(name, sizeof name, "%12.12s", shown);
   write_text(ATTR_MENU_BAR, name, 67, 0);

@@ -7,7 +7,7 @@
 #include "core/palette_rows.h"
 #include "core/state.h"
 #include "core/text_entry.h"
-#include "files/ansi_reader.h"
+#include "files/file_commands.h"
 #include "pc/machine.h"
 #include "platform/console.h"
 #include "tools/block_engine.h"
@@ -114,10 +114,7 @@ void shut_down() {
 
 void run_editor(const char* program_path, const char* start_file) {
   start_up(program_path);
-  if (start_file) {
-    set_file_name(start_file);
-    if (!read_ansi()) redraw_screen();
-  }
+  if (start_file) open_start_file(start_file);
   while (editor.quit_requested == 0) main_loop_pass();
   shut_down();
 }

@@ -1,16 +1,14 @@
 #include "files/ansi_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "core/canvas.h"
 #include "core/state.h"
 #include "files/ansi_writer.h"
+#include "files/file_read.h"
 #include "files/rescue.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
@@ -49,6 +47,11 @@ void refresh_now_and_then() {
 }
 
 void write_cell(std::uint8_t ch, int col) {
+  // The Canvas holds 400 rows; a cell that would show something below them
+  // is lost, and the user is told.
+  if (st.ansi_row >= CANVAS_ROWS && col <= EDIT_LAST_COL &&
+      ((ch != 0x20 && ch != 0x00 && ch != 0xFF) || (st.ansi_attr & 0x70) != 0))
+    st.rows_cut = true;
   int row = st.ansi_row + 1 - canvas.view_top;
   if (row < 0 || row > 24 || col < 0 || col > 79) return;  // put_cell would drop it
   canvas.write_through = 1;
@@ -225,20 +228,16 @@ void feed_byte(std::uint8_t b) {
 bool read_ansi() {
   // Only regular files: a directory cannot be read, and a pipe or device
   // could keep the load waiting for ever.
-  int fd = ::open(canvas.file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  std::int64_t remaining = 0;
+  int fd = open_regular_file(canvas.file_name, &remaining);
   if (fd < 0) return false;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  std::int64_t remaining = info.st_size;
 
   mouse_call(MOUSE_HIDE);
   canvas.view_top = 0;
   st.saved_col = st.saved_row = 0;
   st.ansi_col = st.ansi_row = 0;
   st.esc_len = 0;
+  st.rows_cut = false;
   clear_canvas(0x0F);
   redraw_screen();
   st.ansi_attr = 0x0F;
@@ -247,8 +246,7 @@ bool read_ansi() {
   bool ended = false;
   while (!ended && remaining > 0) {
     std::size_t want = remaining < static_cast<std::int64_t>(kChunk) ? static_cast<std::size_t>(remaining) : kChunk;
-    ssize_t n = ::read(fd, read_buffer, want);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = read_retrying(fd, read_buffer, want);
     if (n <= 0) break;
     remaining -= n;
     for (ssize_t i = 0; i < n; ++i) {

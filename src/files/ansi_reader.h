@@ -10,6 +10,7 @@ struct AnsiReaderState {
   std::uint8_t ansi_attr;             // Attribute of the characters written
   std::uint8_t esc_buf[ESC_BUF_SIZE]; // the escape sequence being collected
   std::int16_t esc_len;               // bytes in esc_buf; 0 outside a sequence
+  bool rows_cut;                      // the last load dropped something below row 399
 };
 
 extern AnsiReaderState ansi_reader;

@@ -109,6 +109,12 @@ bool write_ansi_file(bool exclusive) {
 }  // namespace
 
 bool write_ansi() { return write_ansi_file(false); }
+
+void rewrite_as_saved() {
+  find_row_ends();
+  optimise_rows(ansi_writer.last_row + 1);
+  blank_invisible();
+}
 bool write_ansi_new() { return write_ansi_file(true); }
 
 void find_row_ends() {

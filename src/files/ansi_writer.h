@@ -23,6 +23,9 @@ bool write_ansi();
 // name exists.
 bool write_ansi_new();
 
+// Rewrites the Canvas in place as write_ansi does, without writing a file.
+void rewrite_as_saved();
+
 // Computes row_end for every row and last_row from the Canvas.
 void find_row_ends();
 // Appends the shortest SGR sequence from out_attr to attr; updates out_attr.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/binary_formats.h"
+#include "pc/cp437.h"
 #include "pc/frontend.h"
 #include "pc/headless/headless.h"
 #include "platform/console.h"
@@ -25,8 +27,8 @@
 namespace {
 
 struct FileCommands {
-  // Save to ASCII / Binary run the Save As prompt, whose ANSI save comes
-  // first; its failure is reported once, by the command, not by save_command.
+  // Save to ASCII / Binary run the Save As prompt, whose save_command then
+  // only rewrites the Canvas; the command reports a failure.
   bool format_save;
   char saved_name[FILE_NAME_SIZE];  // the name save_command last wrote to
 };
@@ -36,23 +38,40 @@ FileCommands commands;
 void reset_file_commands() { std::memset(&commands, 0, sizeof commands); }
 ZEB_REGISTER_RESET(reset_file_commands);
 
-// " Error, could not VERB NAME ", with a long name cut at the front so that
-// the line fits the screen.
-void report_failure(const char* verb, const char* name) {
-  char text[FILE_NAME_SIZE + 40];
-  const int room = 80 - static_cast<int>(std::strlen(" Error, could not ") + std::strlen(verb) + 2);
+// HEAD NAME TAIL in a message box, with a long name cut at the front so
+// that the line fits the screen.
+void report(const char* head, const char* host_name, const char* tail) {
+  char name[FILE_NAME_SIZE];  // in code page 437, as the screen shows it
+  name[pc::utf8_to_screen(host_name, name, FILE_NAME_SIZE - 1)] = '\0';
+  char text[FILE_NAME_SIZE + 80];
+  const int room = 80 - static_cast<int>(std::strlen(head) + std::strlen(tail));
   const int len = static_cast<int>(std::strlen(name));
   if (len > room)
-    std::snprintf(text, sizeof text, " Error, could not %s ...%s ", verb, name + (len - room + 3));
+    std::snprintf(text, sizeof text, "%s...%s%s", head, name + (len - room + 3), tail);
   else
-    std::snprintf(text, sizeof text, " Error, could not %s %s ", verb, name);
+    std::snprintf(text, sizeof text, "%s%s%s", head, name, tail);
   message_box(text);
+}
+
+// " Error, could not VERB NAME ".
+void report_failure(const char* verb, const char* name) {
+  char head[40];
+  std::snprintf(head, sizeof head, " Error, could not %s ", verb);
+  report(head, name, " ");
+}
+
+// A picture longer than the Canvas: a Save would write it without its end.
+void report_rows_cut(const char* name) {
+  if (ansi_reader.rows_cut) report(" Warning, only the first 400 rows of ", name, " were loaded ");
 }
 
 // Runs a reader on the file the picker has just named; when it cannot read
 // it the old name comes back and the user is told.
 void load_chosen(bool (*reader)(), const char* old_name) {
-  if (reader()) return;
+  if (reader()) {
+    if (reader == read_ansi) report_rows_cut(canvas.file_name);
+    return;
+  }
   char chosen[FILE_NAME_SIZE];
   std::snprintf(chosen, sizeof chosen, "%s", canvas.file_name);
   set_file_name(old_name);
@@ -141,8 +160,26 @@ void load_command() { load_with(read_ansi); }
 
 void save_command() {
   std::snprintf(commands.saved_name, sizeof commands.saved_name, "%s", canvas.file_name);
-  if (write_ansi()) return;
-  if (!commands.format_save) report_failure("save", canvas.file_name);
+  // The dump or text replaces the .ANS file at once: the Canvas is rewritten
+  // as the .ANS save would, but no file is written, so that a dump that fails
+  // leaves the old file as it was.
+  if (commands.format_save) {
+    rewrite_as_saved();
+    return;
+  }
+  if (!write_ansi()) report_failure("save", canvas.file_name);
+}
+
+void open_start_file(const char* name) {
+  set_file_name(name);
+  if (read_ansi()) {
+    report_rows_cut(name);
+    return;
+  }
+  const int err = errno;
+  redraw_screen();
+  struct stat st;
+  if (err != ENOENT || ::stat(name, &st) == 0) report_failure("load", name);
 }
 
 void save_ascii_command() { save_with(save_ascii); }
@@ -166,8 +203,14 @@ void shell_command() {
 
   mouse_call(MOUSE_HIDE);
   set_video_mode(3);
+  // The line goes to the terminal the shell runs on and onto the cleared
+  // screen, which a window goes on showing meanwhile.
+  char line[80];
+  std::snprintf(line, sizeof line, "Shelling to DOS... type EXIT to return to %s...", "ZEB 4.0");
+  write_text(0x07, line, 0, 0);
+  set_cursor(0, 2);
   if (fe) fe->suspend();
-  std::printf("Shelling to DOS... type EXIT to return to %s...\n\n", "ZEB 4.0");
+  std::printf("%s\n\n", line);
   run_shell(scripted);
   if (fe) fe->resume();
   set_video_mode(3);  // the user may have changed the screen meanwhile

@@ -9,3 +9,8 @@ void save_binary_command();
 void load_binary_command();
 void shell_command();
 void exit_command();
+
+// zeb FILE: loads FILE under its name; a FILE that cannot be read leaves the
+// empty picture named FILE, and one that exists is reported, since Save
+// would replace it.
+void open_start_file(const char* name);

@@ -90,4 +90,42 @@ int utf8_encode(char32_t u, char* out) {
   return 4;
 }
 
+// The next character of a UTF-8 name; a byte that starts no valid
+// sequence gives U+FFFD.
+static char32_t next_char(const unsigned char*& p) {
+  const unsigned char b = *p++;
+  if (b < 0x80) return b;
+  int extra;
+  char32_t u;
+  if (b >= 0xC2 && b <= 0xDF) {
+    extra = 1;
+    u = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    extra = 2;
+    u = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    extra = 3;
+    u = b & 0x07;
+  } else {
+    return 0xFFFD;
+  }
+  for (int i = 0; i < extra; ++i)  // stops at the NUL, which is no continuation byte
+    if ((p[i] & 0xC0) != 0x80) return 0xFFFD;
+  for (int i = 0; i < extra; ++i) u = (u << 6) | (p[i] & 0x3F);
+  p += extra;
+  return u;
+}
+
+int utf8_to_screen(const char* name, char* out, int limit) {
+  const auto* p = reinterpret_cast<const unsigned char*>(name);
+  int n = 0;
+  while (*p && n < limit) {
+    const char32_t u = next_char(p);
+    std::uint8_t code = '?';
+    if (u < 0x20 || u == 0x7F || !unicode_to_cp437(u, code)) code = '?';
+    out[n++] = static_cast<char>(code);
+  }
+  return n;
+}
+
 }  // namespace pc

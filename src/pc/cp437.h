@@ -14,4 +14,10 @@ bool unicode_to_cp437(char32_t u, std::uint8_t& code);
 // Appends the UTF-8 form of u to out (at most 4 bytes); returns the length.
 int utf8_encode(char32_t u, char* out);
 
+// Converts at most `limit` characters of a UTF-8 host text (a file name)
+// into code page 437 in `out` (not terminated); returns how many. Control
+// characters, characters the code page lacks and bytes that start no valid
+// sequence give '?'.
+int utf8_to_screen(const char* utf8, char* out, int limit);
+
 }  // namespace pc

@@ -97,51 +97,11 @@ void read_listing() {
   std::sort(listing.begin(), listing.end(), listing_before);
 }
 
-// The next character of a UTF-8 name; a byte that starts no valid
-// sequence gives U+FFFD.
-char32_t next_char(const unsigned char*& p) {
-  const unsigned char b = *p++;
-  if (b < 0x80) return b;
-  int extra;
-  char32_t u;
-  if (b >= 0xC2 && b <= 0xDF) {
-    extra = 1;
-    u = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    extra = 2;
-    u = b & 0x0F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    extra = 3;
-    u = b & 0x07;
-  } else {
-    return 0xFFFD;
-  }
-  for (int i = 0; i < extra; ++i)  // stops at the NUL, which is no continuation byte
-    if ((p[i] & 0xC0) != 0x80) return 0xFFFD;
-  for (int i = 0; i < extra; ++i) u = (u << 6) | (p[i] & 0x3F);
-  p += extra;
-  return u;
-}
-
-// Converts at most `limit` characters of a host name into `out` (not
-// terminated); returns how many.
-int screen_chars(const char* name, char* out, int limit) {
-  const auto* p = reinterpret_cast<const unsigned char*>(name);
-  int n = 0;
-  while (*p && n < limit) {
-    const char32_t u = next_char(p);
-    std::uint8_t code = '?';
-    if (u < 0x20 || u == 0x7F || !pc::unicode_to_cp437(u, code)) code = '?';
-    out[n++] = static_cast<char>(code);
-  }
-  return n;
-}
-
 // A name as its column shows it: host names are UTF-8, the screen code page
 // 437, and a name longer than the column ends in '~'. Characters that the
 // code page lacks, and control characters, show as '?'.
 void column_label(const char* name, char* out) {
-  int n = screen_chars(name, out, NAME_COLUMN_WIDTH + 1);
+  int n = pc::utf8_to_screen(name, out, NAME_COLUMN_WIDTH + 1);
   if (n > NAME_COLUMN_WIDTH) {
     n = NAME_COLUMN_WIDTH;
     out[n - 1] = '~';
@@ -155,7 +115,7 @@ void draw_listing(int mode) {
   if (!getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
   // In code page 437 like the names; a long path shows its end, where the
   // current directory's name is.
-  const int len = screen_chars(cwd, path, PATH_MAX);
+  const int len = pc::utf8_to_screen(cwd, path, PATH_MAX);
   path[len] = '\0';
   write_text(0x0C, len > 80 ? path + (len - 80) : path, 0, 2);
 

@@ -217,6 +217,51 @@ TEST(FileFlows, FailedSaveKeepsOldFileAndSaysSo) {
   }
 }
 
+// Save to Binary writes the .ANS file on its way; when the dump then fails
+// (here it is the bigger of the two and passes the size limit) the file that
+// was there is still intact.
+TEST(FileFlows, FailedDumpAfterAnsiStepKeepsOldFile) {
+  uitest::WorkDir w;
+  std::vector<std::uint8_t> pic = picture(1);
+  pic.resize(CANVAS_BYTES);
+  for (std::size_t i = CANVAS_ROW_BYTES; i < pic.size(); i += 2) pic[i] = 0x20, pic[i + 1] = 0x0F;
+  pic[CANVAS_BYTES - CANVAS_ROW_BYTES] = 'Z';  // the last row shows something too
+  write_bytes(w / "big.bin", pic);
+  test::write_file(w / "old.bin", "OLD");
+  struct rlimit old_limit;
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 20000;  // the .ANS text is far smaller, the dump is 64,000 bytes
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int rc = test::play(file_item(LOAD_BINARY) + pick("big.bin") + file_item(SAVE_BINARY) + typed("old.bin") +
+                            at(40, 20));
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(slurp(w / "old.bin"), "OLD");
+  const std::string msg = " Error, could not save old.bin ";
+  EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
+  EXPECT_STREQ(canvas.file_name, "big.bin");
+  // Without a limit the same save gives the dump, and the picture counts as held.
+  ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("big.bin") + file_item(SAVE_BINARY) + typed("old.bin") +
+                       at(40, 20)),
+            0);
+  EXPECT_EQ(test::read_file(w / "old.bin"), pic);
+}
+
+// Load of a file longer than the Canvas says that its end was not loaded.
+TEST(FileFlows, LoadOfFileLongerThanTheCanvasWarns) {
+  uitest::WorkDir w;
+  std::string rows;
+  for (int i = 0; i < 450; ++i) rows += "row " + std::to_string(i) + "\r\n";
+  test::write_file(w / "long.ans", rows);
+  ASSERT_EQ(test::play(file_item(LOAD) + pick("long.ans") + "poll 100\n"), 0);
+  const std::string msg = " Warning, only the first 400 rows of long.ans were loaded ";
+  EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
+  EXPECT_STREQ(canvas.file_name, "long.ans");
+}
+
 // Saves into a directory that does not exist fail with the message; the
 // format saves put the old name back.
 TEST(FileFlows, SaveIntoMissingDirectory) {

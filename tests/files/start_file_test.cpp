@@ -1,5 +1,6 @@
 // zeb FILE: the picture is loaded at start, or a new one is named FILE.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/ansi_writer.h"
@@ -42,6 +43,51 @@ TEST_F(StartFile, EditedPictureIsSavedUnderItsName) {
   const std::string save = "to 52 8\npoll 30\nbuttons 1\npoll 40\nto 84 56\npoll 30\nbuttons 0\npoll 40\n";
   ASSERT_EQ(start_with(path("pic.ans"), "poll 30\ntype Z\npoll 30\n" + save + "poll 30\n"), 0);
   EXPECT_EQ(shown(bytes(path("pic.ans"))), shown("\x1b[0;1mZ\x1b[33mbc\r\n\x1b[0m\x1a"));
+}
+
+// A FILE that exists but cannot be read is not taken for a new picture in
+// silence: Save would replace it.
+TEST_F(StartFile, ExistingFileThatCannotBeReadIsReported) {
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  ASSERT_EQ(::mkdir("sub.ans", 0755), 0);
+  ASSERT_EQ(start_with("sub.ans"), 0);
+  const std::string msg = " Error, could not load sub.ans ";
+  EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
+  ASSERT_EQ(start_with("sub.ans", "poll 30\nkey Space\npoll 30\n"), 0);
+  EXPECT_EQ(std::string(canvas.file_name), "sub.ans");
+  EXPECT_EQ(test::screen_text(0, 12, 80), std::string(80, ' '));
+}
+
+// Host names are UTF-8 and the screen code page 437: the status line and the
+// message show the name's characters, cut by characters, not bytes.
+TEST_F(StartFile, Utf8NameShownInCodePage437) {
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  ASSERT_EQ(start_with("gr\u00fcn.ans"), 0);
+  EXPECT_EQ(test::screen_text(67, 0, 12), "    gr\x81n.ans");
+  ASSERT_EQ(start_with("\u00e0\u00e0\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc.ans"), 0);  // 14 characters, 24 bytes
+  EXPECT_EQ(test::screen_text(67, 0, 12), "\x81\x81\x81\x81\x81\x81\x81\x81.ans");
+  ASSERT_EQ(::mkdir("d\u00fcr.ans", 0755), 0);
+  ASSERT_EQ(start_with("d\u00fcr.ans"), 0);
+  const std::string msg = " Error, could not load d\x81r.ans ";
+  EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
+}
+
+// The Canvas holds 400 rows: a file that draws below them is loaded cut, and
+// the user is told, since a Save would write it without its end. Empty
+// lines past the end lose nothing and pass in silence.
+TEST_F(StartFile, FileLongerThanTheCanvasIsReported) {
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  std::string rows;
+  for (int i = 0; i < 400; ++i) rows += "row " + std::to_string(i) + "\r\n";
+  test::write_file("fits.ans", rows + "\r\n\r\n    \r\n");
+  test::write_file("long.ans", rows + "\r\n\r\nlost\r\n");
+  const std::string msg = " Warning, only the first 400 rows of long.ans were loaded ";
+  const int col = 40 - static_cast<int>(msg.size()) / 2;
+  ASSERT_EQ(start_with("long.ans", "poll 200\n"), 0);
+  EXPECT_EQ(test::screen_text(col, 12, static_cast<int>(msg.size())), msg);
+  EXPECT_EQ(ch_at(0, 399), 'r');
+  ASSERT_EQ(start_with("fits.ans", "poll 200\n"), 0);
+  EXPECT_EQ(test::screen_text(0, 12, 6), "row 11");
 }
 
 TEST_F(StartFile, TooLongANameIsRefused) {

@@ -1,5 +1,6 @@
-#include "pc/term/terminal.h"
-
+// The terminal front end: the PC's screen in an xterm-compatible terminal
+// (the alternate screen in raw mode), input from its keyboard and mouse.
+// It registers itself as "terminal" and opens on standard input and output.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "pc/cp437.h"
@@ -787,7 +790,5 @@ std::unique_ptr<FrontEnd> open_terminal_front_end(std::string& error) {
 const bool registered = register_front_end("terminal", open_terminal_front_end);
 
 }  // namespace
-
-std::unique_ptr<FrontEnd> open_terminal(std::string& error) { return open_terminal_front_end(error); }
 
 }  // namespace pc::term
