@@ -239,6 +239,23 @@ TEST_F(WindowX, ShowsModeThirteenThroughTheCurrentPalette) {
   expect_window_matches(fe_, 1280, 800);
 }
 
+// While a child (the shell) has the terminal nothing is pumped or shown, so
+// the window must show the screen as it was left for the child, not the
+// last frame (an open menu) before it.
+TEST_F(WindowX, SuspendShowsTheScreenAsItIsNow) {
+  for (int i = 0; i < 2000; ++i) {
+    pc::machine.text[2 * i] = 0xDB;
+    pc::machine.text[2 * i + 1] = 0x2F;
+  }
+  fe_->present_now(pc::machine);
+  pc::bios_set_mode(0x03);  // clears the screen
+  pc::machine.text[0] = 'S';
+  pc::machine.text[1] = 0x07;
+  fe_->suspend();
+  expect_window_matches(fe_, 1280, 800);
+  fe_->resume();
+}
+
 TEST_F(WindowX, TitleAndCloseRequest) {
   fe_->set_title("picture.ans");
   EXPECT_TRUE(pump_until([&] { return xtest::xdotool("getwindowname " + wid_) == "ZEB 4.0 - picture.ans"; }));

@@ -210,6 +210,12 @@ TEST(TermTmux, SmallPaneShowsMessageUntilResized) {
   std::string got = pane.wait_for([](const std::string& s) { return s.find("at least 80 x 25") != std::string::npos; });
   ASSERT_NE(got.find("at least 80 x 25"), std::string::npos) << got;
   EXPECT_NE(got.find("79 x 24"), std::string::npos) << got;
+  // What is done while only the message shows must not reach the hidden
+  // screen: a click in the edit area, typing, Esc.
+  pane.send_bytes("\x1b[<0;10;10M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pane.send_bytes("\x1b[<0;10;10mabc\x1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   pane.tmux("resize-window -t t -x 80 -y 25");
   got = pane.wait_for([&](const std::string& s) { return trim_lines(s) == want; });
   EXPECT_EQ(trim_lines(got), want);
