@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,7 +17,8 @@
 namespace fs = std::filesystem;
 
 ZEB_BENCH(optimiser_corpus) {
-  const fs::path corpus = ZEB_CORPUS_DIR;
+  const char* env = std::getenv("ZEB_CORPUS_DIR");  // may point elsewhere
+  const fs::path corpus = env && env[0] ? env : ZEB_CORPUS_DIR;
   if (!fs::is_directory(corpus)) {
     std::printf("no corpus at %s\n", corpus.c_str());
     return;
