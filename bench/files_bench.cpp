@@ -18,14 +18,8 @@
 
 ZEB_BENCH(ansi_files) {
   namespace fs = std::filesystem;
-  const char* env = std::getenv("ZEB_CORPUS_DIR");
-  std::string dir = env && env[0] ? env : ZEB_CORPUS_DIR;
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file() && (e.path().extension() == ".ans" || e.path().extension() == ".ANS"))
-      files.push_back(e.path());
-  std::sort(files.begin(), files.end());
+  const std::string dir = bench::corpus_dir();
+  const std::vector<fs::path> files = bench::corpus_files();
   if (files.empty()) {
     std::printf("no corpus at %s: nothing to measure\n", dir.c_str());
     return;
@@ -64,6 +58,7 @@ ZEB_BENCH(ansi_files) {
   std::printf("%-48s %9.3f %9.3f %9ju %9ju %6.1f%%\n", "total", total_read * 1e3, total_write * 1e3, total_in,
               total_out, 100.0 * static_cast<double>(total_out) / static_cast<double>(total_in));
   std::printf("files: %zu; write includes flushing to the disk (fsync) and the rename\n", files.size());
+  std::error_code ec;
   fs::remove(out, ec);
 }
 

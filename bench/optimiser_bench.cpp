@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench.h"
 #include "core/state.h"
@@ -17,21 +17,19 @@
 namespace fs = std::filesystem;
 
 ZEB_BENCH(optimiser_corpus) {
-  const char* env = std::getenv("ZEB_CORPUS_DIR");  // may point elsewhere
-  const fs::path corpus = env && env[0] ? env : ZEB_CORPUS_DIR;
-  if (!fs::is_directory(corpus)) {
-    std::printf("no corpus at %s\n", corpus.c_str());
+  const std::vector<fs::path> files = bench::corpus_files();
+  if (files.empty()) {
+    std::printf("no corpus at %s\n", bench::corpus_dir().c_str());
     return;
   }
   const fs::path dir = fs::temp_directory_path() / "zeb_optimiser_bench";
   fs::remove_all(dir);
   fs::create_directories(dir);
   int n = 0;
-  for (const auto& e : fs::directory_iterator(corpus))
-    if (e.path().extension() == ".ans" || e.path().extension() == ".ANS") {
-      fs::copy_file(e.path(), dir / e.path().filename());
-      ++n;
-    }
+  for (const fs::path& f : files) {
+    fs::copy_file(f, dir / f.filename());
+    ++n;
+  }
   const fs::path old = fs::current_path();
   fs::current_path(dir);
   core::reset_all_state();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "core/app.h"
 #include "pc/machine.h"
 #include "pc/term/renderer.h"
+#include "support/tmux.h"
 
 namespace {
 
@@ -46,28 +48,21 @@ std::vector<pc::term::OutCell> frame_of(const Screen& s, pc::term::GlyphMap& gly
   return f;
 }
 
-std::size_t bytes_between(const Screen& a, const Screen& b) {
+// Bytes the renderer sends for screen b after screen a (null: b as the
+// first frame, a full repaint).
+std::size_t bytes_for(const Screen* a, const Screen& b) {
   pc::term::GlyphMap glyphs;
   pc::term::Renderer r;
   r.resize(80, 25, 80);
   std::string out;
-  auto fa = frame_of(a, glyphs);
-  r.draw(fa.data(), out);
-  out.clear();
+  if (a) {
+    auto fa = frame_of(*a, glyphs);
+    r.draw(fa.data(), out);
+    out.clear();
+  }
   auto fb = frame_of(b, glyphs);
   r.draw(fb.data(), out);
   return out.size();
-}
-
-std::string run_command(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
 }
 
 double cpu_ticks(int pid) {
@@ -86,12 +81,10 @@ double cpu_ticks(int pid) {
 
 // CPU share of the editor idling in an 80 x 25 tmux pane for a few seconds.
 void idle_cpu(const char* what, const std::string& file) {
-  std::string sock = "zeb-term-bench-" + std::to_string(getpid());
-  std::string tmux = "TERM=xterm tmux -L " + sock + " -f /dev/null ";
-  std::string cmd = std::string("exec ") + ZEB_BINARY_PATH + " --console=terminal " + file;
-  run_command(tmux + "new-session -d -s b -x 80 -y 25 '" + cmd + "' 2>&1");
+  test::TmuxPane pane("zeb-term-bench", 80, 25, std::filesystem::current_path().string(),
+                      std::string("exec ") + ZEB_BINARY_PATH + " --console=terminal " + file);
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  int pid = std::atoi(run_command(tmux + "display-message -p -t b '#{pane_pid}'").c_str());
+  int pid = std::atoi(pane.format("#{pane_pid}").c_str());
   if (pid <= 0) {
     std::printf("idle CPU (%s): tmux not available\n", what);
     return;
@@ -101,7 +94,6 @@ void idle_cpu(const char* what, const std::string& file) {
   double c1 = cpu_ticks(pid), w1 = bench::wall_seconds();
   std::printf("idle CPU (%s): %.2f %% of a core over %.1f s\n", what, (c1 - c0) / (w1 - w0) * 100.0,
               w1 - w0);
-  run_command(tmux + "kill-server 2>&1");
 }
 
 }  // namespace
@@ -111,19 +103,11 @@ ZEB_BENCH(terminal_output) {
   Screen sub_cell = screen_after("to 203 205\npoll 50\n");
   Screen next_cell = screen_after("to 208 200\npoll 50\n");
   Screen far = screen_after("to 400 300\npoll 50\n");
-  {
-    pc::term::GlyphMap glyphs;
-    pc::term::Renderer r;
-    r.resize(80, 25, 80);
-    std::string out;
-    auto f = frame_of(start, glyphs);
-    r.draw(f.data(), out);
-    std::printf("full repaint of the start-up screen: %zu bytes\n", out.size());
-  }
-  std::printf("pointer move within its cells (3, 5 pixels): %zu bytes\n", bytes_between(start, sub_cell));
-  std::printf("pointer move by one cell: %zu bytes\n", bytes_between(start, next_cell));
-  std::printf("pointer move across the screen: %zu bytes\n", bytes_between(start, far));
-  std::printf("unchanged screen: %zu bytes\n", bytes_between(start, start));
+  std::printf("full repaint of the start-up screen: %zu bytes\n", bytes_for(nullptr, start));
+  std::printf("pointer move within its cells (3, 5 pixels): %zu bytes\n", bytes_for(&start, sub_cell));
+  std::printf("pointer move by one cell: %zu bytes\n", bytes_for(&start, next_cell));
+  std::printf("pointer move across the screen: %zu bytes\n", bytes_for(&start, far));
+  std::printf("unchanged screen: %zu bytes\n", bytes_for(&start, start));
 }
 
 ZEB_BENCH(terminal_idle_cpu) {

@@ -1,16 +1,14 @@
 #include "files/ansi_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "core/canvas.h"
 #include "core/state.h"
 #include "files/ansi_writer.h"
+#include "files/file_read.h"
 #include "files/rescue.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
@@ -276,14 +274,9 @@ void feed_byte(std::uint8_t b) {
 bool read_ansi() {
   // Only regular files: a directory cannot be read, and a pipe or device
   // could keep the load waiting for ever.
-  int fd = ::open(canvas.file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  std::int64_t remaining = 0;
+  int fd = open_regular_file(canvas.file_name, &remaining);
   if (fd < 0) return false;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  std::int64_t remaining = info.st_size;
 
   mouse_call(MOUSE_HIDE);
   canvas.view_top = 0;
@@ -303,8 +296,7 @@ bool read_ansi() {
   bool ended = false;
   while (!ended && remaining > 0) {
     std::size_t want = remaining < static_cast<std::int64_t>(kChunk) ? static_cast<std::size_t>(remaining) : kChunk;
-    ssize_t n = ::read(fd, read_buffer, want);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = read_retrying(fd, read_buffer, want);
     if (n <= 0) break;
     remaining -= n;
     for (ssize_t i = 0; i < n; ++i) {

@@ -1,14 +1,12 @@
 #include "files/binary_formats.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "core/canvas.h"
 #include "files/ansi_writer.h"
+#include "files/file_read.h"
 #include "files/rescue.h"
 #include "files/safe_save.h"
 #include "ui/dialog.h"
@@ -49,23 +47,18 @@ bool save_ascii() { return save_as(Format::Ascii); }
 bool load_binary() {
   // Opened before the Canvas is cleared, so that a file that cannot be read
   // changes nothing. Only regular files: a pipe could keep the load waiting.
-  int fd = ::open(canvas.file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  std::int64_t size = 0;
+  int fd = open_regular_file(canvas.file_name, &size);
   if (fd < 0) return false;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   clear_canvas(0x0F);
   // At most the 400 rows of the Canvas; a partial last row is ignored.
-  std::int64_t rows = info.st_size / CANVAS_ROW_BYTES;
+  std::int64_t rows = size / CANVAS_ROW_BYTES;
   if (rows > CANVAS_ROWS) rows = CANVAS_ROWS;
   std::size_t want = static_cast<std::size_t>(rows) * CANVAS_ROW_BYTES;
   static std::uint8_t buffer[CANVAS_BYTES];
   std::size_t got = 0;
   while (got < want) {
-    ssize_t n = ::read(fd, buffer + got, want - got);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = read_retrying(fd, buffer + got, want - got);
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }

@@ -203,8 +203,14 @@ void shell_command() {
 
   mouse_call(MOUSE_HIDE);
   set_video_mode(3);
+  // The line goes to the terminal the shell runs on and onto the cleared
+  // screen, which a window goes on showing meanwhile.
+  char line[80];
+  std::snprintf(line, sizeof line, "Shelling to DOS... type EXIT to return to %s...", "ZEB 4.0");
+  write_text(0x07, line, 0, 0);
+  set_cursor(0, 2);
   if (fe) fe->suspend();
-  std::printf("Shelling to DOS... type EXIT to return to %s...\n\n", "ZEB 4.0");
+  std::printf("%s\n\n", line);
   run_shell(scripted);
   if (fe) fe->resume();
   set_video_mode(3);  // the user may have changed the screen meanwhile

@@ -1,7 +1,6 @@
 #include "viewers/help.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "core/canvas.h"
 #include "core/main_loop.h"
 #include "core/state.h"
+#include "files/file_read.h"
 #include "platform/console.h"
 #include "ui/dialog.h"
 
@@ -36,13 +36,8 @@ static const char kHelpFile[] = "zeb4doc.bin";
 // Opens path when it names a regular file. Opened without waiting, so that
 // a pipe of that name cannot keep the viewer from starting.
 static std::FILE* open_regular(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int fd = open_regular_file(path.c_str(), nullptr);
   if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::FILE* f = fdopen(fd, "rb");
   if (!f) close(fd);

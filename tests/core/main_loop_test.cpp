@@ -88,23 +88,14 @@ namespace {
 // Runs start-up, puts a Shade Select region over the top left cells of the
 // edit area, then runs the main loop on the script.
 void run_with_shade(const std::string& script) {
-  core::reset_all_state();
-  pc::reset();
-  std::vector<pc::script::Command> cmds;
-  std::string err;
-  ASSERT_TRUE(pc::script::parse(script, cmds, err)) << err;
-  pc::HeadlessFrontEnd fe(std::move(cmds));
-  pc::set_front_end(&fe);
-  try {
-    start_up("zeb");
+  test::Hooks hooks;
+  hooks.after_start = [] {
     shade.shade_active = 1;
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) shade.shade_cover[r * 80 + c] = 4;
     redraw_screen();
-    for (;;) main_loop_pass();
-  } catch (const pc::ScriptEnded&) {
-  }
-  pc::set_front_end(nullptr);
+  };
+  test::play_hooked(script, hooks);
 }
 
 }  // namespace

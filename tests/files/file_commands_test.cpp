@@ -72,6 +72,17 @@ class WindowLike : public pc::FrontEnd {
   void idle(const pc::Machine&, std::int64_t) override {}
 };
 
+// A window-like front end that writes screen row 0 to a file when the shell
+// takes over: what the window shows while the shell runs.
+class ShowsAtSuspend : public WindowLike {
+ public:
+  explicit ShowsAtSuspend(std::string path) : path_(std::move(path)) {}
+  void suspend() override { test::write_file(path_, test::screen_text(0, 0, 52)); }
+
+ private:
+  std::string path_;
+};
+
 // Where the editor was started: no terminal, a terminal it has in the
 // foreground, or one where it runs in the background (started with &).
 enum class Started { Detached, Foreground, Background };
@@ -127,7 +138,7 @@ TEST(ExitCommand, AsksAndNoKeepsRunning) {
   EXPECT_EQ(editor.quit_requested, 1);
 }
 
-// The shell runs with the Part's line printed first, its input from
+// The shell runs with the shelling message printed first, its input from
 // /dev/null in a scripted run, and the editor comes back repainted.
 TEST(ShellCommand, RunsShellAndRepaints) {
   uitest::WorkDir w;
@@ -150,6 +161,22 @@ TEST(ShellCommand, RunsShellAndRepaints) {
   EXPECT_EQ(pc::machine.video_mode, 3);
   EXPECT_EQ(test::screen_text(1, 0, 3), "[\xFE]");
   EXPECT_EQ(test::screen_attr(79, 5), 0x5F);
+}
+
+// Under the window the cleared screen says where the shell went, as the
+// screen did where the line was printed on it.
+TEST(ShellCommand, WindowShowsTheShellLine) {
+  uitest::WorkDir w;
+  test::write_file(w / "shell.sh", "#!/bin/sh\nexit 0\n");
+  chmod((w / "shell.sh").c_str(), 0755);
+  Env env("SHELL", (w / "shell.sh").c_str());
+  core::reset_all_state();
+  ShowsAtSuspend fe(w / "row0");
+  pc::FrontEnd* old = pc::front_end();
+  pc::set_front_end(&fe);
+  shell_in_child(Started::Foreground);
+  pc::set_front_end(old);
+  EXPECT_EQ(slurp(w / "row0"), "Shelling to DOS... type EXIT to return to ZEB 4.0...");
 }
 
 // A shell that cannot be started: the editor carries on, repainted.

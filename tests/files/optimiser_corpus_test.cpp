@@ -13,6 +13,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/optimiser.h"
+#include "support/current_dir.h"
 #include "support/run.h"
 #include "viewers/harness.h"
 
@@ -20,18 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the editor with dir as the current directory, calling body after
-// start-up; the directory is put back afterwards.
-void run_in(const std::string& dir, std::function<void()> body) {
-  fs::path old = fs::current_path();
-  fs::current_path(dir);
-  viewers_test::Hooks hooks;
-  hooks.after_start = std::move(body);
-  EXPECT_EQ(viewers_test::run_script("poll 100000\n", hooks), 0);
-  fs::current_path(old);
-}
-
-std::string text_of(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 // Canvas row r's characters from column 0, n long.
 std::string canvas_text(int r, int n) {
@@ -73,9 +62,9 @@ TEST(Optimiser, CorpusDirectory) {
   test::write_file(dir + "/EMPTY.ANS", "");
   fs::create_directory(dir + "/blocked.an5");  // the output cannot be written there
 
-  run_in(dir, [] { EXPECT_TRUE(optimize_directory()); });
+  viewers_test::run_in(dir, [] { EXPECT_TRUE(optimize_directory()); });
   EXPECT_STREQ(canvas.file_name, "optansis.log");
-  const std::string log = text_of(test::read_file(dir + "/optansis.log"));
+  const std::string log = test::read_text(dir + "/optansis.log");
   // The log is the picture now: its first line on Canvas row 0.
   std::string first = log.substr(0, log.find("\r\n"));
   EXPECT_EQ(canvas_text(0, static_cast<int>(first.size())), first);
@@ -85,32 +74,32 @@ TEST(Optimiser, CorpusDirectory) {
   long sum_before = 0, sum_after = 0;
   int files = 0;
   const char* order[] = {"BLUES.ANS", "EMPTY.ANS", "Xmas.Ans", "a2u8--thankgv1.ans", "andyh.ans", "blocked.ans"};
-  fs::path old = fs::current_path();
-  fs::current_path(dir);
-  for (const char* name : order) {
-    std::string out = optimised_name(name);
-    if (std::string(name) == "blocked.ans") {
-      ASSERT_TRUE(fs::is_directory(out));
-      std::string prefix = std::string("   blocked.ans cannot write ") + out;
-      expected_log += prefix + "\r\n";  // the system's reason comes before the line end
-      continue;
+  {
+    test::CurrentDir in_dir(dir);
+    for (const char* name : order) {
+      std::string out = optimised_name(name);
+      if (std::string(name) == "blocked.ans") {
+        ASSERT_TRUE(fs::is_directory(out));
+        std::string prefix = std::string("   blocked.ans cannot write ") + out;
+        expected_log += prefix + "\r\n";  // the system's reason comes before the line end
+        continue;
+      }
+      auto produced = test::read_file(out);
+      set_file_name(name);
+      ASSERT_TRUE(read_ansi()) << name;
+      set_file_name("check.tmp");
+      ASSERT_TRUE(write_ansi()) << name;
+      EXPECT_EQ(produced, test::read_file("check.tmp")) << name;
+      long before = static_cast<long>(fs::file_size(name));
+      if (before == 0) before = 1;
+      long after = static_cast<long>(produced.size());
+      expected_log += log_line(name, before, after);
+      sum_before += before;
+      sum_after += after;
+      ++files;
     }
-    auto produced = test::read_file(out);
-    set_file_name(name);
-    ASSERT_TRUE(read_ansi()) << name;
-    set_file_name("check.tmp");
-    ASSERT_TRUE(write_ansi()) << name;
-    EXPECT_EQ(produced, test::read_file("check.tmp")) << name;
-    long before = static_cast<long>(fs::file_size(name));
-    if (before == 0) before = 1;
-    long after = static_cast<long>(produced.size());
-    expected_log += log_line(name, before, after);
-    sum_before += before;
-    sum_after += after;
-    ++files;
+    fs::remove("check.tmp");
   }
-  fs::remove("check.tmp");
-  fs::current_path(old);
   for (const Input& in : inputs)
     EXPECT_EQ(test::read_file(corpus + "/" + in.from), test::read_file(dir + "/" + in.name)) << in.name;
   EXPECT_EQ(test::read_file(dir + "/EMPTY.AN5").size(), 11u);

@@ -13,27 +13,11 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/optimiser.h"
+#include "support/current_dir.h"
 #include "support/run.h"
 #include "viewers/harness.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Runs the editor with dir as the current directory, calling body after
-// start-up; the directory is put back afterwards.
-void run_in(const std::string& dir, std::function<void()> body) {
-  fs::path old = fs::current_path();
-  fs::current_path(dir);
-  viewers_test::Hooks hooks;
-  hooks.after_start = std::move(body);
-  EXPECT_EQ(viewers_test::run_script("poll 100000\n", hooks), 0);
-  fs::current_path(old);
-}
-
-std::string text_of(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
-
-}  // namespace
 
 TEST(Optimiser, SavingAndOutputName) {
   struct Case {
@@ -60,13 +44,13 @@ TEST(Optimiser, DirectoryWithoutAnsiFiles) {
   test::write_file(dir + "/.hidden.ans", "\x1b[31mx");
   fs::create_directory(dir + "/folder.ans");
   test::write_file(dir + "/old.an5", "x");
-  run_in(dir, [] { EXPECT_TRUE(optimize_directory()); });
-  EXPECT_EQ(text_of(test::read_file(dir + "/optansis.log")),
+  viewers_test::run_in(dir, [] { EXPECT_TRUE(optimize_directory()); });
+  EXPECT_EQ(test::read_text(dir + "/optansis.log"),
             "---------------------------------------------------------\r\n"
             "       0 Files        1        0 100%\r\n");
   EXPECT_FALSE(fs::exists(dir + "/.hidden.an5"));
   EXPECT_FALSE(fs::exists(dir + "/folder.an5"));
-  EXPECT_EQ(text_of(test::read_file(dir + "/old.an5")), "x");
+  EXPECT_EQ(test::read_text(dir + "/old.an5"), "x");
 }
 
 // An output name that is a link to an input is not written through: the
@@ -84,10 +68,10 @@ TEST(Optimiser, NeverOverwritesAnInput) {
   const std::string long_name(FILE_NAME_SIZE - 1, 'L');
   test::write_file(dir + "/" + long_name, "keep");
   test::write_file(dir + "/" + long_name + ".ans", "x");
-  run_in(dir, [] { EXPECT_TRUE(optimize_directory()); });
-  EXPECT_EQ(text_of(test::read_file(dir + "/" + long_name)), "keep");
-  EXPECT_EQ(text_of(test::read_file(dir + "/PIC.ANS")), picture);
-  EXPECT_EQ(text_of(test::read_file(dir + "/optansis.log")),
+  viewers_test::run_in(dir, [] { EXPECT_TRUE(optimize_directory()); });
+  EXPECT_EQ(test::read_text(dir + "/" + long_name), "keep");
+  EXPECT_EQ(test::read_text(dir + "/PIC.ANS"), picture);
+  EXPECT_EQ(test::read_text(dir + "/optansis.log"),
             long_name + ".ans not read: the name is too long\r\n"
             "       PIC.ANS not written: PIC.AN5 is one of the input files\r\n"
             "         Q.ANS cannot write Q.AN5: Is a directory\r\n"
@@ -106,9 +90,9 @@ TEST(Optimiser, LogCannotBeCreated) {
       fs::create_symlink("PIC.ANS", dir + "/optansis.log");
     else
       fs::create_directory(dir + "/optansis.log");
-    run_in(dir, [] { EXPECT_FALSE(optimize_directory()); });
+    viewers_test::run_in(dir, [] { EXPECT_FALSE(optimize_directory()); });
     EXPECT_FALSE(fs::exists(dir + "/PIC.AN5")) << link;
-    EXPECT_EQ(text_of(test::read_file(dir + "/PIC.ANS")), "\x1b[31mx") << link;
+    EXPECT_EQ(test::read_text(dir + "/PIC.ANS"), "\x1b[31mx") << link;
     EXPECT_STREQ(canvas.file_name, "untitled.ans");
   }
 }
@@ -134,11 +118,10 @@ TEST(Optimiser, FromTheFileMenu) {
     std::string dir = test::temp_dir();
     test::write_file(dir + "/A.ANS", "\x1b[1;33;44mHello\r\n");
     test::write_file(dir + "/b.ans", "\x1b[31mworld\x1a");
-    fs::path old = fs::current_path();
-    fs::current_path(dir);
-    viewers_test::Hooks hooks;
-    ASSERT_EQ(viewers_test::run_script(open_optimiser + k.after_picker, hooks), 0);
-    fs::current_path(old);
+    {
+      test::CurrentDir in_dir(dir);
+      ASSERT_EQ(viewers_test::run_script(open_optimiser + k.after_picker, {}), 0);
+    }
     EXPECT_EQ(fs::exists(dir + "/optansis.log"), k.runs) << k.name;
     EXPECT_EQ(fs::exists(dir + "/A.AN5"), k.runs) << k.name;
     EXPECT_EQ(fs::exists(dir + "/b.an5"), k.runs) << k.name;

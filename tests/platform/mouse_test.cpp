@@ -58,7 +58,7 @@ TEST_F(MouseTest, MotionIsClampedAndMovingBackRespondsAtOnce) {
   }
 }
 
-// Other parts may overwrite x, y, col and row; the next poll derives the
+// Other code may overwrite x, y, col and row; the next poll derives the
 // fields again from x and y.
 TEST_F(MouseTest, PollRederivesOverwrittenFields) {
   pointer.x = 100;

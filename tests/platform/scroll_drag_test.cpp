@@ -27,25 +27,16 @@ std::uint8_t pattern_attr(int col, int canvas_row) {
 
 // Runs the main loop on a script over a patterned picture.
 void run_on_pattern(const std::string& script) {
-  core::reset_all_state();
-  pc::reset();
-  std::vector<pc::script::Command> cmds;
-  std::string err;
-  ASSERT_TRUE(pc::script::parse(script, cmds, err)) << err;
-  pc::HeadlessFrontEnd fe(std::move(cmds));
-  pc::set_front_end(&fe);
-  try {
-    start_up("zeb");
+  test::Hooks hooks;
+  hooks.after_start = [] {
     for (int r = 0; r < CANVAS_ROWS; ++r)
       for (int c = 0; c < CANVAS_COLS; ++c) {
         canvas_cell(c, r)[0] = pattern_char(c, r);
         canvas_cell(c, r)[1] = pattern_attr(c, r);
       }
     redraw_screen();
-    for (;;) main_loop_pass();
-  } catch (const pc::ScriptEnded&) {
-  }
-  pc::set_front_end(nullptr);
+  };
+  test::play_hooked(script, hooks);
 }
 
 // Checks that the screen holds the pointer pieces exactly at the on-screen

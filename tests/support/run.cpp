@@ -35,6 +35,11 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 int run(const std::vector<std::string>& args) {
   std::vector<std::string> all = {ZEB_BINARY};
   all.insert(all.end(), args.begin(), args.end());
@@ -52,7 +57,7 @@ int play(const std::string& script, const std::vector<std::string>& extra_args) 
   return run(args);
 }
 
-int play_with_tools(const std::string& script, void (*button1)(), void (*button2)()) {
+int play_hooked(const std::string& script, const Hooks& hooks, const std::string& program_path) {
   std::vector<pc::script::Command> commands;
   std::string error;
   if (!pc::script::parse(script, commands, error)) {
@@ -63,16 +68,35 @@ int play_with_tools(const std::string& script, void (*button1)(), void (*button2
   pc::reset();
   pc::HeadlessFrontEnd fe(std::move(commands));
   pc::set_front_end(&fe);
+  if (hooks.after_reset) hooks.after_reset();
   try {
-    start_up(ZEB_BINARY);
-    if (button1) editor.button1_tool = button1;
-    if (button2) editor.button2_tool = button2;
+    start_up(program_path.c_str());
+    if (hooks.after_start) hooks.after_start();
     while (editor.quit_requested == 0) main_loop_pass();
     shut_down();
   } catch (const pc::ScriptEnded&) {
   }
   pc::set_front_end(nullptr);
   return 0;
+}
+
+int play_with_tools(const std::string& script, void (*button1)(), void (*button2)()) {
+  Hooks hooks;
+  hooks.after_start = [&] {
+    if (button1) editor.button1_tool = button1;
+    if (button2) editor.button2_tool = button2;
+  };
+  return play_hooked(script, hooks);
+}
+
+std::vector<std::uint16_t> take_key_words() {
+  std::vector<std::uint16_t> w;
+  while (pc::machine.key_count > 0) {
+    w.push_back(pc::machine.key_buffer[pc::machine.key_head]);
+    pc::machine.key_head = (pc::machine.key_head + 1) % pc::KEY_BUFFER_WORDS;
+    --pc::machine.key_count;
+  }
+  return w;
 }
 
 std::uint8_t screen_char(int col, int row) { return pc::machine.text[row * 160 + col * 2]; }

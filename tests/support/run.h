@@ -2,6 +2,7 @@
 // what it left (screen, Canvas, files).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,24 @@ std::string temp_dir();
 // Writes text to a file; returns the path.
 std::string write_file(const std::string& path, const std::string& text);
 std::vector<std::uint8_t> read_file(const std::string& path);
+// The same bytes as a string.
+std::string read_text(const std::string& path);
 
 // Runs `zeb --play` on script text (plus extra arguments) and returns the exit
 // status. The editor's state stays behind for inspection.
 int play(const std::string& script, const std::vector<std::string>& extra_args = {});
+
+// Calls made by play_hooked around the editor's start-up, so that a test can
+// set up the picture, bind tools or call a command directly.
+struct Hooks {
+  std::function<void()> after_reset;  // before start-up
+  std::function<void()> after_start;  // before the main loop
+};
+
+// Runs start-up and the main loop on script text, with the hooks between;
+// program_path is the program's own path (which decides where the help file
+// is looked for). No command line, so no FILE.
+int play_hooked(const std::string& script, const Hooks& hooks, const std::string& program_path = ZEB_BINARY);
 
 // Like play, but with the given tools bound to the mouse buttons after
 // start-up (null keeps the default). Runs the main loop directly; no FILE.
@@ -24,6 +39,9 @@ int play_with_tools(const std::string& script, void (*button1)(), void (*button2
 
 // Runs zeb_main with these arguments (argv[0] is added).
 int run(const std::vector<std::string>& args);
+
+// The words waiting in the BIOS keyboard buffer, taken out, oldest first.
+std::vector<std::uint16_t> take_key_words();
 
 // The screen cell at (col, row) of the text memory.
 std::uint8_t screen_char(int col, int row);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/current_dir.h"
 #include "support/run.h"
 
 namespace uitest {
@@ -53,22 +54,19 @@ struct Snap {
 // made the current directory for the test; the old one comes back after.
 class WorkDir {
  public:
-  WorkDir() {
-    char buf[PATH_MAX];
-    if (getcwd(buf, sizeof buf)) old_ = buf;
-    path_ = test::temp_dir() + ".work";
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
-  }
-  ~WorkDir() {
-    if (!old_.empty()) std::filesystem::current_path(old_);
-  }
+  WorkDir() : path_(fresh()), current_(path_) {}
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
  private:
-  std::string old_, path_;
+  static std::string fresh() {
+    std::string path = test::temp_dir() + ".work";
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+  }
+  std::string path_;
+  test::CurrentDir current_;
 };
 
 inline std::string cwd() {

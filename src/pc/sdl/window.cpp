@@ -424,6 +424,10 @@ void WindowFrontEnd::refresh(const Machine& m) {
   show_if_due(m, now);
 }
 
+// A child (the shell) takes over and nothing is shown until it ends: show
+// the screen as it is now, not the last frame before it.
+void WindowFrontEnd::suspend() { present_now(machine); }
+
 void WindowFrontEnd::hold(int queries, bool until_mouse_read) {
   hold_until_query_ = machine.queries + static_cast<std::uint64_t>(queries);
   hold_for_mouse_read_ = until_mouse_read;

@@ -45,6 +45,7 @@ class WindowFrontEnd : public FrontEnd {
   void idle(const Machine& m, std::int64_t wake_ms) override;
   void pace(const Machine& m, std::int64_t until_ms) override;
   void refresh(const Machine& m) override;
+  void suspend() override;
   void set_title(const char* file_name) override;
 
   // For tests and the benchmark.

@@ -1,5 +1,6 @@
-#include "pc/term/terminal.h"
-
+// The terminal front end: the PC's screen in an xterm-compatible terminal
+// (the alternate screen in raw mode), input from its keyboard and mouse.
+// It registers itself as "terminal" and opens on standard input and output.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "pc/cp437.h"
@@ -165,6 +168,8 @@ class TerminalFrontEnd final : public FrontEnd {
   bool deliver(const Event& e, std::int64_t now);  // true: a transition, stop here
   bool deliver_key(const Event& e, std::int64_t now);
   bool deliver_mouse(const Event& e);
+  bool drop_unseen(const Event& e);  // true: the event is not delivered
+  void check_resize();
   void hold(std::uint8_t scan, bool extended, std::int64_t until);
   bool release_due(std::int64_t now);
   void set_kitty(bool on);
@@ -530,18 +535,33 @@ bool TerminalFrontEnd::deliver(const Event& e, std::int64_t now) {
   return deliver_mouse(e);
 }
 
+// While the terminal is too small for the text screen the user sees only
+// the message: presses and keys would act on a screen nobody can see, so
+// they are dropped. Releases still come through, so that nothing stays held.
+bool TerminalFrontEnd::drop_unseen(const Event& e) {
+  if (e.type == EventType::Key) return e.action != KeyAction::Release;
+  if (buttons_ != 0) {
+    buttons_ = 0;
+    event_mouse_buttons(0);
+  }
+  return true;
+}
+
 void TerminalFrontEnd::pump() {
   ++pumps_;
   std::int64_t now = now_ms();
+  check_resize();
   read_input();
   decode_input(now);
   update_modes();
   if (release_due(now)) return;
+  const bool unseen = machine.video_mode != 0x13 && (cols_ < TEXT_COLS || rows_ < TEXT_ROWS);
   // One change of buttons or held keys per query, so that the editor sees a
   // press and its release at different polls.
   while (!queue_.empty()) {
     Event e = queue_.front();
     queue_.pop_front();
+    if (unseen && drop_unseen(e)) continue;
     if (deliver(e, now)) break;
   }
 }
@@ -584,21 +604,24 @@ bool TerminalFrontEnd::wait_input(int timeout_ms) {
 
 // ---- output ----
 
-bool TerminalFrontEnd::prepare(const Machine& m, std::int64_t now) {
-  if (g_winch) {
-    g_winch = 0;
-    int oc = cols_, orow = rows_;
-    query_size();
-    if (oc != cols_ || orow != rows_) {
-      renderer_.invalidate();
-      shown_ = Shown::Nothing;
-    }
-    // The font may have changed size with the window: ask the cell size again.
-    if (pixels_on_ && g_active) {
-      out_ = "\x1b[16t";
-      write_out();
-    }
+void TerminalFrontEnd::check_resize() {
+  if (!g_winch) return;
+  g_winch = 0;
+  int oc = cols_, orow = rows_;
+  query_size();
+  if (oc != cols_ || orow != rows_) {
+    renderer_.invalidate();
+    shown_ = Shown::Nothing;
   }
+  // The font may have changed size with the window: ask the cell size again.
+  if (pixels_on_ && g_active) {
+    out_ = "\x1b[16t";
+    write_out();
+  }
+}
+
+bool TerminalFrontEnd::prepare(const Machine& m, std::int64_t now) {
+  check_resize();
   if (any_blink_ && next_blink_ >= 0 && now >= next_blink_) {
     blink_on_ = !blink_on_;
     next_blink_ = now + BLINK_MS;
@@ -767,7 +790,5 @@ std::unique_ptr<FrontEnd> open_terminal_front_end(std::string& error) {
 const bool registered = register_front_end("terminal", open_terminal_front_end);
 
 }  // namespace
-
-std::unique_ptr<FrontEnd> open_terminal(std::string& error) { return open_terminal_front_end(error); }
 
 }  // namespace pc::term

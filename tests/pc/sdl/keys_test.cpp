@@ -6,18 +6,9 @@
 
 #include "pc/machine.h"
 #include "pc/sdl/keys.h"
+#include "support/run.h"
 
 namespace {
-
-std::vector<std::uint16_t> words() {
-  std::vector<std::uint16_t> w;
-  while (pc::machine.key_count > 0) {
-    w.push_back(pc::machine.key_buffer[pc::machine.key_head]);
-    pc::machine.key_head = (pc::machine.key_head + 1) % pc::KEY_BUFFER_WORDS;
-    --pc::machine.key_count;
-  }
-  return w;
-}
 
 // One key typed: down, the text the layout gives (if any), up.
 std::vector<std::uint16_t> type(SDL_Scancode sc, std::uint16_t mod, const char* text) {
@@ -25,7 +16,7 @@ std::vector<std::uint16_t> type(SDL_Scancode sc, std::uint16_t mod, const char* 
   k.key_down(sc, mod);
   if (text) k.text(text);
   k.key_up(sc);
-  return words();
+  return test::take_key_words();
 }
 
 TEST(WindowKeys, KeyWordsFromKeysAndText) {
@@ -100,7 +91,7 @@ TEST(WindowKeys, RepeatRepeatsTheWordAndOrderIsKept) {
   k.text("c");
   k.key_up(SDL_SCANCODE_C);
   k.key_up(SDL_SCANCODE_RIGHT);
-  EXPECT_EQ(words(), (std::vector<std::uint16_t>{0x3062, 0x3062, 0x4D00, 0x2E63}));
+  EXPECT_EQ(test::take_key_words(), (std::vector<std::uint16_t>{0x3062, 0x3062, 0x4D00, 0x2E63}));
 }
 
 std::vector<std::uint8_t> g_bytes;

@@ -22,6 +22,7 @@
 #include "pc/sdl/xvfb.h"  // tests/pc/sdl
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "support/current_dir.h"
 #include "support/run.h"
 
 namespace {
@@ -166,15 +167,15 @@ TEST_F(EditorWindow, TabsKeyboardPointerModeMovesThePointerWithArrows) {
 // as on SIGHUP, and the unsaved picture is kept in a rescue file.
 TEST_F(EditorWindow, LosingTheXServerKeepsTheUnsavedPicture) {
   const std::string dir = test::temp_dir();
-  char old_dir[4096];
-  ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
-  ASSERT_EQ(chdir(dir.c_str()), 0);
-  const int status = run([&](const std::string&) {
-    xtest::xdotool("type --delay 20 lost");
-    eventually([] { return canvas_cell(3, 0)[0] == 't'; });
-    x_.stop();
-  });
-  ASSERT_EQ(chdir(old_dir), 0);
+  int status;
+  {
+    test::CurrentDir in_dir(dir);
+    status = run([&](const std::string&) {
+      xtest::xdotool("type --delay 20 lost");
+      eventually([] { return canvas_cell(3, 0)[0] == 't'; });
+      x_.stop();
+    });
+  }
   EXPECT_EQ(status, 128 + SIGHUP);
   const std::vector<std::uint8_t> rescue = test::read_file(dir + "/zeb-rescue-1.ans");
   const std::string text(rescue.begin(), rescue.end());

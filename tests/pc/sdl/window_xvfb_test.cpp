@@ -16,6 +16,7 @@
 #include "pc/sdl/render.h"
 #include "pc/sdl/window.h"
 #include "pc/sdl/xvfb.h"  // tests/pc/sdl
+#include "support/run.h"
 
 namespace {
 
@@ -65,15 +66,6 @@ class WindowX : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
-  std::vector<std::uint16_t> take_words() {
-    std::vector<std::uint16_t> w;
-    while (pc::machine.key_count > 0) {
-      w.push_back(pc::machine.key_buffer[pc::machine.key_head]);
-      pc::machine.key_head = (pc::machine.key_head + 1) % pc::KEY_BUFFER_WORDS;
-      --pc::machine.key_count;
-    }
-    return w;
-  }
   xtest::Xvfb x_;
   std::unique_ptr<pc::FrontEnd> owner_;
   pc::sdl::WindowFrontEnd* fe_ = nullptr;
@@ -103,11 +95,11 @@ TEST_F(WindowX, RealKeysGiveBiosKeyWords) {
   xtest::xdotool("key --delay 5" + keys);
   std::vector<std::uint16_t> got;
   pump_until([&] {
-    for (std::uint16_t w : take_words()) got.push_back(w);
+    for (std::uint16_t w : test::take_key_words()) got.push_back(w);
     return got.size() >= want.size();
   });
   pump_for(50);
-  for (std::uint16_t w : take_words()) got.push_back(w);
+  for (std::uint16_t w : test::take_key_words()) got.push_back(w);
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i)
     EXPECT_EQ(got[i], want[i]) << cases[i].keys << std::hex << ": got " << got[i];
@@ -118,7 +110,7 @@ TEST_F(WindowX, HeldKeyRepeatsItsWord) {
   pump_for(900);  // past the server's repeat delay
   xtest::xdotool("keyup b");
   pump_for(50);
-  const std::vector<std::uint16_t> got = take_words();
+  const std::vector<std::uint16_t> got = test::take_key_words();
   ASSERT_GE(got.size(), 3u) << "the X server did not repeat the key";
   for (std::uint16_t w : got) EXPECT_EQ(w, 0x3062);
 }
@@ -245,6 +237,23 @@ TEST_F(WindowX, ShowsModeThirteenThroughTheCurrentPalette) {
   pc::bios_set_mode(0x03);
   fe_->present_now(pc::machine);
   expect_window_matches(fe_, 1280, 800);
+}
+
+// While a child (the shell) has the terminal nothing is pumped or shown, so
+// the window must show the screen as it was left for the child, not the
+// last frame (an open menu) before it.
+TEST_F(WindowX, SuspendShowsTheScreenAsItIsNow) {
+  for (int i = 0; i < 2000; ++i) {
+    pc::machine.text[2 * i] = 0xDB;
+    pc::machine.text[2 * i + 1] = 0x2F;
+  }
+  fe_->present_now(pc::machine);
+  pc::bios_set_mode(0x03);  // clears the screen
+  pc::machine.text[0] = 'S';
+  pc::machine.text[1] = 0x07;
+  fe_->suspend();
+  expect_window_matches(fe_, 1280, 800);
+  fe_->resume();
 }
 
 TEST_F(WindowX, TitleAndCloseRequest) {

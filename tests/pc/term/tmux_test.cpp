@@ -17,70 +17,18 @@
 #include "pc/term/renderer.h"
 #include "pc/term/sixel.h"
 #include "support/run.h"
+#include "support/tmux.h"
 
 namespace {
 
-std::string shell_quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) {
-    if (c == '\'')
-      q += "'\\''";
-    else
-      q += c;
-  }
-  return q + "'";
-}
-
-std::string run_command(const std::string& cmd, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int st = pclose(p);
-  if (status) *status = st;
-  return out;
-}
-
-bool have_tmux() {
-  int st = -1;
-  run_command("tmux -V >/dev/null 2>&1", &st);
-  return st == 0;
-}
-
-class Pane {
+// The editor in a pane of cols x rows; the shell stays after the editor
+// ends, so the pane's modes can be read.
+class Pane : public test::TmuxPane {
  public:
-  // Starts the editor in a detached pane of cols x rows.
-  Pane(int cols, int rows) {
-    socket_ = "zeb-term-test-" + std::to_string(getpid());
-    dir_ = test::temp_dir();
-    // The shell stays after the editor ends, so the pane's modes can be read.
-    std::string cmd = std::string(ZEB_BINARY) + " --console=terminal; echo ended; sleep 60";
-    tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
-         shell_quote(dir_) + " " + shell_quote(cmd));
-  }
-  ~Pane() { tmux("kill-server"); }
+  Pane(int cols, int rows)
+      : TmuxPane("zeb-term-test", cols, rows, test::temp_dir(),
+                 std::string(ZEB_BINARY) + " --console=terminal; echo ended; sleep 60") {}
 
-  std::string tmux(const std::string& args, int* status = nullptr) {
-    return run_command("TERM=xterm LANG=C.UTF-8 tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1",
-                       status);
-  }
-  std::string capture() { return tmux("capture-pane -p -t t"); }
-  std::string format(const std::string& f) {
-    std::string s = tmux("display-message -p -t t " + shell_quote(f));
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-  }
-  void send_bytes(const std::string& bytes) {
-    std::string hex;
-    char b[4];
-    for (unsigned char c : bytes) {
-      std::snprintf(b, sizeof b, " %02x", c);
-      hex += b;
-    }
-    tmux("send-keys -t t -H" + hex);
-  }
   // The editor: the child of the pane's shell.
   int pid() {
     int shell = std::atoi(format("#{pane_pid}").c_str());
@@ -106,22 +54,6 @@ class Pane {
     }
     return -1;
   }
-
-  // Waits until pred(capture) holds; returns the last capture.
-  template <typename Pred>
-  std::string wait_for(Pred pred, int ms = 8000) {
-    std::string last;
-    for (int waited = 0; waited < ms; waited += 50) {
-      last = capture();
-      if (pred(last)) return last;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return last;
-  }
-
- private:
-  std::string socket_;
-  std::string dir_;
 };
 
 // The screen that text memory shows in the terminal, as capture-pane gives
@@ -230,7 +162,7 @@ void expect_colours_of_text_memory(const std::string& capture_e, const std::vect
 }
 
 #define REQUIRE_TMUX() \
-  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)"
+  if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)"
 
 TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
   REQUIRE_TMUX();
@@ -264,7 +196,7 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
   // move the cursor, is out).
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::string out_path = test::temp_dir() + "/out.bin";
-  pane.tmux("pipe-pane -t t -o " + shell_quote("cat >> " + out_path));
+  pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out_path));
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   std::ifstream in(out_path, std::ios::binary | std::ios::ate);
   EXPECT_EQ(in ? static_cast<long>(in.tellg()) : 0L, 0L);
@@ -278,6 +210,12 @@ TEST(TermTmux, SmallPaneShowsMessageUntilResized) {
   std::string got = pane.wait_for([](const std::string& s) { return s.find("at least 80 x 25") != std::string::npos; });
   ASSERT_NE(got.find("at least 80 x 25"), std::string::npos) << got;
   EXPECT_NE(got.find("79 x 24"), std::string::npos) << got;
+  // What is done while only the message shows must not reach the hidden
+  // screen: a click in the edit area, typing, Esc.
+  pane.send_bytes("\x1b[<0;10;10M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pane.send_bytes("\x1b[<0;10;10mabc\x1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   pane.tmux("resize-window -t t -x 80 -y 25");
   got = pane.wait_for([&](const std::string& s) { return trim_lines(s) == want; });
   EXPECT_EQ(trim_lines(got), want);
@@ -405,7 +343,7 @@ TEST(TermTmux, KittyKeyEventsDriveKeyboardPointerMode) {
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
   ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
   std::string out_path = test::temp_dir() + "/out.bin";
-  pane.tmux("pipe-pane -t t -o " + shell_quote("cat >> " + out_path));
+  pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out_path));
   pane.send_bytes("\x1b[?0u");         // the kitty protocol is offered
   pane.send_bytes("\x1b[<35;11;11M");  // the mouse to cell (10, 10)
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -443,7 +381,7 @@ TEST(TermTmux, VgaViewAsSixelsWhereOffered) {
   std::size_t at = got.find("VGA View");
   ASSERT_NE(at, std::string::npos) << got;
   std::string out_path = test::temp_dir() + "/out.bin";
-  pane.tmux("pipe-pane -t t -o " + shell_quote("cat >> " + out_path));
+  pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out_path));
   pane.send_bytes("\x1b[?62;4;22c");  // device attributes with sixel graphics
   std::string col = std::to_string(at + 2);
   pane.send_bytes("\x1b[<0;" + col + ";1M");
@@ -480,7 +418,7 @@ TEST(TermTmux, PixelMouseReportsWhereOffered) {
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
   ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
   std::string out_path = test::temp_dir() + "/out.bin";
-  pane.tmux("pipe-pane -t t -o " + shell_quote("cat >> " + out_path));
+  pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out_path));
   pane.send_bytes("\x1b[?1016;2$y\x1b[6;32;16t");  // offered, and cells of 16 x 32 pixels
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_NE(read_all(out_path).find("\x1b[?1016h"), std::string::npos);

@@ -1,0 +1,69 @@
+#include "support/tmux.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace test {
+
+std::string shell_quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
+  }
+  return q + "'";
+}
+
+std::string run_command(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int st = pclose(p);
+  if (status) *status = st;
+  return out;
+}
+
+bool have_tmux() {
+  int st = -1;
+  run_command("tmux -V >/dev/null 2>&1", &st);
+  return st == 0;
+}
+
+TmuxPane::TmuxPane(const std::string& name, int cols, int rows, const std::string& dir,
+                   const std::string& command)
+    : socket_(name + "-" + std::to_string(getpid())) {
+  tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
+       shell_quote(dir) + " " + shell_quote(command));
+}
+
+TmuxPane::~TmuxPane() { tmux("kill-server"); }
+
+std::string TmuxPane::tmux(const std::string& args, int* status) {
+  return run_command("TERM=xterm LANG=C.UTF-8 tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1", status);
+}
+
+std::string TmuxPane::capture() { return tmux("capture-pane -p -t t"); }
+
+std::string TmuxPane::format(const std::string& f) {
+  std::string s = tmux("display-message -p -t t " + shell_quote(f));
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+void TmuxPane::send_bytes(const std::string& bytes) {
+  std::string hex;
+  char b[4];
+  for (unsigned char c : bytes) {
+    std::snprintf(b, sizeof b, " %02x", c);
+    hex += b;
+  }
+  tmux("send-keys -t t -H" + hex);
+}
+
+}  // namespace test

@@ -1,0 +1,61 @@
+// A detached tmux pane on a tmux server of the caller's own, for tests and
+// benchmarks that run the editor in a real terminal: driven with send-keys,
+// read back with capture-pane. Needs no GoogleTest, so benchmarks use it too.
+#pragma once
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace test {
+
+// s in single quotes for /bin/sh.
+std::string shell_quote(const std::string& s);
+
+// Runs a shell command and returns what it wrote to stdout; its status (as
+// pclose gives it) goes to *status.
+std::string run_command(const std::string& cmd, int* status = nullptr);
+
+// Whether the tmux command is there.
+bool have_tmux();
+
+class TmuxPane {
+ public:
+  // Starts `command` (a shell command line) in session "t", a detached pane
+  // of cols x rows whose working directory is dir. The server's socket is
+  // named after `name` and this process, so parallel runs never meet.
+  TmuxPane(const std::string& name, int cols, int rows, const std::string& dir, const std::string& command);
+  ~TmuxPane();
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  // Runs tmux on this server with the given arguments; returns its output.
+  std::string tmux(const std::string& args, int* status = nullptr);
+  // What the pane shows, one line per row.
+  std::string capture();
+  // A tmux format (e.g. "#{pane_pid}") expanded for the pane.
+  std::string format(const std::string& f);
+  // Bytes as the terminal's input, exactly as given.
+  void send_bytes(const std::string& bytes);
+
+  // Waits (polling every 50 ms, up to ms) until pred(capture) holds;
+  // returns the last capture.
+  template <typename Pred>
+  std::string wait_for(Pred pred, int ms = 8000) {
+    std::string last;
+    for (int waited = 0; waited < ms; waited += 50) {
+      last = capture();
+      if (pred(last)) return last;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return last;
+  }
+  // Waits until the pane shows text; returns the last capture.
+  std::string wait_for_text(const std::string& text, int ms = 8000) {
+    return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; }, ms);
+  }
+
+ private:
+  std::string socket_;
+};
+
+}  // namespace test
