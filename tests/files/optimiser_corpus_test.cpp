@@ -1,9 +1,9 @@
 // The batch optimiser over real pictures: the .AN5 files against the
 // writer's own output, and the log.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -44,7 +44,8 @@ std::string log_line(const std::string& name, long before, long after) {
 // the picture at the end. A file whose output cannot be written gets its
 // line with the reason and the run goes on.
 TEST(Optimiser, CorpusDirectory) {
-  const std::string corpus = ZEB_CORPUS_DIR;
+  const char* env = std::getenv("ZEB_CORPUS_DIR");  // may point elsewhere
+  const std::string corpus = env && env[0] ? env : ZEB_CORPUS_DIR;
   if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   struct Input {
     const char* from;
