@@ -1,7 +1,6 @@
 // The batch optimiser over real pictures: the .AN5 files against the
 // writer's own output, and the log.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>
