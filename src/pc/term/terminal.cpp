@@ -511,6 +511,10 @@ bool TerminalFrontEnd::deliver_mouse(const Event& e) {
     x = (e.x - 1) * 8 + 4;
     y = (e.y - 1) * 16 + 8;
   }
+  // In a terminal larger than the text screen, the cells right of it and
+  // below it show nothing: a press there is not a press on the screen's
+  // last column or row. Drags that leave the screen stay at its edge.
+  const bool beside = machine.video_mode != 0x13 && (x >= 640 || y >= 400);
   event_mouse_position(std::clamp(x, 0, 639), std::clamp(y, 0, 399));
   if (e.wheel) return false;
   std::uint16_t b = buttons_;
@@ -520,6 +524,7 @@ bool TerminalFrontEnd::deliver_mouse(const Event& e) {
     else
       b = static_cast<std::uint16_t>(b & ~button_bit(e.button));
   } else if (!e.motion) {
+    if (beside) return false;
     b = static_cast<std::uint16_t>(b | button_bit(e.button));
   } else if (e.button == 3) {
     b = 0;  // moving with no button down: any release we missed is over

@@ -225,6 +225,33 @@ TEST(TermTmux, SmallPaneShowsMessageUntilResized) {
   EXPECT_EQ(trim_lines(got), want + "\n\n\n\n\n");
 }
 
+// In a larger pane the cells below and right of the screen show nothing, so
+// a press there does nothing: a right press below the colour row would
+// otherwise set the background of the drawing colour.
+TEST(TermTmux, PressBesideTheScreenDoesNothing) {
+  REQUIRE_TMUX();
+  Pane pane(100, 30);
+  std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
+  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  pane.send_bytes("\x1b[<2;11;28M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.send_bytes("\x1b[<2;11;28m");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // Then a left press on colour 12 of the colour row, which shows when
+  // both have been handled.
+  pane.send_bytes("\x1b[<0;61;25M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.send_bytes("\x1b[<0;61;25m");
+  Colours c{};
+  for (int waited = 0; waited < 15000; waited += 50) {
+    c = captured_colours(pane.tmux("capture-pane -p -e -t t"));
+    if (c.fg[23][0] == 12) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(c.fg[23][0], 12);
+  EXPECT_EQ(c.bg[23][0], 0);
+}
+
 class TermTmuxSignal : public testing::TestWithParam<int> {};
 
 TEST_P(TermTmuxSignal, TerminalModesRestored) {
