@@ -329,7 +329,8 @@ void TerminalFrontEnd::suspend() {
 
 void TerminalFrontEnd::resume() {
   if (g_active || !open_) return;
-  ::tcgetattr(g_in_fd, &g_saved_termios);  // the shell may have changed them
+  // The settings saved at start stay the ones given back at the end, even
+  // when the shell left the terminal otherwise.
   enter();
   update_modes();
 }

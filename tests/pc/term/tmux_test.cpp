@@ -252,6 +252,42 @@ TEST(TermTmux, PressBesideTheScreenDoesNothing) {
   EXPECT_EQ(c.bg[23][0], 0);
 }
 
+// The shell of Shell to DOS leaves the terminal without echo and line
+// editing; the editor still gives back the settings it found at start.
+TEST(TermTmux, ShellToDosLeavesTheStartSettingsForTheEnd) {
+  REQUIRE_TMUX();
+  const std::string dir = test::temp_dir() + "/shell_settings";
+  std::filesystem::create_directories(dir);
+  const std::string shell = dir + "/shell.sh";
+  {
+    std::ofstream f(shell);
+    f << "#!/bin/sh\nstty -echo -icanon\n";
+  }
+  std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+  test::TmuxPane pane("zeb-term-shell", 80, 25, dir,
+                      "stty -g > before; SHELL=" + test::shell_quote(shell) + " " + ZEB_BINARY +
+                          " --console=terminal; stty -g > after; echo ended; sleep 60");
+  std::string got = pane.wait_for_text("untitled.ans");
+  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  // File, drag down to "Shell to DOS" (screen row 8), release.
+  pane.send_bytes("\x1b[<0;8;1M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.send_bytes("\x1b[<32;8;9M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.send_bytes("\x1b[<0;8;9m");
+  // The shell ends at once and the editor comes back; then Esc and yes.
+  got = pane.wait_for([](const std::string& s) { return s.find("Shelling") == std::string::npos &&
+                                                         s.find("untitled.ans") != std::string::npos; }, 15000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pane.send_bytes("\x1b");
+  got = pane.wait_for_text("[YES]/N", 15000);
+  ASSERT_NE(got.find("[YES]/N"), std::string::npos) << got;
+  pane.send_bytes("y");
+  got = pane.wait_for_text("ended", 15000);
+  ASSERT_NE(got.find("ended"), std::string::npos) << got;
+  EXPECT_EQ(test::read_file(dir + "/after"), test::read_file(dir + "/before"));
+}
+
 class TermTmuxSignal : public testing::TestWithParam<int> {};
 
 TEST_P(TermTmuxSignal, TerminalModesRestored) {
