@@ -2,9 +2,6 @@
 #pragma once
 #include <chrono>
 #include <ctime>
-#include <filesystem>
-#include <string>
-#include <vector>
 
 namespace bench {
 
@@ -22,11 +19,6 @@ inline double wall_seconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
-
-// The ANSI corpus: $ZEB_CORPUS_DIR when set, else the build's default; and
-// its .ans and .ANS files, in name order (none when it is absent).
-std::string corpus_dir();
-std::vector<std::filesystem::path> corpus_files();
 
 }  // namespace bench
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "support/corpus.h"
 #include "core/canvas.h"
 #include "core/state.h"
 #include "files/ansi_reader.h"
@@ -18,8 +19,8 @@
 
 ZEB_BENCH(ansi_files) {
   namespace fs = std::filesystem;
-  const std::string dir = bench::corpus_dir();
-  const std::vector<fs::path> files = bench::corpus_files();
+  const std::string dir = test::corpus_dir();
+  const std::vector<fs::path> files = test::corpus_files();
   if (files.empty()) {
     std::printf("no corpus at %s: nothing to measure\n", dir.c_str());
     return;

@@ -1,7 +1,5 @@
 // Runs every benchmark, or those named on the command line.
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "bench.h"
@@ -18,22 +16,6 @@ int g_count = 0;
 bool add(const char* name, BenchFn fn) {
   if (g_count < 64) g_entries[g_count++] = {name, fn};
   return true;
-}
-
-std::string corpus_dir() {
-  const char* env = std::getenv("ZEB_CORPUS_DIR");
-  return env && env[0] ? env : ZEB_CORPUS_DIR;
-}
-
-std::vector<std::filesystem::path> corpus_files() {
-  namespace fs = std::filesystem;
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(corpus_dir(), ec))
-    if (e.is_regular_file() && (e.path().extension() == ".ans" || e.path().extension() == ".ANS"))
-      files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  return files;
 }
 }  // namespace bench
 

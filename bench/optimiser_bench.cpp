@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "support/corpus.h"
 #include "core/state.h"
 #include "files/optimiser.h"
 #include "pc/machine.h"
@@ -17,9 +18,9 @@
 namespace fs = std::filesystem;
 
 ZEB_BENCH(optimiser_corpus) {
-  const std::vector<fs::path> files = bench::corpus_files();
+  const std::vector<fs::path> files = test::corpus_files();
   if (files.empty()) {
-    std::printf("no corpus at %s\n", bench::corpus_dir().c_str());
+    std::printf("no corpus at %s\n", test::corpus_dir().c_str());
     return;
   }
   const fs::path dir = fs::temp_directory_path() / "zeb_optimiser_bench";

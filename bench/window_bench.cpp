@@ -13,6 +13,7 @@
 
 #include "../tests/pc/sdl/xvfb.h"
 #include "bench.h"
+#include "support/corpus.h"
 #include "core/app.h"
 #include "core/canvas.h"
 #include "core/state.h"
@@ -98,8 +99,8 @@ ZEB_BENCH(window_idle) {
 
 ZEB_BENCH(window_load) {
   namespace fs = std::filesystem;
-  const std::string dir = bench::corpus_dir();
-  const std::vector<fs::path> files = bench::corpus_files();
+  const std::string dir = test::corpus_dir();
+  const std::vector<fs::path> files = test::corpus_files();
   if (files.empty()) {
     std::printf("no corpus at %s: nothing to measure\n", dir.c_str());
     return;

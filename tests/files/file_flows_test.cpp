@@ -288,6 +288,16 @@ TEST(FileFlows, SaveAfterBrowsingElsewhereWritesTheSameFile) {
   }
 }
 
+// Keys give code page 437 characters, host names are UTF-8: a name typed
+// with a character beyond ASCII names the file as the user sees it.
+TEST(FileFlows, SaveAsWithCodePage437CharacterGivesUtf8Name) {
+  uitest::WorkDir w;
+  ASSERT_EQ(test::play(file_item(SAVE_AS) + "type gr\n" + key("0x0081") + typed("n.ans") + at(40, 20)), 0);
+  EXPECT_STREQ(canvas.file_name, "gr\xc3\xbcn.ans");
+  EXPECT_TRUE(std::filesystem::exists(w / "gr\xc3\xbcn.ans"));
+  EXPECT_EQ(test::screen_text(67, 0, 12), "    gr\x81n.ans");
+}
+
 // Saves into a directory that does not exist fail with the message; the
 // format saves put the old name back.
 TEST(FileFlows, SaveIntoMissingDirectory) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,6 +12,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/optimiser.h"
+#include "support/corpus.h"
 #include "support/current_dir.h"
 #include "support/run.h"
 #include "viewers/harness.h"
@@ -44,8 +44,7 @@ std::string log_line(const std::string& name, long before, long after) {
 // the picture at the end. A file whose output cannot be written gets its
 // line with the reason and the run goes on.
 TEST(Optimiser, CorpusDirectory) {
-  const char* env = std::getenv("ZEB_CORPUS_DIR");  // may point elsewhere
-  const std::string corpus = env && env[0] ? env : ZEB_CORPUS_DIR;
+  const std::string corpus = test::corpus_dir();
   if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   struct Input {
     const char* from;
