@@ -336,7 +336,10 @@ void TerminalFrontEnd::resume() {
 }
 
 void TerminalFrontEnd::set_title(const char* file_name) {
-  title_ = file_name ? file_name : "";
+  // The name as the status line shows it, in code page 437.
+  const std::size_t n = file_name ? std::strlen(file_name) : 0;
+  title_.assign(n, '\0');
+  if (n > 0) title_.resize(static_cast<std::size_t>(utf8_to_screen(file_name, title_.data(), static_cast<int>(n))));
   send_title();
 }
 

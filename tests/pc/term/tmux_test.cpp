@@ -288,6 +288,24 @@ TEST(TermTmux, ShellToDosLeavesTheStartSettingsForTheEnd) {
   EXPECT_EQ(test::read_file(dir + "/after"), test::read_file(dir + "/before"));
 }
 
+// The title names the file as the status line does: a UTF-8 name is shown
+// as its characters, not byte by byte as code page 437.
+TEST(TermTmux, TitleShowsUtf8FileName) {
+  REQUIRE_TMUX();
+  const std::string dir = test::temp_dir() + "/title";
+  std::filesystem::create_directories(dir);
+  test::TmuxPane pane("zeb-term-title", 80, 25, dir,
+                      "LANG=C.UTF-8 " + std::string(ZEB_BINARY) + " --console=terminal 'gr\xc3\xbcn.ans'; sleep 60");
+  std::string got = pane.wait_for_text("[Nrm]");
+  ASSERT_NE(got.find("[Nrm]"), std::string::npos) << got;
+  std::string title;
+  for (int waited = 0; waited < 8000 && title != "ZEB - gr\xc3\xbcn.ans"; waited += 50) {
+    title = pane.format("#{pane_title}");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(title, "ZEB - gr\xc3\xbcn.ans");
+}
+
 class TermTmuxSignal : public testing::TestWithParam<int> {};
 
 TEST_P(TermTmuxSignal, TerminalModesRestored) {
