@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "support/corpus.h"
 #include "core/canvas.h"
 #include "core/state.h"
 #include "files/ansi_reader.h"
@@ -18,14 +19,8 @@
 
 ZEB_BENCH(ansi_files) {
   namespace fs = std::filesystem;
-  const char* env = std::getenv("ZEB_CORPUS_DIR");
-  std::string dir = env && env[0] ? env : ZEB_CORPUS_DIR;
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file() && (e.path().extension() == ".ans" || e.path().extension() == ".ANS"))
-      files.push_back(e.path());
-  std::sort(files.begin(), files.end());
+  const std::string dir = test::corpus_dir();
+  const std::vector<fs::path> files = test::corpus_files();
   if (files.empty()) {
     std::printf("no corpus at %s: nothing to measure\n", dir.c_str());
     return;
@@ -64,5 +59,49 @@ ZEB_BENCH(ansi_files) {
   std::printf("%-48s %9.3f %9.3f %9ju %9ju %6.1f%%\n", "total", total_read * 1e3, total_write * 1e3, total_in,
               total_out, 100.0 * static_cast<double>(total_out) / static_cast<double>(total_in));
   std::printf("files: %zu; write includes flushing to the disk (fsync) and the rename\n", files.size());
+  std::error_code ec;
   fs::remove(out, ec);
+}
+
+// Reading files made to be slow: 8 MB each of random bytes, of cursor jumps
+// that scroll the view at every sequence, of screen clears and of
+// over-long parameters. A load must take time in proportion to the file.
+ZEB_BENCH(ansi_hostile_files) {
+  core::reset_all_state();
+  pc::reset();
+  const std::size_t size = 8u << 20;
+  std::string in = "/tmp/zeb_hostile_bench_" + std::to_string(::getpid()) + ".ans";
+  struct Kind {
+    const char* name;
+    std::string unit;
+  } kinds[] = {{"random bytes (no SUB)", ""},
+               {"ESC[399B ESC[399A", "\x1b[399B\x1b[399A"},
+               {"ESC[2J", "\x1b[2J"},
+               {"ESC[44m ESC[2J x", "\x1b[44m\x1b[2Jx"},
+               {"ESC[ 70 digits m", "\x1b[" + std::string(70, '9') + "m"}};
+  std::printf("%-24s %9s %9s\n", "file", "read ms", "MB/s");
+  unsigned seed = 1;
+  for (const Kind& k : kinds) {
+    std::string data;
+    data.reserve(size);
+    if (k.unit.empty()) {
+      while (data.size() < size) {
+        seed = seed * 1103515245u + 12345u;
+        char b = static_cast<char>(seed >> 16);
+        data.push_back(b == 0x1A ? 'x' : b);
+      }
+    } else {
+      while (data.size() < size) data += k.unit;
+    }
+    if (std::FILE* f = std::fopen(in.c_str(), "wb")) {
+      std::fwrite(data.data(), 1, data.size(), f);
+      std::fclose(f);
+    }
+    set_file_name(in.c_str());
+    double t0 = bench::wall_seconds();
+    read_ansi();
+    double t = bench::wall_seconds() - t0;
+    std::printf("%-24s %9.1f %9.1f\n", k.name, t * 1e3, static_cast<double>(data.size()) / (1 << 20) / t);
+  }
+  std::remove(in.c_str());
 }

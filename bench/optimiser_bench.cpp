@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench.h"
+#include "support/corpus.h"
 #include "core/state.h"
 #include "files/optimiser.h"
 #include "pc/machine.h"
@@ -16,20 +18,19 @@
 namespace fs = std::filesystem;
 
 ZEB_BENCH(optimiser_corpus) {
-  const fs::path corpus = ZEB_CORPUS_DIR;
-  if (!fs::is_directory(corpus)) {
-    std::printf("no corpus at %s\n", corpus.c_str());
+  const std::vector<fs::path> files = test::corpus_files();
+  if (files.empty()) {
+    std::printf("no corpus at %s\n", test::corpus_dir().c_str());
     return;
   }
   const fs::path dir = fs::temp_directory_path() / "zeb_optimiser_bench";
   fs::remove_all(dir);
   fs::create_directories(dir);
   int n = 0;
-  for (const auto& e : fs::directory_iterator(corpus))
-    if (e.path().extension() == ".ans" || e.path().extension() == ".ANS") {
-      fs::copy_file(e.path(), dir / e.path().filename());
-      ++n;
-    }
+  for (const fs::path& f : files) {
+    fs::copy_file(f, dir / f.filename());
+    ++n;
+  }
   const fs::path old = fs::current_path();
   fs::current_path(dir);
   core::reset_all_state();

@@ -13,6 +13,7 @@
 
 #include "../tests/pc/sdl/xvfb.h"
 #include "bench.h"
+#include "support/corpus.h"
 #include "core/app.h"
 #include "core/canvas.h"
 #include "core/state.h"
@@ -98,14 +99,8 @@ ZEB_BENCH(window_idle) {
 
 ZEB_BENCH(window_load) {
   namespace fs = std::filesystem;
-  const char* env = std::getenv("ZEB_CORPUS_DIR");
-  std::string dir = env && env[0] ? env : ZEB_CORPUS_DIR;
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file() && (e.path().extension() == ".ans" || e.path().extension() == ".ANS"))
-      files.push_back(e.path());
-  std::sort(files.begin(), files.end());
+  const std::string dir = test::corpus_dir();
+  const std::vector<fs::path> files = test::corpus_files();
   if (files.empty()) {
     std::printf("no corpus at %s: nothing to measure\n", dir.c_str());
     return;

@@ -35,6 +35,45 @@ std::int64_t last_refresh_ms;
 
 AnsiReaderState& st = ansi_reader;
 
+// While read_ansi runs, the screen is repainted only when it is about to be
+// shown, and ESC[2J clears a Canvas row only when the row is next written or
+// shown: a file of nothing but cursor jumps or clears then reads in time
+// proportional to its length, not to its length times the Canvas.
+struct Deferred {
+  bool loading;
+  bool screen_stale;             // the view changed since the last repaint
+  std::uint32_t clear_count;     // ESC[2J seen in this load
+  std::uint8_t clear_attr;       // the Attribute of the last of them
+  std::uint32_t row_cleared[CANVAS_ROWS];  // clear_count when the row was last cleared
+};
+Deferred deferred;
+
+void clear_row_if_pending(int r) {
+  if (r < 0 || r >= CANVAS_ROWS || deferred.row_cleared[r] == deferred.clear_count) return;
+  deferred.row_cleared[r] = deferred.clear_count;
+  std::uint8_t* cell = canvas_cell(0, r);
+  for (int c = 0; c < CANVAS_COLS; ++c, cell += 2) {
+    cell[0] = 0x20;
+    cell[1] = deferred.clear_attr;
+  }
+}
+
+// The Canvas and the screen as an eager reader would have left them.
+void catch_up() {
+  for (int r = 0; r < CANVAS_ROWS; ++r) clear_row_if_pending(r);
+  if (deferred.screen_stale) {
+    deferred.screen_stale = false;
+    redraw_screen();
+  }
+}
+
+void repaint() {
+  if (deferred.loading)
+    deferred.screen_stale = true;
+  else
+    redraw_screen();
+}
+
 // Brings the screen of a window or terminal up to date now and then while
 // the picture is drawn.
 void refresh_now_and_then() {
@@ -43,6 +82,7 @@ void refresh_now_and_then() {
   std::int64_t now = pc::now_ms();
   if (now - last_refresh_ms < 20) return;
   last_refresh_ms = now;
+  catch_up();
   fe->refresh(pc::machine);
 }
 
@@ -54,6 +94,7 @@ void write_cell(std::uint8_t ch, int col) {
     st.rows_cut = true;
   int row = st.ansi_row + 1 - canvas.view_top;
   if (row < 0 || row > 24 || col < 0 || col > 79) return;  // put_cell would drop it
+  clear_row_if_pending(st.ansi_row);
   canvas.write_through = 1;
   put_cell(ch, st.ansi_attr, static_cast<std::int16_t>(col), static_cast<std::int16_t>(row));
   canvas.write_through = 0;
@@ -111,7 +152,7 @@ void follow_row() {
   // The screen already shows the Canvas rows of an unchanged view.
   if (top == canvas.view_top) return;
   canvas.view_top = top;
-  redraw_screen();
+  repaint();
   refresh_now_and_then();
 }
 
@@ -166,8 +207,13 @@ void run_sequence() {
       follow_row();
       break;
     case 'J':
-      clear_canvas(st.ansi_attr);
-      redraw_screen();
+      if (deferred.loading) {
+        ++deferred.clear_count;
+        deferred.clear_attr = st.ansi_attr;
+      } else {
+        clear_canvas(st.ansi_attr);
+      }
+      repaint();
       st.saved_col = st.saved_row = st.ansi_col = st.ansi_row = 0;
       break;
     case 'K':
@@ -240,6 +286,10 @@ bool read_ansi() {
   st.rows_cut = false;
   clear_canvas(0x0F);
   redraw_screen();
+  deferred.loading = true;
+  deferred.screen_stale = false;
+  deferred.clear_count = 0;
+  std::memset(deferred.row_cleared, 0, sizeof deferred.row_cleared);
   st.ansi_attr = 0x0F;
   last_refresh_ms = pc::now_ms();
 
@@ -259,6 +309,8 @@ bool read_ansi() {
     refresh_now_and_then();
   }
   ::close(fd);
+  catch_up();
+  deferred.loading = false;
   st.esc_len = 0;
   canvas.view_top = 0;
   blank_invisible();

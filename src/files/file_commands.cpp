@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,7 +83,10 @@ void load_chosen(bool (*reader)(), const char* old_name) {
 void load_with(bool (*reader)()) {
   char old_name[FILE_NAME_SIZE];
   std::snprintf(old_name, sizeof old_name, "%s", canvas.file_name);
+  static char old_dir[PATH_MAX];
+  if (!getcwd(old_dir, sizeof old_dir)) old_dir[0] = '\0';
   if (file_picker(1) != 1) return;
+  keep_name_across_chdir(old_dir, old_name);  // should the old name come back
   load_chosen(reader, old_name);
 }
 

@@ -106,9 +106,7 @@ bool optimize_directory() {
       // file_name would hold it cut short, and the reader and the writer
       // would work on some other file.
       failure = "not read: the name is too long";
-    } else if (before < 0) {
-      failure = reason("cannot be read", errno);
-    } else if (!read_ansi()) {
+    } else if (before < 0 || !read_ansi()) {
       failure = reason("cannot be read", errno);
     } else {
       const std::string out = optimised_name(name);

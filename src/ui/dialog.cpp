@@ -6,6 +6,7 @@
 
 #include "core/canvas.h"
 #include "files/file_commands.h"
+#include "pc/cp437.h"
 #include "pc/machine.h"
 #include "platform/console.h"
 
@@ -110,7 +111,19 @@ void prompt_save_as() {
     if (scan == 0x1C) break;
   }
   if (pointer_mode) toggle_key_pointer();
-  set_file_name(name);
+  // The prompt holds code page 437 characters, as the keys give them; host
+  // names are UTF-8. ASCII (control bytes too) stays as typed.
+  char host_name[FILE_NAME_SIZE];
+  std::size_t n = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
+    char utf8[4];
+    const int len = *p < 0x80 ? (utf8[0] = static_cast<char>(*p), 1) : pc::utf8_encode(pc::cp437_to_unicode(*p), utf8);
+    if (n + static_cast<std::size_t>(len) >= sizeof host_name) break;  // a whole character or none
+    std::memcpy(host_name + n, utf8, static_cast<std::size_t>(len));
+    n += static_cast<std::size_t>(len);
+  }
+  host_name[n] = '\0';
+  set_file_name(host_name);
   redraw_screen();
   mouse_call(MOUSE_SHOW);
   save_command();

@@ -147,7 +147,20 @@ void read_directory(int page) {
   }
 }
 
+void keep_name_across_chdir(const char* old_dir, char* name) {
+  char now[PATH_MAX];
+  if (name[0] == '/' || name[0] == '\0' || old_dir[0] != '/') return;
+  if (getcwd(now, sizeof now) && std::strcmp(now, old_dir) == 0) return;
+  char full[FILE_NAME_SIZE];
+  const int n = std::snprintf(full, sizeof full, "%s%s%s", old_dir,
+                              old_dir[std::strlen(old_dir) - 1] == '/' ? "" : "/", name);
+  if (n < 0 || n >= FILE_NAME_SIZE) return;
+  std::memcpy(name, full, static_cast<std::size_t>(n) + 1);
+}
+
 int file_picker(int mode) {
+  static char start_dir[PATH_MAX];
+  if (!getcwd(start_dir, sizeof start_dir)) start_dir[0] = '\0';
   int page = 0;
   int result = 0;
   redraw_screen();
@@ -205,6 +218,13 @@ int file_picker(int mode) {
       const int ch = std::toupper(read_key() & 0xFF);
       if (ch >= 'A' && ch <= 'Z') page = 0;
     }
+  }
+  // Save must still write the picture's own file, wherever the user went.
+  if (result != 1) {
+    char name[FILE_NAME_SIZE];
+    std::memcpy(name, canvas.file_name, FILE_NAME_SIZE);
+    keep_name_across_chdir(start_dir, name);
+    if (std::strcmp(name, canvas.file_name) != 0) set_file_name(name);
   }
   redraw_screen();
   wait_release();

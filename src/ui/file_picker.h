@@ -22,8 +22,15 @@ extern FilePicker picker;
 // Fills file_entries with page `page` of the current directory's listing.
 void read_directory(int page);
 
+// A name relative to the directory old_dir, rewritten in place (a buffer of
+// FILE_NAME_SIZE) to name the same file from the current directory when
+// that has changed meanwhile: old_dir is put in front. A name that would
+// not fit stays as it is.
+void keep_name_across_chdir(const char* old_dir, char* name);
+
 // mode 1 labels the middle button "[ Cancel ]", any other "[   OK   ]".
 // Returns 1 when a file was chosen (its name is now file_name), 2 for the
 // middle button, 0 when left otherwise. The current directory stays where
-// the user moved to.
+// the user moved to; a file_name relative to the directory it left is
+// made to name the same file still (keep_name_across_chdir).
 int file_picker(int mode);

@@ -150,6 +150,21 @@ TEST_F(AnsiReader, CharactersAndControls) {
            }
          EXPECT_EQ(attr_at(79, 399), 0x1F);
        }},
+      {"a clear, writes, a second clear in another colour, writes in a scrolled view",
+       "old\r\n\x1b[44m\x1b[2Jx\x1b[5;3Hy\x1b[41m\x1b[2J\x1b[42mz\x1b[300Bw\x1b[K\x1b[2;1Hv",
+       [] {
+         EXPECT_EQ(ch_at(0, 0), 'z');
+         EXPECT_EQ(attr_at(0, 0), 0x2F);
+         EXPECT_EQ(ch_at(0, 1), 'v');  // the view came back up for it
+         EXPECT_EQ(ch_at(2, 4), ' ');  // y went with the second clear
+         EXPECT_EQ(attr_at(2, 4), 0x4F);
+         EXPECT_EQ(ch_at(1, 300), 'w');
+         EXPECT_EQ(attr_at(2, 300), 0x2F);  // ESC[K in green
+         EXPECT_EQ(attr_at(78, 399), 0x4F);
+         EXPECT_EQ(test::screen_attr(78, 22), 0x4F);  // the screen shows the Canvas
+         EXPECT_EQ(test::screen_char(0, 2), 'v');
+         EXPECT_EQ(test::screen_attr(2, 5), 0x4F);
+       }},
       {"black on black and blanks on black come back as 0x20 0x0F", "\x1b[8mA\x1b[0m\xff",
        [] {
          EXPECT_EQ(ch_at(0, 0), ' ');

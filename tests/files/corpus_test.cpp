@@ -2,43 +2,23 @@
 // file reads back as exactly the Canvas the writer left.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/files_fixture.h"
+#include "support/corpus.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The corpus folder; the environment variable of the same name may point
-// elsewhere (a worktree has no ../shared beside it).
-std::string corpus_dir() {
-  const char* env = std::getenv("ZEB_CORPUS_DIR");
-  return env && env[0] ? env : ZEB_CORPUS_DIR;
-}
-
-std::vector<fs::path> corpus_files() {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(corpus_dir(), ec)) {
-    std::string ext = e.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-    if (e.is_regular_file() && ext == ".ans") files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 using CorpusRoundTrip = test::FilesTest;
 
 TEST_F(CorpusRoundTrip, WrittenFileReadsBackAsTheCanvas) {
-  std::vector<fs::path> files = corpus_files();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << corpus_dir();
+  std::vector<fs::path> files = test::corpus_files();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << test::corpus_dir();
   static std::uint8_t written[CANVAS_BYTES];
   std::string out = path("out.ans");
   for (const fs::path& f : files) {
@@ -68,8 +48,8 @@ TEST_F(CorpusRoundTrip, WrittenFileReadsBackAsTheCanvas) {
 
 // Saving twice gives the same file: the rewriting has reached its fixed point.
 TEST_F(CorpusRoundTrip, SecondSaveGivesTheSameBytes) {
-  std::vector<fs::path> files = corpus_files();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << corpus_dir();
+  std::vector<fs::path> files = test::corpus_files();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << test::corpus_dir();
   for (const fs::path& f : files) {
     SetUp();
     set_file_name(f.c_str());

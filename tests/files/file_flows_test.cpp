@@ -262,6 +262,42 @@ TEST(FileFlows, LoadOfFileLongerThanTheCanvasWarns) {
   EXPECT_STREQ(canvas.file_name, "long.ans");
 }
 
+// The picker changes the current directory for good; a picture named
+// relative to the old one is still saved to its own file, not to a file of
+// the same name in the directory the user looked into.
+TEST(FileFlows, SaveAfterBrowsingElsewhereWritesTheSameFile) {
+  uitest::WorkDir w;
+  std::filesystem::create_directory(w / "sub");
+  test::write_file(w / "pic.ans", "top\r\n");
+  test::write_file(w / "sub/pic.ans", "other\r\n");
+  std::filesystem::create_symlink("nowhere", w / "sub/lost.ans");
+  const std::string into_sub = file_item(LOAD) + pick("sub");
+  const std::string browse[] = {
+      into_sub + click(40, 22),  // into sub, then out without a choice
+      into_sub + click(40, 22) + file_item(LOAD) + click(40, 22),
+      into_sub + click(3 + 15 * 2 + 1, 4) + key("Space"),  // sub/lost.ans cannot be loaded
+  };
+  for (const std::string& b : browse) {
+    SCOPED_TRACE(&b - browse);
+    ASSERT_EQ(::chdir(w.path().c_str()), 0);
+    ASSERT_EQ(test::play("poll 30\ntype T\npoll 30\n" + b + file_item(SAVE) + at(40, 20), {"pic.ans"}), 0);
+    EXPECT_EQ(uitest::cwd(), w / "sub");
+    EXPECT_EQ(slurp(w / "sub/pic.ans"), "other\r\n");
+    EXPECT_NE(slurp(w / "pic.ans").find("Top"), std::string::npos) << slurp(w / "pic.ans");
+    EXPECT_EQ(canvas.file_name, w / "pic.ans");
+  }
+}
+
+// Keys give code page 437 characters, host names are UTF-8: a name typed
+// with a character beyond ASCII names the file as the user sees it.
+TEST(FileFlows, SaveAsWithCodePage437CharacterGivesUtf8Name) {
+  uitest::WorkDir w;
+  ASSERT_EQ(test::play(file_item(SAVE_AS) + "type gr\n" + key("0x0081") + typed("n.ans") + at(40, 20)), 0);
+  EXPECT_STREQ(canvas.file_name, "gr\xc3\xbcn.ans");
+  EXPECT_TRUE(std::filesystem::exists(w / "gr\xc3\xbcn.ans"));
+  EXPECT_EQ(test::screen_text(67, 0, 12), "    gr\x81n.ans");
+}
+
 // Saves into a directory that does not exist fail with the message; the
 // format saves put the old name back.
 TEST(FileFlows, SaveIntoMissingDirectory) {

@@ -1,7 +1,6 @@
 // The batch optimiser over real pictures: the .AN5 files against the
 // writer's own output, and the log.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/optimiser.h"
+#include "support/corpus.h"
 #include "support/current_dir.h"
 #include "support/run.h"
 #include "viewers/harness.h"
@@ -44,7 +44,7 @@ std::string log_line(const std::string& name, long before, long after) {
 // the picture at the end. A file whose output cannot be written gets its
 // line with the reason and the run goes on.
 TEST(Optimiser, CorpusDirectory) {
-  const std::string corpus = ZEB_CORPUS_DIR;
+  const std::string corpus = test::corpus_dir();
   if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   struct Input {
     const char* from;

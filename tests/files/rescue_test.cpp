@@ -48,9 +48,11 @@ class Rescue : public test::FilesTest {
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
   }
-  // Leaves the editor polling long after the snap that marks it ready.
+  // Leaves the editor polling long after the snap that marks it ready; the
+  // snap waits until the lines have been acted on (a typed key takes a pass
+  // of the main loop), or the signal could come before the last of them.
   static std::string script_after(const std::string& lines, const std::string& dir) {
-    return "poll 30\n" + lines + "poll 30\nsnap " + dir + "/ready.bin\npoll 1000000000\n";
+    return "poll 30\n" + lines + "poll 300\nsnap " + dir + "/ready.bin\npoll 1000000000\n";
   }
 };
 

@@ -1,32 +1,17 @@
 #include "tools/fill_support.h"
 
 #include "core/canvas.h"
-#include "core/state.h"
-#include "pc/frontend.h"
-#include "pc/headless/headless.h"
-#include "pc/machine.h"
 #include "support/run.h"
 
 namespace test {
 
 int play_tools(const std::string& script, const std::function<void()>& setup) {
-  std::string path = write_file(temp_dir() + "/script.txt", script);
-  core::reset_all_state();
-  pc::reset();
-  std::string error;
-  std::unique_ptr<pc::HeadlessFrontEnd> fe = pc::open_script(path, error);
-  if (!fe) return 2;
-  pc::set_front_end(fe.get());
-  try {
-    start_up(ZEB_BINARY);
+  Hooks hooks;
+  hooks.after_start = [&] {
     setup();
     redraw_screen();
-    while (editor.quit_requested == 0) main_loop_pass();
-    shut_down();
-  } catch (const pc::ScriptEnded&) {
-  }
-  pc::set_front_end(nullptr);
-  return 0;
+  };
+  return play_hooked(script, hooks);
 }
 
 std::string to_pixel(int px, int py) {

@@ -552,7 +552,9 @@ void WindowFrontEnd::set_title(const char* file_name) {
   if (file_name && *file_name) {
     t += " - ";
     // The name is shown on screen in code page 437; the title shows the same.
-    for (const char* p = file_name; *p; ++p) {
+    std::string shown(std::strlen(file_name), '\0');
+    shown.resize(static_cast<std::size_t>(utf8_to_screen(file_name, shown.data(), static_cast<int>(shown.size()))));
+    for (const char* p = shown.c_str(); *p; ++p) {
       char buf[4];
       const auto b = static_cast<std::uint8_t>(*p);
       int n = utf8_encode(b < 0x80 ? char32_t{b} : cp437_to_unicode(b), buf);

@@ -168,6 +168,8 @@ class TerminalFrontEnd final : public FrontEnd {
   bool deliver(const Event& e, std::int64_t now);  // true: a transition, stop here
   bool deliver_key(const Event& e, std::int64_t now);
   bool deliver_mouse(const Event& e);
+  bool drop_unseen(const Event& e);  // true: the event is not delivered
+  void check_resize();
   void hold(std::uint8_t scan, bool extended, std::int64_t until);
   bool release_due(std::int64_t now);
   void set_kitty(bool on);
@@ -327,13 +329,17 @@ void TerminalFrontEnd::suspend() {
 
 void TerminalFrontEnd::resume() {
   if (g_active || !open_) return;
-  ::tcgetattr(g_in_fd, &g_saved_termios);  // the shell may have changed them
+  // The settings saved at start stay the ones given back at the end, even
+  // when the shell left the terminal otherwise.
   enter();
   update_modes();
 }
 
 void TerminalFrontEnd::set_title(const char* file_name) {
-  title_ = file_name ? file_name : "";
+  // The name as the status line shows it, in code page 437.
+  const std::size_t n = file_name ? std::strlen(file_name) : 0;
+  title_.assign(n, '\0');
+  if (n > 0) title_.resize(static_cast<std::size_t>(utf8_to_screen(file_name, title_.data(), static_cast<int>(n))));
   send_title();
 }
 
@@ -509,6 +515,10 @@ bool TerminalFrontEnd::deliver_mouse(const Event& e) {
     x = (e.x - 1) * 8 + 4;
     y = (e.y - 1) * 16 + 8;
   }
+  // In a terminal larger than the text screen, the cells right of it and
+  // below it show nothing: a press there is not a press on the screen's
+  // last column or row. Drags that leave the screen stay at its edge.
+  const bool beside = machine.video_mode != 0x13 && (x >= 640 || y >= 400);
   event_mouse_position(std::clamp(x, 0, 639), std::clamp(y, 0, 399));
   if (e.wheel) return false;
   std::uint16_t b = buttons_;
@@ -518,6 +528,7 @@ bool TerminalFrontEnd::deliver_mouse(const Event& e) {
     else
       b = static_cast<std::uint16_t>(b & ~button_bit(e.button));
   } else if (!e.motion) {
+    if (beside) return false;
     b = static_cast<std::uint16_t>(b | button_bit(e.button));
   } else if (e.button == 3) {
     b = 0;  // moving with no button down: any release we missed is over
@@ -533,18 +544,33 @@ bool TerminalFrontEnd::deliver(const Event& e, std::int64_t now) {
   return deliver_mouse(e);
 }
 
+// While the terminal is too small for the text screen the user sees only
+// the message: presses and keys would act on a screen nobody can see, so
+// they are dropped. Releases still come through, so that nothing stays held.
+bool TerminalFrontEnd::drop_unseen(const Event& e) {
+  if (e.type == EventType::Key) return e.action != KeyAction::Release;
+  if (buttons_ != 0) {
+    buttons_ = 0;
+    event_mouse_buttons(0);
+  }
+  return true;
+}
+
 void TerminalFrontEnd::pump() {
   ++pumps_;
   std::int64_t now = now_ms();
+  check_resize();
   read_input();
   decode_input(now);
   update_modes();
   if (release_due(now)) return;
+  const bool unseen = machine.video_mode != 0x13 && (cols_ < TEXT_COLS || rows_ < TEXT_ROWS);
   // One change of buttons or held keys per query, so that the editor sees a
   // press and its release at different polls.
   while (!queue_.empty()) {
     Event e = queue_.front();
     queue_.pop_front();
+    if (unseen && drop_unseen(e)) continue;
     if (deliver(e, now)) break;
   }
 }
@@ -587,21 +613,24 @@ bool TerminalFrontEnd::wait_input(int timeout_ms) {
 
 // ---- output ----
 
-bool TerminalFrontEnd::prepare(const Machine& m, std::int64_t now) {
-  if (g_winch) {
-    g_winch = 0;
-    int oc = cols_, orow = rows_;
-    query_size();
-    if (oc != cols_ || orow != rows_) {
-      renderer_.invalidate();
-      shown_ = Shown::Nothing;
-    }
-    // The font may have changed size with the window: ask the cell size again.
-    if (pixels_on_ && g_active) {
-      out_ = "\x1b[16t";
-      write_out();
-    }
+void TerminalFrontEnd::check_resize() {
+  if (!g_winch) return;
+  g_winch = 0;
+  int oc = cols_, orow = rows_;
+  query_size();
+  if (oc != cols_ || orow != rows_) {
+    renderer_.invalidate();
+    shown_ = Shown::Nothing;
   }
+  // The font may have changed size with the window: ask the cell size again.
+  if (pixels_on_ && g_active) {
+    out_ = "\x1b[16t";
+    write_out();
+  }
+}
+
+bool TerminalFrontEnd::prepare(const Machine& m, std::int64_t now) {
+  check_resize();
   if (any_blink_ && next_blink_ >= 0 && now >= next_blink_) {
     blink_on_ = !blink_on_;
     next_blink_ = now + BLINK_MS;

@@ -294,6 +294,9 @@ TEST_F(WindowX, SuspendShowsTheScreenAsItIsNow) {
 TEST_F(WindowX, TitleAndCloseRequest) {
   fe_->set_title("picture.ans");
   EXPECT_TRUE(pump_until([&] { return xtest::xdotool("getwindowname " + wid_) == "ZEB 4.0 - picture.ans"; }));
+  // A UTF-8 name shows its characters, as on the status line.
+  fe_->set_title("gr\xc3\xbcn.ans");
+  EXPECT_TRUE(pump_until([&] { return xtest::xdotool("getwindowname " + wid_) == "ZEB 4.0 - gr\xc3\xbcn.ans"; }));
   EXPECT_FALSE(pc::take_close_request());
   fe_->request_close();
   EXPECT_TRUE(pump_until([] { return pc::machine.close_requested; }));

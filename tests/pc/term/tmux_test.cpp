@@ -210,6 +210,12 @@ TEST(TermTmux, SmallPaneShowsMessageUntilResized) {
   std::string got = pane.wait_for([](const std::string& s) { return s.find("at least 80 x 25") != std::string::npos; });
   ASSERT_NE(got.find("at least 80 x 25"), std::string::npos) << got;
   EXPECT_NE(got.find("79 x 24"), std::string::npos) << got;
+  // What is done while only the message shows must not reach the hidden
+  // screen: a click in the edit area, typing, Esc.
+  pane.send_bytes("\x1b[<0;10;10M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pane.send_bytes("\x1b[<0;10;10mabc\x1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   pane.tmux("resize-window -t t -x 80 -y 25");
   got = pane.wait_for([&](const std::string& s) { return trim_lines(s) == want; });
   EXPECT_EQ(trim_lines(got), want);
@@ -217,6 +223,87 @@ TEST(TermTmux, SmallPaneShowsMessageUntilResized) {
   pane.tmux("resize-window -t t -x 100 -y 30");
   got = pane.wait_for([&](const std::string& s) { return trim_lines(s) == want + "\n\n\n\n\n"; });
   EXPECT_EQ(trim_lines(got), want + "\n\n\n\n\n");
+}
+
+// In a larger pane the cells below and right of the screen show nothing, so
+// a press there does nothing: a right press below the colour row would
+// otherwise set the background of the drawing colour.
+TEST(TermTmux, PressBesideTheScreenDoesNothing) {
+  REQUIRE_TMUX();
+  Pane pane(100, 30);
+  std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
+  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  pane.send_bytes("\x1b[<2;11;28M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.send_bytes("\x1b[<2;11;28m");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // Then a left press on colour 12 of the colour row, which shows when
+  // both have been handled.
+  pane.send_bytes("\x1b[<0;61;25M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.send_bytes("\x1b[<0;61;25m");
+  Colours c{};
+  for (int waited = 0; waited < 15000; waited += 50) {
+    c = captured_colours(pane.tmux("capture-pane -p -e -t t"));
+    if (c.fg[23][0] == 12) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(c.fg[23][0], 12);
+  EXPECT_EQ(c.bg[23][0], 0);
+}
+
+// The shell of Shell to DOS leaves the terminal without echo and line
+// editing; the editor still gives back the settings it found at start.
+TEST(TermTmux, ShellToDosLeavesTheStartSettingsForTheEnd) {
+  REQUIRE_TMUX();
+  const std::string dir = test::temp_dir() + "/shell_settings";
+  std::filesystem::create_directories(dir);
+  const std::string shell = dir + "/shell.sh";
+  {
+    std::ofstream f(shell);
+    f << "#!/bin/sh\nstty -echo -icanon\n";
+  }
+  std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+  test::TmuxPane pane("zeb-term-shell", 80, 25, dir,
+                      "stty -g > before; SHELL=" + test::shell_quote(shell) + " " + ZEB_BINARY +
+                          " --console=terminal; stty -g > after; echo ended; sleep 60");
+  std::string got = pane.wait_for_text("untitled.ans");
+  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  // File, drag down to "Shell to DOS" (screen row 8), release.
+  pane.send_bytes("\x1b[<0;8;1M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.send_bytes("\x1b[<32;8;9M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.send_bytes("\x1b[<0;8;9m");
+  // The shell ends at once and the editor comes back; then Esc and yes.
+  got = pane.wait_for([](const std::string& s) { return s.find("Shelling") == std::string::npos &&
+                                                         s.find("untitled.ans") != std::string::npos; }, 15000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pane.send_bytes("\x1b");
+  got = pane.wait_for_text("[YES]/N", 15000);
+  ASSERT_NE(got.find("[YES]/N"), std::string::npos) << got;
+  pane.send_bytes("y");
+  got = pane.wait_for_text("ended", 15000);
+  ASSERT_NE(got.find("ended"), std::string::npos) << got;
+  EXPECT_EQ(test::read_file(dir + "/after"), test::read_file(dir + "/before"));
+}
+
+// The title names the file as the status line does: a UTF-8 name is shown
+// as its characters, not byte by byte as code page 437.
+TEST(TermTmux, TitleShowsUtf8FileName) {
+  REQUIRE_TMUX();
+  const std::string dir = test::temp_dir() + "/title";
+  std::filesystem::create_directories(dir);
+  test::TmuxPane pane("zeb-term-title", 80, 25, dir,
+                      "LANG=C.UTF-8 " + std::string(ZEB_BINARY) + " --console=terminal 'gr\xc3\xbcn.ans'; sleep 60");
+  std::string got = pane.wait_for_text("[Nrm]");
+  ASSERT_NE(got.find("[Nrm]"), std::string::npos) << got;
+  std::string title;
+  for (int waited = 0; waited < 8000 && title != "ZEB - gr\xc3\xbcn.ans"; waited += 50) {
+    title = pane.format("#{pane_title}");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(title, "ZEB - gr\xc3\xbcn.ans");
 }
 
 class TermTmuxSignal : public testing::TestWithParam<int> {};
