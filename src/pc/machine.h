@@ -72,6 +72,9 @@ void wait_retrace();                                  // port 3DAh; never blocks
 // The VGA's own font and mode 13h's power-on palette.
 // font_8x16 (pc/font.h) is the adapter's own font.
 void default_palette(std::uint8_t out[PALETTE_BYTES]);
+// The 16 text colours of the standard EGA/VGA palette, as 6-bit DAC values
+// (red, green, blue).
+extern const std::uint8_t ega_palette[16][3];
 
 // ---- input queries: every one of these may hand control to the front end ----
 // Each also acts on a pending end request from a signal (pc/end_request.h).

@@ -11,12 +11,6 @@
 
 OverviewState overview;
 
-// The default palette of the 16-colour text mode.
-const std::uint8_t ega_palette[16][3] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-
 static void start_palette() {
   std::memset(overview.colour_cache, 0xFF, sizeof overview.colour_cache);  // all -1
   std::memset(overview.colour_used, 0, sizeof overview.colour_used);

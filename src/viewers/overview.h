@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/machine.h"
+
 struct OverviewState {
   std::uint8_t dac_table[256][3];      // the palette in force while the view is shown
   std::uint8_t colour_used[256];       // entries holding a colour (0, black, always)
@@ -13,8 +15,8 @@ struct OverviewState {
 
 extern OverviewState overview;
 
-// The 16 text colours as 6-bit DAC values.
-extern const std::uint8_t ega_palette[16][3];
+// The 16 text colours as 6-bit DAC values: the adapter's default palette.
+using pc::ega_palette;
 
 void vga_view_command();
 // Pixel row y of the strip starting at pixel column x0 that shows Canvas rows

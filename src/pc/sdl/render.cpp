@@ -2,11 +2,6 @@
 
 namespace pc::sdl {
 
-const std::uint8_t ega_palette[16][3] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-
 std::uint32_t text_colour(int colour) {
   const std::uint8_t* c = ega_palette[colour & 15];
   return dac_rgb(c[0], c[1], c[2]);

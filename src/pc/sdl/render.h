@@ -27,9 +27,7 @@ constexpr std::uint32_t dac_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) 
          dac_to_8bit(b);
 }
 
-// The 16 text colours of the standard EGA/VGA palette, 6-bit values.
-extern const std::uint8_t ega_palette[16][3];
-// The same as 0x00RRGGBB.
+// Text colour 0-15 of the standard palette (pc::ega_palette) as 0x00RRGGBB.
 std::uint32_t text_colour(int colour);
 
 // Which half of the blink cycles is showing.
