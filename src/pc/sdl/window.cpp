@@ -439,6 +439,8 @@ void WindowFrontEnd::note_input(std::uint32_t sdl_ticks) {
 }
 
 void WindowFrontEnd::mouse_at(int wx, int wy) {
+  mouse_wx_ = wx;
+  mouse_wy_ = wy;
   int x = (wx - layout_.x) / layout_.scale;
   int y = (wy - layout_.y) / layout_.scale;
   if (wx < layout_.x) x = 0;
@@ -500,7 +502,10 @@ void WindowFrontEnd::pump() {
           buttons_ = static_cast<std::uint16_t>(buttons_ | bit);
         else
           buttons_ = static_cast<std::uint16_t>(buttons_ & ~bit);
-        mouse_at(ev.button.x, ev.button.y);
+        // A click where the mouse already was keeps the pointer where the
+        // program has it: the program may have moved it itself (Paste puts
+        // it on the top left cell), and the drawn pointer shows it there.
+        if (ev.button.x != mouse_wx_ || ev.button.y != mouse_wy_) mouse_at(ev.button.x, ev.button.y);
         event_mouse_buttons(buttons_);
         note_input(ev.button.timestamp);
         if (buttons_ != was) hold(8, true);
@@ -518,6 +523,7 @@ void WindowFrontEnd::pump() {
             int w = 0, h = 0;
             api_->GetWindowSize(win(window_), &w, &h);
             layout_ = layout_for(w, h);
+            mouse_wx_ = mouse_wy_ = -1;  // the same place in the window is elsewhere on the screen
             full_ = true;
             break;
           }

@@ -84,6 +84,8 @@ class WindowFrontEnd : public FrontEnd {
   KeyTranslator keys_;
   Layout layout_;
   std::uint16_t buttons_ = 0;
+  // Where the mouse was last reported in the window (-1: not yet).
+  int mouse_wx_ = -1, mouse_wy_ = -1;
   std::uint64_t hold_until_query_ = 0;  // 0: no hold
   bool hold_for_mouse_read_ = false;
   std::int64_t epoch_ms_ = 0;

@@ -176,6 +176,41 @@ TEST_F(WindowX, MouseIsAbsoluteInScreenPixelsWithThreeButtons) {
   }
 }
 
+// A click where the mouse already stood leaves the pointer where the program
+// put it (Paste moves it to the top left cell and previews the block there);
+// a click after a move takes the mouse's place.
+TEST_F(WindowX, ClickWithoutMoveKeepsThePointerWhereTheProgramPutIt) {
+  const pc::sdl::Layout l = fe_->layout();
+  auto move_to = [&](int x, int y) {
+    xtest::xdotool("mousemove --window " + wid_ + " " + std::to_string(l.x + x * l.scale) + " " +
+                   std::to_string(l.y + y * l.scale));
+    ASSERT_TRUE(pump_until([&] { return pc::machine.absolute_pending && pc::machine.absolute_x == x; }));
+  };
+  auto read = [](int cur_x, int cur_y, int& dx, int& dy) {
+    std::uint16_t b = 0;
+    pc::set_front_end(nullptr);  // read without waiting for input
+    pc::mouse_read(cur_x, cur_y, dx, dy, b);
+    return b;
+  };
+  int dx = 0, dy = 0;
+  move_to(300, 200);
+  read(300, 200, dx, dy);
+  pc::set_front_end(fe_);
+  xtest::xdotool("mousedown 1");
+  ASSERT_TRUE(pump_until([] { return pc::machine.mouse_buttons == 1; }));
+  EXPECT_EQ(read(0, 16, dx, dy), 1);  // the program's pointer is on 0,16
+  pc::set_front_end(fe_);
+  EXPECT_EQ(dx, 0);
+  EXPECT_EQ(dy, 0);
+  xtest::xdotool("mouseup 1");
+  ASSERT_TRUE(pump_until([] { return pc::machine.mouse_buttons == 0; }));
+  move_to(310, 200);
+  EXPECT_EQ(read(0, 16, dx, dy), 0);
+  pc::set_front_end(fe_);
+  EXPECT_EQ(dx, 310);
+  EXPECT_EQ(dy, 184);
+}
+
 // The window's pixels against the pure rendering, scaled and letterboxed.
 void expect_window_matches(pc::sdl::WindowFrontEnd* fe, int w, int h) {
   const pc::sdl::Layout l = fe->layout();
