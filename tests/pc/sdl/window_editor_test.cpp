@@ -12,6 +12,7 @@
 #include <csignal>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "core/canvas.h"
 #include "core/main_loop.h"
@@ -57,7 +58,8 @@ class EditorWindow : public ::testing::Test {
   // Runs the editor in the window while drive(window id) gives it input on
   // another thread. If the run is still going once drive returns, it is
   // ended as by SIGTERM (status 143), which leaves the screen as it was.
-  int run(const std::function<void(const std::string&)>& drive) {
+  int run(const std::function<void(const std::string&)>& drive,
+          const std::vector<std::string>& args = {"--console=window"}) {
     std::atomic<bool> done{false};
     std::thread driver([&] {
       const std::string wid = xtest::find_window("ZEB 4.0");
@@ -74,7 +76,7 @@ class EditorWindow : public ::testing::Test {
         sleep_ms(25);
       }
     });
-    const int status = test::run({"--console=window"});
+    const int status = test::run(args);
     done = true;
     driver.join();
     return status;
@@ -161,6 +163,22 @@ TEST_F(EditorWindow, TabsKeyboardPointerModeMovesThePointerWithArrows) {
   EXPECT_GT(pointer.x, 100 + 20);
   EXPECT_GT(pointer.y, 100 + 10);
   EXPECT_EQ(pointer.prev_x, pointer.x);
+}
+
+// With a display and no --console, the editor opens the window.
+TEST_F(EditorWindow, OpensTheWindowByDefaultWhereThereIsADisplay) {
+  bool found = false;
+  const int status = run(
+      [&](const std::string& wid) {
+        found = !wid.empty();
+        xtest::xdotool("mousemove --window " + wid + " " + at(200, 120));
+        eventually([] { return pointer.prev_x == 200 && pointer.prev_y == 120; });
+      },
+      {});
+  EXPECT_TRUE(found);
+  EXPECT_EQ(status, 143);
+  EXPECT_EQ(pointer.prev_x, 200);
+  EXPECT_EQ(pointer.prev_y, 120);
 }
 
 // The session ends under the editor (the X server goes away): the run ends

@@ -45,11 +45,12 @@ class WindowX : public ::testing::Test {
     pc::set_front_end(nullptr);
     owner_.reset();
   }
-  // Pumps events until pred holds or 3 s have passed, one pump per input
-  // query as the program makes them.
+  // Pumps events until pred holds or 15 s have passed (the suite may run in
+  // parallel under the sanitisers), one pump per input query as the program
+  // makes them.
   template <typename Pred>
   bool pump_until(Pred pred) {
-    auto until = Clock::now() + std::chrono::seconds(3);
+    auto until = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < until) {
       ++pc::machine.queries;
       fe_->pump();
@@ -109,8 +110,13 @@ TEST_F(WindowX, HeldKeyRepeatsItsWord) {
   xtest::xdotool("keydown b");
   pump_for(900);  // past the server's repeat delay
   xtest::xdotool("keyup b");
+  std::vector<std::uint16_t> got;
+  pump_until([&] {
+    for (std::uint16_t w : test::take_key_words()) got.push_back(w);
+    return got.size() >= 3;
+  });
   pump_for(50);
-  const std::vector<std::uint16_t> got = test::take_key_words();
+  for (std::uint16_t w : test::take_key_words()) got.push_back(w);
   ASSERT_GE(got.size(), 3u) << "the X server did not repeat the key";
   for (std::uint16_t w : got) EXPECT_EQ(w, 0x3062);
 }
@@ -257,6 +263,54 @@ TEST_F(WindowX, ShowsTheScreenScaledAndLetterboxed) {
   fe_->present_now(pc::machine);
   EXPECT_EQ(fe_->layout().y, 50);
   expect_window_matches(fe_, 1500, 900);
+}
+
+// Nothing changes (no blinking cell, the cursor parked): no frame while the
+// program waits. One changed cell gives one frame, and a change made from
+// inside drawing work (refresh) is not presented at once.
+TEST_F(WindowX, PresentsOnlyWhenSomethingChanged) {
+  for (int i = 0; i < 2000; ++i) {
+    pc::machine.text[2 * i] = 'x';
+    pc::machine.text[2 * i + 1] = 0x17;
+  }
+  pc::machine.cursor_row = 25;
+  fe_->present_now(pc::machine);
+  const std::uint64_t frames = fe_->stats().frames;
+  const std::int64_t quiet_until = pc::now_ms() + 400;
+  while (pc::now_ms() < quiet_until) {
+    fe_->idle(pc::machine, quiet_until);
+    ++pc::machine.queries;
+    fe_->pump();
+  }
+  EXPECT_EQ(fe_->stats().frames, frames);
+  pc::machine.text[2 * 500] = 'y';
+  fe_->refresh(pc::machine);
+  EXPECT_EQ(fe_->stats().frames, frames);
+  fe_->idle(pc::machine, pc::now_ms() + 200);
+  EXPECT_EQ(fe_->stats().frames, frames + 1);
+  expect_window_matches(fe_, 1280, 800);
+}
+
+// A blinking cell (attribute bit 7) alone gives a frame at each phase change
+// of the text blink, about twice a second (on and off each ~0.23 s).
+TEST_F(WindowX, TextBlinksAboutTwiceASecond) {
+  for (int i = 0; i < 2000; ++i) {
+    pc::machine.text[2 * i] = 'x';
+    pc::machine.text[2 * i + 1] = 0x17;
+  }
+  pc::machine.text[2 * 300 + 1] = 0x9E;
+  pc::machine.cursor_row = 25;
+  fe_->present_now(pc::machine);
+  const std::uint64_t frames = fe_->stats().frames;
+  const std::int64_t until = pc::now_ms() + 2000;
+  while (pc::now_ms() < until) {
+    fe_->idle(pc::machine, until);
+    ++pc::machine.queries;
+    fe_->pump();
+  }
+  const std::uint64_t shown = fe_->stats().frames - frames;
+  EXPECT_GE(shown, 6u);   // 2 s / 0.228 s = 8.8
+  EXPECT_LE(shown, 10u);
 }
 
 TEST_F(WindowX, ShowsModeThirteenThroughTheCurrentPalette) {

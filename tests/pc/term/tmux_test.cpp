@@ -225,6 +225,18 @@ TEST(TermTmux, SmallPaneShowsMessageUntilResized) {
   EXPECT_EQ(trim_lines(got), want + "\n\n\n\n\n");
 }
 
+// With no display and no --console, the editor starts in the terminal.
+TEST(TermTmux, TerminalByDefaultWithoutADisplay) {
+  REQUIRE_TMUX();
+  test::TmuxPane pane("zeb-term-default", 80, 25, test::temp_dir(),
+                      "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZEB_BINARY) + "; echo ended; sleep 60");
+  std::string got = pane.wait_for_text("untitled.ans", 15000);
+  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  EXPECT_EQ(got.find("ended"), std::string::npos) << got;
+  EXPECT_EQ(pane.format("#{alternate_on}"), "1");
+  EXPECT_EQ(pane.format("#{pane_title}"), "ZEB - untitled.ans");
+}
+
 // In a larger pane the cells below and right of the screen show nothing, so
 // a press there does nothing: a right press below the colour row would
 // otherwise set the background of the drawing colour.

@@ -1,0 +1,129 @@
+// The scripted front end seen from the PC layer: which query carries out
+// which lines, the keyboard as a PC's, and the program run as a process
+// (usage, version, refused options and scripts).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "pc/headless/headless.h"
+#include "pc/machine.h"
+#include "platform/keyboard.h"
+#include "support/run.h"
+
+namespace {
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core::reset_all_state();
+    pc::reset();
+  }
+  void TearDown() override { pc::set_front_end(nullptr); }
+  void start(const std::string& script) {
+    std::vector<pc::script::Command> cmds;
+    std::string err;
+    ASSERT_TRUE(pc::script::parse(script, cmds, err)) << err;
+    fe_ = std::make_unique<pc::HeadlessFrontEnd>(std::move(cmds));
+    pc::set_front_end(fe_.get());
+  }
+  std::unique_ptr<pc::HeadlessFrontEnd> fe_;
+};
+
+// The first query carries out the lines up to "poll 3"; three queries pass;
+// the fifth carries out the next lines; once the script is used up, the next
+// query ends the run.
+TEST_F(HeadlessTest, EachQueryCarriesOutLinesOnlyAfterThePollRunsOut) {
+  start("key a\npoll 3\nkey b\npoll 2\n");
+  std::vector<int> counts;
+  for (int i = 0; i < 7; ++i) {
+    pc::bios_key_peek();
+    counts.push_back(pc::machine.key_count);
+  }
+  EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 1, 2, 2, 2}));
+  EXPECT_THROW(pc::bios_key_peek(), pc::ScriptEnded);
+}
+
+// Ctrl, Alt and Shift alone put nothing into the buffer and leave the next
+// key's word as written; a modified word is written out in hex.
+TEST_F(HeadlessTest, ModifiersAloneGiveNoWordAndChangeNoLaterWord) {
+  start("press Ctrl\npress Alt\npress Shift\nkey a\nkey 0x2308\nrelease Shift\nrelease Alt\n"
+        "release Ctrl\nkey Shift\nkey Ctrl\nkey Alt\nkey A\npoll 1\n");
+  pc::bios_key_peek();
+  EXPECT_EQ(test::take_key_words(), (std::vector<std::uint16_t>{0x1E61, 0x2308, 0x1E41}));
+}
+
+// In keyboard pointer mode presses and releases reach the key-down table of
+// the scan code and nothing reaches the buffer; outside it, the opposite.
+TEST_F(HeadlessTest, KeyPointerModeKeysGoToTheTableNotTheBuffer) {
+  start("poll 1\npress Right\npress a\npress Ctrl\npoll 1\nrelease Right\npoll 1\n");
+  toggle_key_pointer();
+  ASSERT_EQ(keyboard.key_pointer_mode, 1);
+  for (int i = 0; i < 10 && !keyboard.key_down[0x4D]; ++i) pc::key_table_query();
+  EXPECT_EQ(keyboard.key_down[0x4D], 1);
+  EXPECT_EQ(keyboard.key_down[0x1E], 1);
+  EXPECT_EQ(keyboard.key_down[0x1D], 1);
+  EXPECT_EQ(pc::machine.key_count, 0);
+  for (int i = 0; i < 10 && keyboard.key_down[0x4D]; ++i) pc::key_table_query();
+  EXPECT_EQ(keyboard.key_down[0x4D], 0);
+  EXPECT_EQ(keyboard.key_down[0x1E], 1);
+  EXPECT_EQ(pc::machine.key_count, 0);
+}
+
+// Runs the built program with a shell command line's arguments; gives its
+// exit status and what it wrote to stdout and stderr.
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+Outcome run_zeb(const std::string& dir, const std::string& args) {
+  const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 ") + ZEB_BINARY + " " + args + " >" +
+                          dir + "/out 2>" + dir + "/err </dev/null";
+  const int st = std::system(cmd.c_str());
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, test::read_text(dir + "/out"), test::read_text(dir + "/err")};
+}
+int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST(Process, UsageVersionAndUnknownOptions) {
+  const std::string dir = test::temp_dir();
+  const Outcome help = run_zeb(dir, "--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* says : {"--console=window", "--console=terminal", "--play SCRIPT", "--version",
+                           "press KEY", "type TEXT", "move DX DY", "to X Y", "buttons B", "poll N",
+                           "snap FILE", "font FILE", "0xSSCC"})
+    EXPECT_NE(help.out.find(says), std::string::npos) << says;
+  const Outcome version = run_zeb(dir, "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("zeb ") + ZEB_VERSION + "\n");
+  for (const char* bad : {"--frobnicate", "-x", "--console=paper", "--play"}) {
+    const Outcome r = run_zeb(dir, bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(lines(r.err), 1) << bad << ": " << r.err;
+    EXPECT_EQ(r.out, "") << bad;
+  }
+}
+
+// A malformed line anywhere stops the run before any line is carried out
+// (the snap on line 1 is never written), naming the line, with status 2.
+TEST(Process, MalformedScriptRunsNothing) {
+  const std::string dir = test::temp_dir();
+  const std::string script = test::write_file(dir + "/s.txt", "snap " + dir + "/snap.bin\npoll 5\n\n# c\npress Nokey\npoll 5\n");
+  const Outcome r = run_zeb(dir, "--play " + script);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("line 5"), std::string::npos) << r.err;
+  EXPECT_NE(access((dir + "/snap.bin").c_str(), F_OK), 0);
+  // The same script without the bad line runs, snaps and ends with status 0.
+  test::write_file(script, "snap " + dir + "/snap.bin\npoll 5\n");
+  EXPECT_EQ(run_zeb(dir, "--play " + script).status, 0);
+  EXPECT_EQ(test::read_file(dir + "/snap.bin").size(), 4000u);
+}
+
+}  // namespace
