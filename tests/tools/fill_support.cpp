@@ -2,6 +2,7 @@
 
 #include "core/canvas.h"
 #include "support/run.h"
+#include "tools/fill.h"
 
 namespace test {
 
@@ -32,6 +33,16 @@ void fill_cells(int c0, int r0, int c1, int r1, std::uint8_t ch, std::uint8_t at
       canvas_cell(c, r)[0] = ch;
       canvas_cell(c, r)[1] = attr;
     }
+}
+
+std::uint8_t ch_at(int col, int canvas_row) { return canvas_cell(col, canvas_row)[0]; }
+std::uint8_t attr_at(int col, int canvas_row) { return canvas_cell(col, canvas_row)[1]; }
+
+int count_visited() {
+  int n = 0;
+  for (const auto& row : fill_work.fill_visited)
+    for (std::uint8_t v : row) n += v;
+  return n;
 }
 
 }  // namespace test

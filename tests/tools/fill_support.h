@@ -25,4 +25,14 @@ std::string to_cell(int col, int row);
 // Fills Canvas cells [c0, c1] x [r0, r1] (Canvas rows) with ch and attr.
 void fill_cells(int c0, int r0, int c1, int r1, std::uint8_t ch, std::uint8_t attr);
 
+// Moves the pointer off the edit area so the screen can be read whole.
+inline const char* const kPark = "to 300 392\npoll 10\n";
+
+// Character and attribute of a Canvas cell (Canvas rows).
+std::uint8_t ch_at(int col, int canvas_row);
+std::uint8_t attr_at(int col, int canvas_row);
+
+// How many block pixels the last flood walk visited.
+int count_visited();
+
 }  // namespace test

@@ -14,18 +14,10 @@
 
 namespace {
 
-std::uint8_t ch_at(int col, int canvas_row) { return canvas_cell(col, canvas_row)[0]; }
-std::uint8_t attr_at(int col, int canvas_row) { return canvas_cell(col, canvas_row)[1]; }
-
-// Moves the pointer off the edit area so the screen can be read whole.
-const char* const kPark = "to 300 392\npoll 10\n";
-
-int count_visited() {
-  int n = 0;
-  for (const auto& row : fill_work.fill_visited)
-    for (std::uint8_t v : row) n += v;
-  return n;
-}
+using test::attr_at;
+using test::ch_at;
+using test::count_visited;
+using test::kPark;
 
 // Fill over the picture at start-up, with a dark and a bright pen.
 TEST(Fill, EmptyPictureDarkAndBrightPen) {

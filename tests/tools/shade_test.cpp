@@ -16,17 +16,10 @@
 
 namespace {
 
-const char* const kPark = "to 300 392\npoll 10\n";
-
-std::uint8_t ch_at(int col, int canvas_row) { return canvas_cell(col, canvas_row)[0]; }
-std::uint8_t attr_at(int col, int canvas_row) { return canvas_cell(col, canvas_row)[1]; }
-
-int count_visited() {
-  int n = 0;
-  for (const auto& row : fill_work.fill_visited)
-    for (std::uint8_t v : row) n += v;
-  return n;
-}
+using test::attr_at;
+using test::ch_at;
+using test::count_visited;
+using test::kPark;
 
 std::string drag_pixels(int px0, int py0, int px1, int py1, int buttons) {
   return test::to_pixel(px0, py0) + "buttons " + std::to_string(buttons) + "\npoll 30\n" +
