@@ -156,7 +156,10 @@ TEST(Help, BuiltFileIsFoundBesideTheProgram) {
         "Cursor Position", "Select", "Shade Select", "VGA View", "Help", "Tab", "Ctrl", "Alt",
         "F1", "F10", "Esc", "Backspace", "Enter", "optansis.log", ".AN5", "zeb4doc.bin",
         "zeb-rescue-", "SHELL", "--console=window", "--console=terminal", "--play", "--help",
-        "--version", "SIGTERM", "SIGHUP", "Ctrl+Z (1Ah)", "Ctrl+[ (1Bh)"})
+        "--version", "SIGTERM", "SIGHUP", "Ctrl+Z (1Ah)", "Ctrl+[ (1Bh)", "Shift+Tab", "[YES]",
+        "KEYBOARD POINTER MODE", "In the window", "In a terminal", "kitty keyboard protocol",
+        "Middle button", "Scroll bar", "Palette row", "Colour row", "FILE FORMATS", ".ANS", "Binary",
+        "ASCII", "THE COMMAND LINE", "DIFFERS FROM DOS", "drive letters", "share/zeb"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
 
   viewers_test::Hooks hooks;
