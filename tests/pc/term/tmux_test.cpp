@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/canvas.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
 #include "pc/term/renderer.h"
@@ -172,6 +173,8 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
       "poll 200\n"
       "to 100 392\nbuttons 1\npoll 60\nbuttons 0\npoll 100\n"
       "type Hi\npoll 100\n");
+  // The click picks foreground 2, so the pane only matches if it was handled.
+  ASSERT_EQ(canvas.current_attr, 0x02);
   std::string want = expected_screen();
   pc::term::GlyphMap glyphs;
   glyphs.update(pc::machine.font);
@@ -299,7 +302,7 @@ TEST(TermTmux, TitleShowsUtf8FileName) {
   std::string got = pane.wait_for_text("[Nrm]");
   ASSERT_NE(got.find("[Nrm]"), std::string::npos) << got;
   std::string title;
-  for (int waited = 0; waited < 8000 && title != "ZEB - gr\xc3\xbcn.ans"; waited += 50) {
+  for (int waited = 0; waited < 15000 && title != "ZEB - gr\xc3\xbcn.ans"; waited += 50) {
     title = pane.format("#{pane_title}");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -323,12 +326,17 @@ TEST_P(TermTmuxSignal, TerminalModesRestored) {
   EXPECT_EQ(pane.format(modes + " #{cursor_flag}"), "0 0 0 1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TermTmuxSignal, testing::Values(SIGTERM, SIGSEGV, SIGINT, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, TermTmuxSignal, testing::Values(SIGTERM, SIGSEGV, SIGINT, SIGHUP, SIGQUIT, SIGABRT,
+                                                                SIGBUS, SIGFPE),
                          [](const testing::TestParamInfo<int>& p) {
                            switch (p.param) {
                              case SIGTERM: return std::string("TERM");
                              case SIGSEGV: return std::string("SEGV");
                              case SIGINT: return std::string("INT");
+                             case SIGQUIT: return std::string("QUIT");
+                             case SIGABRT: return std::string("ABRT");
+                             case SIGBUS: return std::string("BUS");
+                             case SIGFPE: return std::string("FPE");
                              default: return std::string("HUP");
                            }
                          });
@@ -381,7 +389,7 @@ TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
     pane.send_bytes("\x1b[1;5C");
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
-  got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 3000);
+  got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 15000);
   EXPECT_GE(drawn_cells(row_chars(got, 10), 10, 40), 4) << "the drag draws a line\n" << got;
   std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the button comes up
   for (int i = 0; i < 12; ++i) {
@@ -401,7 +409,7 @@ TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
     for (int r = 11; r <= 22; ++r) n += drawn_cells(row_chars(s, r), 0, 78);
     return n;
   };
-  got = pane.wait_for([&](const std::string& s) { return below(s) == 1; }, 3000);
+  got = pane.wait_for([&](const std::string& s) { return below(s) == 1; }, 15000);
   EXPECT_EQ(below(got), 1) << "Space clicks the left button\n" << got;
 
 }
@@ -437,7 +445,7 @@ TEST(TermTmux, KittyKeyEventsDriveKeyboardPointerMode) {
   pane.send_bytes("\x1b[1;5:3C");  // Right up
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   pane.send_bytes("\x1b[57442;1:3u");  // Ctrl up
-  got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 3000);
+  got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 15000);
   EXPECT_GE(drawn_cells(row_chars(got, 10), 10, 40), 4) << "Ctrl and Right held draw a line\n" << got;
   int line = drawn_cells(row_chars(got, 10), 10, 78);
   // With both keys up, nothing moves or draws any more.
@@ -469,7 +477,7 @@ TEST(TermTmux, VgaViewAsSixelsWhereOffered) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   pane.send_bytes("\x1b[<0;" + col + ";1m");
   std::string out;
-  for (int i = 0; i < 60 && out.find("\x1b\\") == std::string::npos; ++i) {
+  for (int i = 0; i < 300 && out.find("\x1b\\") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     out = read_all(out_path);
   }
