@@ -77,6 +77,17 @@ std::string expected_screen() {
   return out;
 }
 
+// Row row of a capture, as its bytes.
+std::string row_chars_of(const std::string& capture, int row) {
+  std::size_t start = 0;
+  for (int r = 0; r < row && start != std::string::npos; ++r) {
+    start = capture.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return std::string();
+  return capture.substr(start, capture.find('\n', start) - start);
+}
+
 std::string trim_lines(const std::string& s) {
   std::string out, line;
   for (char c : s) {
@@ -289,6 +300,69 @@ TEST(TermTmux, ShellToDosLeavesTheStartSettingsForTheEnd) {
   got = pane.wait_for_text("ended", 15000);
   ASSERT_NE(got.find("ended"), std::string::npos) << got;
   EXPECT_EQ(test::read_file(dir + "/after"), test::read_file(dir + "/before"));
+}
+
+// While the shell of Shell to DOS runs, the terminal is a plain one again
+// (main screen, no mouse reports, cursor shown); afterwards the editor's
+// modes and screen come back.
+TEST(TermTmux, ShellToDosGivesTheTerminalBack) {
+  REQUIRE_TMUX();
+  const std::string dir = test::temp_dir() + "/shell_modes";
+  std::filesystem::create_directories(dir);
+  const std::string shell = dir + "/shell.sh";
+  {
+    std::ofstream f(shell);
+    f << "#!/bin/sh\necho in-shell\nread x\n";
+  }
+  std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+  test::TmuxPane pane("zeb-term-shell-modes", 80, 25, dir,
+                      "SHELL=" + test::shell_quote(shell) + " " + ZEB_BINARY + " --console=terminal; sleep 60");
+  std::string got = pane.wait_for_text("untitled.ans");
+  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  const std::string modes = "#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}";
+  // File, drag down to "Shell to DOS" (screen row 8), release.
+  pane.send_bytes("\x1b[<0;8;1M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.send_bytes("\x1b[<32;8;9M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.send_bytes("\x1b[<0;8;9m");
+  got = pane.wait_for_text("in-shell");
+  ASSERT_NE(got.find("in-shell"), std::string::npos) << got;
+  EXPECT_EQ(pane.format(modes), "0 0 0 1");
+  pane.send_bytes("\r");
+  got = pane.wait_for([](const std::string& s) { return s.find("in-shell") == std::string::npos &&
+                                                         s.find("untitled.ans") != std::string::npos; });
+  EXPECT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  std::string back;
+  for (int waited = 0; waited < 15000 && back != "1 1 1"; waited += 50) {
+    back = pane.format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(back, "1 1 1");
+}
+
+// Blinking cells blink in the terminal itself: the front end shows the
+// foreground and then hides it, whatever the terminal does with SGR 5.
+TEST(TermTmux, BlinkingTextBlinksInThePane) {
+  REQUIRE_TMUX();
+  const std::string dir = test::temp_dir() + "/blink";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/blink.ans") << "\x1b[5;31mBLINKING\x1b[0m\r\n";
+  test::TmuxPane pane("zeb-term-blink", 80, 25, dir,
+                      std::string(ZEB_BINARY) + " --console=terminal blink.ans; sleep 60");
+  std::string got = pane.wait_for_text("blink.ans");
+  ASSERT_NE(got.find("blink.ans"), std::string::npos) << got;
+  bool shown = false, hidden = false;
+  for (int waited = 0; waited < 15000 && !(shown && hidden); waited += 20) {
+    std::string line = row_chars_of(pane.capture(), 1);
+    if (line.rfind("BLINKING", 0) == 0) shown = true;
+    if (line.substr(0, 8).find_first_not_of(' ') == std::string::npos) hidden = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(hidden);
+  // Never SGR 5: the terminal is not trusted with the blink.
+  EXPECT_EQ(pane.tmux("capture-pane -p -e -t t").find("\x1b[5"), std::string::npos);
 }
 
 // The title names the file as the status line does: a UTF-8 name is shown
