@@ -152,6 +152,12 @@ void sync_directory() {
   ::close(fd);
 }
 
+bool has_control_char(const char* name) {
+  for (const char* p = name; *p; ++p)
+    if (static_cast<unsigned char>(*p) < 0x20) return true;
+  return false;
+}
+
 }  // namespace
 
 bool begin(const char* path, bool exclusive) {
@@ -211,6 +217,11 @@ bool begin(const char* path, bool exclusive) {
     save.replacing = true;
   } else if (errno != ENOENT) {
     fail(errno);
+    return false;
+  } else if (has_control_char(save.target)) {
+    // No new file gets a name with a control character (Esc or Ctrl+letter
+    // typed into the name), which could not be a file name on DOS either.
+    fail(EINVAL);
     return false;
   }
   if (!open_temp()) {

@@ -43,6 +43,8 @@ TEST_F(SafeSave, FailuresLeaveTheOldFileAndReportFalse) {
   EXPECT_FALSE(save_as(path("missing/old.ans")));
   EXPECT_FALSE(save_as(path("sub")));
   EXPECT_FALSE(save_as(""));
+  EXPECT_FALSE(save_as(path("\x1b")));  // Esc typed into the Save As prompt
+  EXPECT_FALSE(save_as(path("pic\x01.ans")));
   EXPECT_TRUE(fs::is_directory(path("sub")));
   EXPECT_EQ(bytes(path("old.ans")), "the old picture");
   EXPECT_EQ(names(), (std::vector<std::string>{"old.ans", "sub"}));
