@@ -133,7 +133,9 @@ TEST(Optimiser, FromTheFileMenu) {
       EXPECT_EQ(test::screen_text(0, 4, 14), "       2 Files");
     } else {
       EXPECT_EQ(test::screen_text(0, 1, 5), "     ");
-      EXPECT_STREQ(canvas.file_name, std::string(k.name) == "click on a file" ? "A.ANS" : "untitled.ans");
+      // A click on a file does not make it the current name: a later Save
+      // would otherwise write this picture over A.ANS.
+      EXPECT_STREQ(canvas.file_name, "untitled.ans");
     }
   }
 }
