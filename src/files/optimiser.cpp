@@ -1,6 +1,8 @@
 #include "files/optimiser.h"
 
 #include <dirent.h>
+#include <limits.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -150,7 +152,20 @@ bool optimize_directory() {
 }
 
 void optimize_command() {
-  if (file_picker(0) != 2) return;
+  // A click on a file ends the picker with that file's name as the current
+  // one, although nothing was loaded: a later Save would then write the
+  // picture over that file. The picture keeps naming its own file instead.
+  char old_name[FILE_NAME_SIZE];
+  std::snprintf(old_name, sizeof old_name, "%s", canvas.file_name);
+  static char old_dir[PATH_MAX];
+  if (!getcwd(old_dir, sizeof old_dir)) old_dir[0] = '\0';
+  const int r = file_picker(0);
+  if (r == 1) {
+    keep_name_across_chdir(old_dir, old_name);
+    set_file_name(old_name);
+    redraw_screen();
+  }
+  if (r != 2) return;
   if (!confirm("Are you sure you want to optimize your ANSIs.  They are saved as AN5s.")) return;
   optimize_directory();
 }

@@ -326,3 +326,19 @@ TEST(FileFlows, FailedBinaryLoadKeepsPicture) {
   const std::string msg = " Error, could not load lost.bin ";
   EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
 }
+
+// A name too long for its column is shown shortened, and the file opened is
+// the one of the full name.
+TEST(FileFlows, LongNameIsLoadedByItsFullName) {
+  uitest::WorkDir w;
+  const std::string name = "a_rather_long_picture_name.ans";
+  test::write_file(w / name, "\x1b[0;1;32mLONG");
+  test::write_file(w / "a_rather_long~", "\x1b[0;1;31mWRONG");
+  ASSERT_EQ(test::play(file_item(LOAD) + pick(name) + at(40, 20)), 0);
+  EXPECT_STREQ(canvas.file_name, name.c_str());
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(canvas_cell(c, 0)[0], "LONG"[c]);
+    EXPECT_EQ(canvas_cell(c, 0)[1], 0x0A);
+  }
+  EXPECT_EQ(test::screen_text(67, 0, 12), "ure_name.ans");
+}

@@ -2,6 +2,8 @@
 // log with its sizes and savings, and the log shown at the end.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -133,7 +135,47 @@ TEST(Optimiser, FromTheFileMenu) {
       EXPECT_EQ(test::screen_text(0, 4, 14), "       2 Files");
     } else {
       EXPECT_EQ(test::screen_text(0, 1, 5), "     ");
-      EXPECT_STREQ(canvas.file_name, std::string(k.name) == "click on a file" ? "A.ANS" : "untitled.ans");
+      // A click on a file does not make it the current name: a later Save
+      // would otherwise write this picture over A.ANS.
+      EXPECT_STREQ(canvas.file_name, "untitled.ans");
     }
   }
+}
+
+// An input that cannot be read gets its line with the reason, and the files
+// after it are still worked on. Root reads every file, so as root the run
+// is made as user nobody.
+TEST(Optimiser, UnreadableInputIsLoggedAndTheRunGoesOn) {
+  std::string dir = test::temp_dir();
+  test::write_file(dir + "/A.ANS", "a");
+  test::write_file(dir + "/B.ANS", "b");
+  test::write_file(dir + "/C.ANS", "c");
+  ASSERT_EQ(::chmod((dir + "/B.ANS").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  auto run = [&dir] {
+    bool ok = false;
+    viewers_test::run_in(dir, [&ok] { ok = optimize_directory(); });
+    return ok;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(run());
+  } else {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
+      _exit(run() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "1: the run failed; 3: could not become nobody";
+  }
+  EXPECT_FALSE(fs::exists(dir + "/B.AN5"));
+  EXPECT_TRUE(fs::exists(dir + "/C.AN5"));
+  EXPECT_EQ(test::read_text(dir + "/optansis.log"),
+            "         A.ANS        1       14 -1300%\r\n"
+            "         B.ANS cannot be read: Permission denied\r\n"
+            "         C.ANS        1       14 -1300%\r\n"
+            "---------------------------------------------------------\r\n"
+            "       2 Files        2       28 -1300%\r\n");
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "files/files_fixture.h"
+#include "ui/ui_script.h"
 
 namespace {
 
@@ -79,6 +80,16 @@ TEST_F(Rescue, UnchangedPictureEndsWithoutAFile) {
   EXPECT_EQ(run_and_signal(script_after("type !\n", dir), SIGHUP, {"pic.ans"}), 128 + SIGHUP);
   std::string rescued = bytes(path("zeb-rescue-1.ans"));
   EXPECT_NE(rescued.find("!\x1b[31moaded"), std::string::npos) << shown(rescued);  // typed over the l
+}
+
+// A picture saved after its edit is held by its file: no rescue file.
+TEST_F(Rescue, SavedPictureEndsWithoutAFile) {
+  test::write_file(path("pic.ans"), "\x1b[31mloaded\r\n");
+  const std::string save = "poll 10\n" + uitest::choose(6, 10, 3) + uitest::at(40, 20);  // File, Save
+  EXPECT_EQ(run_and_signal(script_after("type !\npoll 100\n" + save, dir), SIGTERM, {"pic.ans"}), 128 + SIGTERM);
+  EXPECT_FALSE(fs::exists(path("zeb-rescue-1.ans")));
+  EXPECT_EQ(bytes(path("stderr.txt")), "");
+  EXPECT_NE(bytes(path("pic.ans")).find("!\x1b[31moaded"), std::string::npos) << shown(bytes(path("pic.ans")));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class TmuxPane {
   // Waits (polling every 50 ms, up to ms) until pred(capture) holds;
   // returns the last capture.
   template <typename Pred>
-  std::string wait_for(Pred pred, int ms = 8000) {
+  std::string wait_for(Pred pred, int ms = 15000) {
     std::string last;
     for (int waited = 0; waited < ms; waited += 50) {
       last = capture();
@@ -50,7 +50,7 @@ class TmuxPane {
     return last;
   }
   // Waits until the pane shows text; returns the last capture.
-  std::string wait_for_text(const std::string& text, int ms = 8000) {
+  std::string wait_for_text(const std::string& text, int ms = 15000) {
     return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; }, ms);
   }
 

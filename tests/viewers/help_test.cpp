@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,10 @@ TEST(Help, BuiltFileIsFoundBesideTheProgram) {
         "Cursor Position", "Select", "Shade Select", "VGA View", "Help", "Tab", "Ctrl", "Alt",
         "F1", "F10", "Esc", "Backspace", "Enter", "optansis.log", ".AN5", "zeb4doc.bin",
         "zeb-rescue-", "SHELL", "--console=window", "--console=terminal", "--play", "--help",
-        "--version", "SIGTERM", "SIGHUP", "Ctrl+Z (1Ah)", "Ctrl+[ (1Bh)"})
+        "--version", "SIGTERM", "SIGHUP", "Ctrl+Z (1Ah)", "Ctrl+[ (1Bh)", "Shift+Tab", "[YES]",
+        "KEYBOARD POINTER MODE", "In the window", "In a terminal", "kitty keyboard protocol",
+        "Middle button", "Scroll bar", "Palette row", "Colour row", "FILE FORMATS", ".ANS", "Binary",
+        "ASCII", "THE COMMAND LINE", "DIFFERS FROM DOS", "drive letters", "share/zeb"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
 
   viewers_test::Hooks hooks;
@@ -172,4 +176,39 @@ TEST(Help, BuiltFileIsFoundBesideTheProgram) {
       ASSERT_EQ(s[r * 160 + c * 2], file[(r - 1) * 160 + c * 2]) << c << "," << r;
       ASSERT_EQ(s[r * 160 + c * 2 + 1], file[(r - 1) * 160 + c * 2 + 1]) << c << "," << r;
     }
+}
+
+// Without a file beside the program the viewer reads the one in the share
+// directory; a file beside the program is taken before it.
+TEST(Help, ShareDirectoryWhenNoneBesideTheProgram) {
+  static std::string share;
+  const std::string dir = test::temp_dir();
+  share = dir + "/share";
+  const std::string bin = dir + "/bin";
+  std::filesystem::create_directories(share);
+  std::filesystem::create_directories(bin);
+  write_help(share, 40);
+  viewers_test::Hooks hooks;
+  hooks.after_reset = [] { std::snprintf(help.share_dir, sizeof help.share_dir, "%s", share.c_str()); };
+  hooks.after_start = [] { help_command(); };
+  const std::string script = "poll 30\nto 300 16\npoll 20\nsnap " + dir + "/s\nbuttons 1\npoll 10\nbuttons 0\npoll 30\n";
+  ASSERT_EQ(viewers_test::run_script(script, hooks, bin + "/zeb"), 0);
+  auto snap = test::read_file(dir + "/s");
+  ASSERT_EQ(snap.size(), 4000u);
+  for (int r = 1; r <= 22; ++r) EXPECT_EQ(line_on_row(snap, r), r - 1) << "row " << r;
+
+  // Beside the program: a file whose lines are numbered from 500.
+  std::string bytes;
+  for (int i = 0; i < 40; ++i) {
+    const std::string num = std::to_string(500 + i);
+    for (int c = 0; c < 80; ++c) {
+      bytes.push_back(c < 3 ? num[c] : ' ');
+      bytes.push_back('\x07');
+    }
+  }
+  test::write_file(bin + "/zeb4doc.bin", bytes);
+  ASSERT_EQ(viewers_test::run_script(script, hooks, bin + "/zeb"), 0);
+  snap = test::read_file(dir + "/s");
+  ASSERT_EQ(snap.size(), 4000u);
+  EXPECT_EQ(line_on_row(snap, 1), 500);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/canvas.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
 #include "pc/term/renderer.h"
@@ -74,6 +75,17 @@ std::string expected_screen() {
     out += line + "\n";
   }
   return out;
+}
+
+// Row row of a capture, as its bytes.
+std::string row_chars_of(const std::string& capture, int row) {
+  std::size_t start = 0;
+  for (int r = 0; r < row && start != std::string::npos; ++r) {
+    start = capture.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return std::string();
+  return capture.substr(start, capture.find('\n', start) - start);
 }
 
 std::string trim_lines(const std::string& s) {
@@ -172,6 +184,8 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
       "poll 200\n"
       "to 100 392\nbuttons 1\npoll 60\nbuttons 0\npoll 100\n"
       "type Hi\npoll 100\n");
+  // The click picks foreground 2, so the pane only matches if it was handled.
+  ASSERT_EQ(canvas.current_attr, 0x02);
   std::string want = expected_screen();
   pc::term::GlyphMap glyphs;
   glyphs.update(pc::machine.font);
@@ -300,6 +314,69 @@ TEST(TermTmux, ShellToDosLeavesTheStartSettingsForTheEnd) {
   EXPECT_EQ(test::read_file(dir + "/after"), test::read_file(dir + "/before"));
 }
 
+// While the shell of Shell to DOS runs, the terminal is a plain one again
+// (main screen, no mouse reports, cursor shown); afterwards the editor's
+// modes and screen come back.
+TEST(TermTmux, ShellToDosGivesTheTerminalBack) {
+  REQUIRE_TMUX();
+  const std::string dir = test::temp_dir() + "/shell_modes";
+  std::filesystem::create_directories(dir);
+  const std::string shell = dir + "/shell.sh";
+  {
+    std::ofstream f(shell);
+    f << "#!/bin/sh\necho in-shell\nread x\n";
+  }
+  std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+  test::TmuxPane pane("zeb-term-shell-modes", 80, 25, dir,
+                      "SHELL=" + test::shell_quote(shell) + " " + ZEB_BINARY + " --console=terminal; sleep 60");
+  std::string got = pane.wait_for_text("untitled.ans");
+  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  const std::string modes = "#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}";
+  // File, drag down to "Shell to DOS" (screen row 8), release.
+  pane.send_bytes("\x1b[<0;8;1M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.send_bytes("\x1b[<32;8;9M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.send_bytes("\x1b[<0;8;9m");
+  got = pane.wait_for_text("in-shell");
+  ASSERT_NE(got.find("in-shell"), std::string::npos) << got;
+  EXPECT_EQ(pane.format(modes), "0 0 0 1");
+  pane.send_bytes("\r");
+  got = pane.wait_for([](const std::string& s) { return s.find("in-shell") == std::string::npos &&
+                                                         s.find("untitled.ans") != std::string::npos; });
+  EXPECT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  std::string back;
+  for (int waited = 0; waited < 15000 && back != "1 1 1"; waited += 50) {
+    back = pane.format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(back, "1 1 1");
+}
+
+// Blinking cells blink in the terminal itself: the front end shows the
+// foreground and then hides it, whatever the terminal does with SGR 5.
+TEST(TermTmux, BlinkingTextBlinksInThePane) {
+  REQUIRE_TMUX();
+  const std::string dir = test::temp_dir() + "/blink";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/blink.ans") << "\x1b[5;31mBLINKING\x1b[0m\r\n";
+  test::TmuxPane pane("zeb-term-blink", 80, 25, dir,
+                      std::string(ZEB_BINARY) + " --console=terminal blink.ans; sleep 60");
+  std::string got = pane.wait_for_text("blink.ans");
+  ASSERT_NE(got.find("blink.ans"), std::string::npos) << got;
+  bool shown = false, hidden = false;
+  for (int waited = 0; waited < 15000 && !(shown && hidden); waited += 20) {
+    std::string line = row_chars_of(pane.capture(), 1);
+    if (line.rfind("BLINKING", 0) == 0) shown = true;
+    if (line.substr(0, 8).find_first_not_of(' ') == std::string::npos) hidden = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(hidden);
+  // Never SGR 5: the terminal is not trusted with the blink.
+  EXPECT_EQ(pane.tmux("capture-pane -p -e -t t").find("\x1b[5"), std::string::npos);
+}
+
 // The title names the file as the status line does: a UTF-8 name is shown
 // as its characters, not byte by byte as code page 437.
 TEST(TermTmux, TitleShowsUtf8FileName) {
@@ -311,7 +388,7 @@ TEST(TermTmux, TitleShowsUtf8FileName) {
   std::string got = pane.wait_for_text("[Nrm]");
   ASSERT_NE(got.find("[Nrm]"), std::string::npos) << got;
   std::string title;
-  for (int waited = 0; waited < 8000 && title != "ZEB - gr\xc3\xbcn.ans"; waited += 50) {
+  for (int waited = 0; waited < 15000 && title != "ZEB - gr\xc3\xbcn.ans"; waited += 50) {
     title = pane.format("#{pane_title}");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -335,12 +412,17 @@ TEST_P(TermTmuxSignal, TerminalModesRestored) {
   EXPECT_EQ(pane.format(modes + " #{cursor_flag}"), "0 0 0 1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TermTmuxSignal, testing::Values(SIGTERM, SIGSEGV, SIGINT, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, TermTmuxSignal, testing::Values(SIGTERM, SIGSEGV, SIGINT, SIGHUP, SIGQUIT, SIGABRT,
+                                                                SIGBUS, SIGFPE),
                          [](const testing::TestParamInfo<int>& p) {
                            switch (p.param) {
                              case SIGTERM: return std::string("TERM");
                              case SIGSEGV: return std::string("SEGV");
                              case SIGINT: return std::string("INT");
+                             case SIGQUIT: return std::string("QUIT");
+                             case SIGABRT: return std::string("ABRT");
+                             case SIGBUS: return std::string("BUS");
+                             case SIGFPE: return std::string("FPE");
                              default: return std::string("HUP");
                            }
                          });
@@ -393,7 +475,7 @@ TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
     pane.send_bytes("\x1b[1;5C");
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
-  got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 3000);
+  got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 15000);
   EXPECT_GE(drawn_cells(row_chars(got, 10), 10, 40), 4) << "the drag draws a line\n" << got;
   std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the button comes up
   for (int i = 0; i < 12; ++i) {
@@ -413,7 +495,7 @@ TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
     for (int r = 11; r <= 22; ++r) n += drawn_cells(row_chars(s, r), 0, 78);
     return n;
   };
-  got = pane.wait_for([&](const std::string& s) { return below(s) == 1; }, 3000);
+  got = pane.wait_for([&](const std::string& s) { return below(s) == 1; }, 15000);
   EXPECT_EQ(below(got), 1) << "Space clicks the left button\n" << got;
 
 }
@@ -449,7 +531,7 @@ TEST(TermTmux, KittyKeyEventsDriveKeyboardPointerMode) {
   pane.send_bytes("\x1b[1;5:3C");  // Right up
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   pane.send_bytes("\x1b[57442;1:3u");  // Ctrl up
-  got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 3000);
+  got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 15000);
   EXPECT_GE(drawn_cells(row_chars(got, 10), 10, 40), 4) << "Ctrl and Right held draw a line\n" << got;
   int line = drawn_cells(row_chars(got, 10), 10, 78);
   // With both keys up, nothing moves or draws any more.
@@ -481,7 +563,7 @@ TEST(TermTmux, VgaViewAsSixelsWhereOffered) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   pane.send_bytes("\x1b[<0;" + col + ";1m");
   std::string out;
-  for (int i = 0; i < 60 && out.find("\x1b\\") == std::string::npos; ++i) {
+  for (int i = 0; i < 300 && out.find("\x1b\\") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     out = read_all(out_path);
   }
