@@ -54,29 +54,11 @@ void select_tool() {
 }
 
 // Draw with attr_only set: every pixel the stroke paints recolours its whole
-// cell with current_attr and keeps the character.
+// cell with current_attr and keeps the character. No cell is held then, so
+// Draw's closing flush has nothing to render.
 void attribute_tool() {
-  std::int16_t last_x = pointer.half_col, last_y = pointer.half_row;
-  std::int16_t x = last_x, y = last_y;
   engine.attr_only = 1;
-  mouse_call(MOUSE_HIDE);
-  draw_line(x, y, x, y);
-  mouse_call(MOUSE_SHOW);
-  while (pointer.buttons != 0) {
-    mouse_call(MOUSE_TRACK);
-    show_position(0);
-    if (pointer.half_row < 2) pointer.half_row = 2;
-    if (pointer.half_row > 2 * EDIT_ROWS + 1) pointer.half_row = 2 * EDIT_ROWS + 1;
-    if (pointer.half_col > 2 * EDIT_LAST_COL + 1) pointer.half_col = 2 * EDIT_LAST_COL + 1;
-    last_x = x;
-    last_y = y;
-    x = pointer.half_col;
-    y = pointer.half_row;
-    if (x == last_x && y == last_y) continue;
-    mouse_call(MOUSE_HIDE);
-    draw_line(last_x, last_y, x, y);
-    mouse_call(MOUSE_SHOW);
-  }
+  draw_tool();
   engine.attr_only = 0;
 }
 
