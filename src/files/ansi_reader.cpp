@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "core/canvas.h"
@@ -10,6 +11,7 @@
 #include "files/ansi_writer.h"
 #include "files/file_read.h"
 #include "files/rescue.h"
+#include "files/sauce.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
 #include "platform/mouse.h"
@@ -31,6 +33,7 @@ constexpr std::int16_t kMaxRow = 32767;
 constexpr std::size_t kChunk = 65536;
 
 std::uint8_t read_buffer[kChunk];
+std::uint8_t tail_buffer[SAUCE_MAX_TAIL];
 std::int64_t last_refresh_ms;
 
 AnsiReaderState& st = ansi_reader;
@@ -142,6 +145,25 @@ void set_attributes(const int* params, int count) {
       a = static_cast<std::uint8_t>((a & ~0x70) | ((colour_digits[p - 40] - '0') << 4));
     }
   }
+}
+
+// Takes the SAUCE record and comments at the end of the file into
+// picture_sauce; returns the bytes of picture data before them.
+std::int64_t take_sauce(int fd, std::int64_t size) {
+  const std::int64_t tail = std::min<std::int64_t>(size, static_cast<std::int64_t>(SAUCE_MAX_TAIL));
+  std::size_t got = 0;
+  while (got < static_cast<std::size_t>(tail)) {
+    ssize_t n = ::pread(fd, tail_buffer + got, static_cast<std::size_t>(tail) - got,
+                        static_cast<off_t>(size - tail + static_cast<std::int64_t>(got)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got < static_cast<std::size_t>(tail)) {  // the file shrank meanwhile
+    picture_sauce.present = false;
+    return size;
+  }
+  return size - tail + static_cast<std::int64_t>(sauce_split(tail_buffer, got, picture_sauce));
 }
 
 }  // namespace
@@ -277,6 +299,7 @@ bool read_ansi() {
   std::int64_t remaining = 0;
   int fd = open_regular_file(canvas.file_name, &remaining);
   if (fd < 0) return false;
+  remaining = take_sauce(fd, remaining);
 
   mouse_call(MOUSE_HIDE);
   canvas.view_top = 0;
