@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/main_loop.h"
 #include "core/state.h"
 #include "platform/console.h"
@@ -47,6 +48,10 @@ void type_key() {
   const std::uint16_t k = read_key();
   const std::uint8_t s = static_cast<std::uint8_t>(k >> 8);
   const std::uint8_t c = static_cast<std::uint8_t>(k & 0xFF);
+  if (k == KEY_TOGGLE_ICE) {  // a display setting: the picture stays as it is
+    toggle_ice_command();
+    return;
+  }
   mouse_call(MOUSE_HIDE);
   canvas.write_through = 1;
   // The scan code decides first: these keys never type their character.
