@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/main_loop.h"
 #include "core/state.h"
 #include "platform/console.h"
@@ -51,7 +52,11 @@ void type_key() {
   const std::uint16_t k = read_key();
   const std::uint8_t s = static_cast<std::uint8_t>(k >> 8);
   const std::uint8_t c = static_cast<std::uint8_t>(k & 0xFF);
-  // Before write_through is set: both repaint the screen.
+  // Before write_through is set: these repaint the screen.
+  if (k == KEY_TOGGLE_ICE) {  // a display setting: the picture stays as it is
+    toggle_ice_command();
+    return;
+  }
   if (k == KEY_CTRL_Z || k == KEY_ALT_Z) {
     if (k == KEY_CTRL_Z) undo_command();
     else redo_command();

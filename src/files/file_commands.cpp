@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/main_loop.h"
 #include "core/state.h"
 #include "files/ansi_reader.h"
@@ -159,6 +160,7 @@ void run_shell(bool scripted) {
 
 void new_command() {
   if (!confirm(" Are you sure you wish to clear the current ANSI?")) return;
+  set_ice_colours(false);
   reset_picture();
   clear_undo_history();
 }
