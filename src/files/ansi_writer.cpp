@@ -98,8 +98,13 @@ void write_row_body(int r) {
   }
 }
 
+// Each row ends on a black background. With iCE colours bit 7 is part of
+// the background, and only a reset clears it.
 void write_line_end() {
-  if (bg(ansi_writer.out_attr) != 0) {
+  if (ice_colours_on() && (ansi_writer.out_attr & 0x80)) {
+    put_text("\x1b[0m");
+    ansi_writer.out_attr = 0x07;
+  } else if (bg(ansi_writer.out_attr) != 0) {
     put_text("\x1b[40m");
     ansi_writer.out_attr &= 0x8F;
   }
@@ -203,7 +208,8 @@ void emit_attr(std::uint8_t a) {
 void optimise_rows(int count) {
   std::uint8_t p = 0x0F;
   for (int r = 0; r < count && r < CANVAS_ROWS; ++r) {
-    p &= 0x8F;
+    // The attribute in force after the line end (write_line_end).
+    p = (ice_colours_on() && (p & 0x80)) ? 0x07 : p & 0x8F;
     for (int c = 0; c < CANVAS_COLS; ++c) {
       std::uint8_t* cell = canvas_cell(c, r);
       std::uint8_t ch = cell[0];
