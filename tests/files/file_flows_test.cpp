@@ -271,10 +271,11 @@ TEST(FileFlows, SaveAfterBrowsingElsewhereWritesTheSameFile) {
   test::write_file(w / "pic.ans", "top\r\n");
   test::write_file(w / "sub/pic.ans", "other\r\n");
   std::filesystem::create_symlink("nowhere", w / "sub/lost.ans");
-  const std::string into_sub = file_item(LOAD) + pick("sub");
+  // The typed T is held by no file: each Load asks first, and yes goes on.
+  const std::string into_sub = file_item(LOAD) + key("y") + pick("sub");
   const std::string browse[] = {
       into_sub + click(40, 22),  // into sub, then out without a choice
-      into_sub + click(40, 22) + file_item(LOAD) + click(40, 22),
+      into_sub + click(40, 22) + file_item(LOAD) + key("y") + click(40, 22),
       into_sub + click(3 + 15 * 2 + 1, 4) + key("Space"),  // sub/lost.ans cannot be loaded
   };
   for (const std::string& b : browse) {
@@ -298,8 +299,8 @@ TEST(FileFlows, SaveAsWithCodePage437CharacterGivesUtf8Name) {
   EXPECT_EQ(test::screen_text(67, 0, 12), "    gr\x81n.ans");
 }
 
-// Saves into a directory that does not exist fail with the message; the
-// format saves put the old name back.
+// Saves into a directory that does not exist fail with the message, and the
+// picture keeps its old name.
 TEST(FileFlows, SaveIntoMissingDirectory) {
   for (int item : {SAVE_AS, SAVE_BINARY, SAVE_ASCII}) {
     SCOPED_TRACE(item);
@@ -307,7 +308,7 @@ TEST(FileFlows, SaveIntoMissingDirectory) {
     ASSERT_EQ(test::play(file_item(item) + typed("nodir/x.ans") + at(40, 20)), 0);
     const std::string msg = " Error, could not save nodir/x.ans ";
     EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
-    EXPECT_STREQ(canvas.file_name, item == SAVE_AS ? "nodir/x.ans" : "untitled.ans");
+    EXPECT_STREQ(canvas.file_name, "untitled.ans");
     EXPECT_FALSE(std::filesystem::exists(w / "nodir"));
   }
 }
