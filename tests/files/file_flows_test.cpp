@@ -10,35 +10,16 @@
 
 #include "core/canvas.h"
 #include "files/file_commands.h"
+#include "files/file_flows.h"
 #include "ui/ui_script.h"
 
 using uitest::at;
 using uitest::choose;
 using uitest::click;
 using uitest::key;
+using namespace flows;
 
 namespace {
-
-constexpr int NEW = 1, LOAD = 2, SAVE = 3, SAVE_AS = 4, SAVE_ASCII = 5, SAVE_BINARY = 6, LOAD_BINARY = 7;
-
-std::string file_item(int row) { return "poll 10\n" + choose(6, 10, row); }
-
-// A name typed into the Save As prompt.
-std::string typed(const std::string& name) { return "type " + name + "\npoll 200\n" + key("Enter"); }
-
-// Where the picker shows `name` in the current directory: "." and "..",
-// then the visible names in order; the press on its cell.
-std::string pick(const std::string& name) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(".")) {
-    std::string n = e.path().filename().string();
-    if (n[0] != '.') names.push_back(n);
-  }
-  std::sort(names.begin(), names.end());
-  names.insert(names.begin(), {".", ".."});
-  const int i = static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()) % 80;
-  return click(3 + 15 * (i % 5) + 1, 4 + i / 5);
-}
 
 // A picture of `rows` rows of coloured text, as a binary dump.
 std::vector<std::uint8_t> picture(int rows) {
