@@ -567,7 +567,7 @@ std::size_t InputAssembler::skip_tail() {
   } else if (cut_answer_) {
     std::size_t j = 0;
     while (j < buf_.size() && csi_body_byte(buf_[j]) && buf_[j] != ' ') ++j;
-    if (j > 0 && j < buf_.size() && buf_[j] >= 0x40 && buf_[j] <= 0x7E) i = j + 1;
+    if (j < buf_.size() && buf_[j] >= 0x40 && buf_[j] <= 0x7E) i = j + 1;
   }
   after_lone_esc_ = false;
   cut_answer_ = false;
@@ -585,13 +585,19 @@ void InputAssembler::take(std::int64_t now, std::vector<Event>& out) {
     // What is left cannot be completed by more bytes in time: a lone ESC
     // is the Esc key; the start of a longer sequence is dropped, and so is
     // the rest of it should it still come.
-    const std::size_t left = buf_.size() - used;
+    std::size_t left = buf_.size() - used;
     if (left == 1 && buf_[used] == 0x1B) {
       after_lone_esc_ = true;
     } else if (buf_[used] == 0x1B && left >= 2 && buf_[used + 1] == '[') {
       cut_answer_ = true;
+      // ESC [ alone would be Alt+[, but from a terminal that never
+      // answered it is far more likely the start of a late answer.
+      if (left == 2 && answers_until_ >= 0) {
+        used = buf_.size();
+        left = 0;
+      }
     }
-    used += decode(buf_.data() + used, left, true, out);
+    if (left > 0) used += decode(buf_.data() + used, left, true, out);
   }
   buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(used));
   since_ = buf_.empty() ? -1 : (used > 0 ? now : since_);
