@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench.h"
-#include "core/app.h"
+#include "app/app.h"
 #include "pc/machine.h"
 
 ZEB_BENCH(idle_queries) {

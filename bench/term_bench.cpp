@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench.h"
-#include "core/app.h"
+#include "app/app.h"
 #include "pc/machine.h"
 #include "pc/term/renderer.h"
 #include "support/tmux.h"

@@ -14,7 +14,7 @@
 #include "../tests/pc/sdl/xvfb.h"
 #include "bench.h"
 #include "support/corpus.h"
-#include "core/app.h"
+#include "app/app.h"
 #include "core/canvas.h"
 #include "core/state.h"
 #include "files/ansi_reader.h"

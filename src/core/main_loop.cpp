@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "core/text_entry.h"
 #include "files/file_commands.h"
+#include "files/sauce.h"
 #include "pc/machine.h"
 #include "platform/console.h"
 #include "tools/block_engine.h"
@@ -38,6 +39,7 @@ void set_program_dir(const char* path) {
 
 void reset_picture() {
   clear_canvas(0x0F);
+  picture_sauce.present = false;  // a new picture has no SAUCE record yet
   set_file_name("untitled.ans");
   canvas.view_top = 0;
   redraw_screen();

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/state.h"
 #include "files/safe_save.h"
 #include "files/rescue.h"
+#include "files/sauce.h"
 
 AnsiWriterState ansi_writer;
 
@@ -21,7 +23,18 @@ namespace {
 inline int fg(std::uint8_t a) { return a & 0x0F; }
 inline int bg(std::uint8_t a) { return (a >> 4) & 0x07; }
 
-void put_text(const char* s) { safe_save::put(s, std::strlen(s)); }
+// Every byte of the picture goes out through these, which count it: the
+// SAUCE record states the length of the picture before its SUB.
+void put_byte(std::uint8_t b) {
+  safe_save::put(b);
+  ++ansi_writer.written;
+}
+
+void put_text(const char* s) {
+  const std::size_t n = std::strlen(s);
+  safe_save::put(s, n);
+  ansi_writer.written += static_cast<std::uint32_t>(n);
+}
 
 void put_number(int n) {
   char buf[12];
@@ -53,7 +66,7 @@ void write_row_body(int r) {
     const std::uint8_t* cell = canvas_cell(c, r);
     if (cell_is_visible(c, r)) {
       emit_attr(cell[1]);
-      safe_save::put(cell[0]);
+      put_byte(cell[0]);
       ++c;
       continue;
     }
@@ -69,12 +82,12 @@ void write_row_body(int r) {
         } else {
           put_text("\x1b[");
           put_number(n);
-          safe_save::put('C');
+          put_byte('C');
         }
       }
       c += n;
     } else {
-      safe_save::put(cell[0]);
+      put_byte(cell[0]);
       ++c;
     }
   }
@@ -93,6 +106,7 @@ bool write_ansi_file(bool exclusive) {
   optimise_rows(ansi_writer.last_row + 1);
   safe_save::begin(canvas.file_name, exclusive);
   ansi_writer.out_attr = 0xFF;
+  ansi_writer.written = 0;
   emit_attr(0x0F);
   for (int r = 0; r <= ansi_writer.last_row; ++r) {
     write_row_body(r);
@@ -100,6 +114,8 @@ bool write_ansi_file(bool exclusive) {
   }
   emit_attr(0x07);
   safe_save::put(0x1A);
+  const std::vector<std::uint8_t> sauce = sauce_bytes(picture_sauce, ansi_writer.written);
+  if (!sauce.empty()) safe_save::put(sauce.data(), sauce.size());
   bool ok = safe_save::commit();
   blank_invisible();
   if (ok) note_picture_stored();
@@ -174,7 +190,7 @@ void emit_attr(std::uint8_t a) {
     param(p);
     o = static_cast<std::uint8_t>((o & ~0x70) | (a & 0x70));
   }
-  safe_save::put('m');
+  put_byte('m');
   ansi_writer.out_attr = o;
 }
 

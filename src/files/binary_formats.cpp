@@ -9,6 +9,7 @@
 #include "files/file_read.h"
 #include "files/rescue.h"
 #include "files/safe_save.h"
+#include "files/sauce.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -65,6 +66,7 @@ bool load_binary() {
   ::close(fd);
   // Only whole rows, should the file have shrunk meanwhile.
   std::memcpy(canvas.canvas, buffer, got / CANVAS_ROW_BYTES * CANVAS_ROW_BYTES);
+  picture_sauce.present = false;  // a dump holds cells only
   note_picture_stored();
   redraw_screen();
   return true;

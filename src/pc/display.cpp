@@ -51,6 +51,7 @@ bool cursor_on_screen(const Machine& m) {
 }
 
 bool any_blinking(const Machine& m) {
+  if (!m.blink_enabled) return false;  // bit 7 is the bright background
   for (int i = 1; i < TEXT_BYTES; i += 2)
     if (m.text[i] & 0x80) return true;
   return false;
@@ -63,6 +64,7 @@ namespace {
 struct Shown {
   bool valid;
   std::uint8_t mode;
+  bool blink_enabled;
   BlinkPhase phase;
   int cursor_col, cursor_row;
   std::uint8_t text[TEXT_BYTES];
@@ -90,6 +92,7 @@ bool cursor_differs(const Machine& m, BlinkPhase ph) {
 void keep(const Machine& m, BlinkPhase ph) {
   g_shown.valid = true;
   g_shown.mode = m.video_mode;
+  g_shown.blink_enabled = m.blink_enabled;
   g_shown.phase = ph;
   g_shown.cursor_col = m.cursor_col;
   g_shown.cursor_row = m.cursor_row;
@@ -102,10 +105,17 @@ void keep(const Machine& m, BlinkPhase ph) {
   }
 }
 
+// A new mode, or bit 7 of every attribute meaning something else: all of
+// the screen is new.
+bool all_new(const Machine& m) {
+  return !g_shown.valid || m.video_mode != g_shown.mode ||
+         (m.video_mode != 0x13 && m.blink_enabled != g_shown.blink_enabled);
+}
+
 }  // namespace
 
 bool display_differs(const Machine& m, BlinkPhase ph) {
-  if (!g_shown.valid || m.video_mode != g_shown.mode) return true;
+  if (all_new(m)) return true;
   if (m.video_mode == 0x13)
     return std::memcmp(m.palette, g_shown.palette, PALETTE_BYTES) != 0 ||
            std::memcmp(m.framebuffer, g_shown.framebuffer, GFX_BYTES) != 0;
@@ -121,7 +131,7 @@ Damage display_take(const Machine& m, BlinkPhase ph) {
     d.col0[r] = TEXT_COLS;
     d.col1[r] = -1;
   }
-  if (!g_shown.valid || m.video_mode != g_shown.mode) {
+  if (all_new(m)) {
     d.any = d.full = true;
     if (m.video_mode == 0x13) {
       d.gfx_y0 = 0;
@@ -159,7 +169,8 @@ Damage display_take(const Machine& m, BlinkPhase ph) {
       const bool cursor_cell = cursor_changed && ((m.cursor_col == col && m.cursor_row == row) ||
                                                   (g_shown.cursor_col == col && g_shown.cursor_row == row));
       const bool dirty = m.text[i] != g_shown.text[i] || m.text[i + 1] != g_shown.text[i + 1] ||
-                         glyph_changed[m.text[i]] || (blink_flip && (m.text[i + 1] & 0x80)) || cursor_cell;
+                         glyph_changed[m.text[i]] || (blink_flip && text_blinks(m, m.text[i + 1])) ||
+                         cursor_cell;
       if (!dirty) continue;
       d.col0[row] = std::min(d.col0[row], col);
       d.col1[row] = col;
@@ -187,7 +198,7 @@ std::uint64_t display_fingerprint(const Machine& m) {
     }
     for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
   };
-  const int head[3] = {m.video_mode, m.cursor_col, m.cursor_row};
+  const int head[4] = {m.video_mode, m.cursor_col, m.cursor_row, m.blink_enabled ? 1 : 0};
   mix(reinterpret_cast<const std::uint8_t*>(head), sizeof head);
   if (m.video_mode == 0x13) {
     mix(m.framebuffer, GFX_BYTES);

@@ -35,6 +35,7 @@ void reset() {
   reset_input_queue();
   std::memset(&machine, 0, sizeof machine);
   machine.video_mode = 0x03;
+  machine.blink_enabled = true;
   clear_text();
   std::memcpy(machine.font, font_8x16, FONT_BYTES);
   default_palette(machine.palette);
@@ -45,6 +46,7 @@ void reset() {
 
 void bios_set_mode(std::uint8_t mode) {
   machine.video_mode = mode;
+  machine.blink_enabled = true;  // a mode set reprograms the attribute controller
   std::memcpy(machine.font, font_8x16, FONT_BYTES);
   default_palette(machine.palette);
   if (mode == 0x13) {
@@ -60,6 +62,8 @@ void bios_set_cursor(int col, int row) {
   machine.cursor_col = col;
   machine.cursor_row = row;
 }
+
+void bios_set_blink(bool enabled) { machine.blink_enabled = enabled; }
 
 void bios_load_glyphs(const std::uint8_t* glyphs, int count, int first_code) {
   for (int i = 0; i < count; ++i) {

@@ -1,6 +1,6 @@
 // The scripted front end seen from the PC layer: which query carries out
 // which lines, the keyboard as a PC's, and the program run as a process
-// (usage, version, refused options and scripts).
+// (refused scripts).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -16,9 +16,14 @@
 #include "pc/headless/headless.h"
 #include "pc/machine.h"
 #include "platform/keyboard.h"
+#include "support/process.h"
 #include "support/run.h"
 
 namespace {
+
+using test::lines;
+using test::Outcome;
+using test::run_zeb;
 
 class HeadlessTest : public ::testing::Test {
  protected:
@@ -75,39 +80,6 @@ TEST_F(HeadlessTest, KeyPointerModeKeysGoToTheTableNotTheBuffer) {
   EXPECT_EQ(keyboard.key_down[0x4D], 0);
   EXPECT_EQ(keyboard.key_down[0x1E], 1);
   EXPECT_EQ(pc::machine.key_count, 0);
-}
-
-// Runs the built program with a shell command line's arguments; gives its
-// exit status and what it wrote to stdout and stderr.
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-Outcome run_zeb(const std::string& dir, const std::string& args) {
-  const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 ") + ZEB_BINARY + " " + args + " >" +
-                          dir + "/out 2>" + dir + "/err </dev/null";
-  const int st = std::system(cmd.c_str());
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, test::read_text(dir + "/out"), test::read_text(dir + "/err")};
-}
-int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
-
-TEST(Process, UsageVersionAndUnknownOptions) {
-  const std::string dir = test::temp_dir();
-  const Outcome help = run_zeb(dir, "--help");
-  EXPECT_EQ(help.status, 0);
-  for (const char* says : {"--console=window", "--console=terminal", "--play SCRIPT", "--version",
-                           "press KEY", "type TEXT", "move DX DY", "to X Y", "buttons B", "poll N",
-                           "snap FILE", "font FILE", "0xSSCC"})
-    EXPECT_NE(help.out.find(says), std::string::npos) << says;
-  const Outcome version = run_zeb(dir, "--version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("zeb ") + ZEB_VERSION + "\n");
-  for (const char* bad : {"--frobnicate", "-x", "--console=paper", "--play"}) {
-    const Outcome r = run_zeb(dir, bad);
-    EXPECT_EQ(r.status, 2) << bad;
-    EXPECT_EQ(lines(r.err), 1) << bad << ": " << r.err;
-    EXPECT_EQ(r.out, "") << bad;
-  }
 }
 
 // A malformed line anywhere stops the run before any line is carried out

@@ -66,12 +66,3 @@ TEST(Script, MalformedLinesAreRefused) {
 TEST(Script, MalformedScriptStopsBeforeRunningWithStatusTwo) {
   EXPECT_EQ(test::play("poll 1\nwiggle\n"), 2);
 }
-
-TEST(CommandLine, Options) {
-  EXPECT_EQ(test::run({"--help"}), 0);
-  EXPECT_EQ(test::run({"--version"}), 0);
-  EXPECT_EQ(test::run({"--frobnicate"}), 2);
-  EXPECT_EQ(test::run({"--console=paper"}), 2);
-  EXPECT_EQ(test::run({"--play"}), 2);
-  EXPECT_EQ(test::run({"--play", "/nonexistent/script"}), 2);
-}

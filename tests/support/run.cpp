@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "core/main_loop.h"
 #include "core/state.h"
 #include "pc/headless/headless.h"

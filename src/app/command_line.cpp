@@ -1,0 +1,141 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/canvas.h"
+
+namespace app {
+namespace {
+
+const char kUsage[] =
+    "Usage: zeb [OPTION]... [FILE]\n"
+    "An editor for ANSI art: pictures of code page 437 text cells in 16 colours.\n"
+    "FILE is loaded at start; a FILE that cannot be read starts an empty picture\n"
+    "of that name.\n"
+    "\n"
+    "Options:\n"
+    "  --console=window    show the editor in a window (the default with a display)\n"
+    "  --console=terminal  show the editor in this terminal (the default otherwise)\n"
+    "  --play SCRIPT       run headless, with input from SCRIPT\n"
+    "  --help              show this help and exit\n"
+    "  --version           show the version and exit\n"
+    "\n"
+    "Script lines (# starts a comment; numbers are decimal or 0x hex):\n"
+    "  press KEY | release KEY | key KEY   a key goes down, comes up, or both\n"
+    "  type TEXT                           key for every character of TEXT\n"
+    "  move DX DY                          add to the mouse motion counters\n"
+    "  to X Y                              the next mouse poll puts the pointer on pixel X, Y\n"
+    "  buttons B                           mouse buttons from now on (1 left, 2 right)\n"
+    "  poll N                              let N input queries pass\n"
+    "  snap FILE                           write the screen (text memory, or pixels and palette)\n"
+    "  font FILE                           write the 4096 bytes of the font\n"
+    "KEY is 0xSSCC (scan code, character), a name (Esc Enter Backspace Tab Space Up\n"
+    "Down Left Right Home End PgUp PgDn Ins Del F1-F10 Ctrl Alt Shift) or one\n"
+    "printable character. The run ends when a query finds the script exhausted.\n";
+
+constexpr int kGoOn = -1;
+
+// How an option takes its value.
+enum class Value {
+  none,          // --help
+  joined,        // --console=X only
+  joined_or_next // --play=X or --play X
+};
+
+struct Option {
+  const char* name;   // without the "=VALUE"
+  Value value;
+  const char* needs;  // what a missing value is called in the error
+  // Acts on the option; returns kGoOn or the exit status.
+  int (*apply)(CommandLine& cl, const std::string& value);
+};
+
+int show_help(CommandLine&, const std::string&) {
+  std::fputs(kUsage, stdout);
+  return 0;
+}
+
+int show_version(CommandLine&, const std::string&) {
+  std::printf("zeb %s\n", ZEB_VERSION);
+  return 0;
+}
+
+int set_play(CommandLine& cl, const std::string& value) {
+  cl.script_path = value;
+  return kGoOn;
+}
+
+int set_console(CommandLine& cl, const std::string& value) {
+  if (value != "window" && value != "terminal") {
+    std::fprintf(stderr, "zeb: unknown console '%s' (use window or terminal)\n", value.c_str());
+    return 2;
+  }
+  cl.console = value;
+  return kGoOn;
+}
+
+// Every option; one that runs something other than the editor sets cl.task.
+const Option kOptions[] = {
+    {"--help", Value::none, nullptr, show_help},
+    {"--version", Value::none, nullptr, show_version},
+    {"--play", Value::joined_or_next, "a script file", set_play},
+    {"--console", Value::joined, "a console name", set_console},
+};
+
+// The option that argument a names, with its value when joined by '='.
+const Option* find_option(const std::string& a, bool& joined, std::string& value) {
+  for (const Option& o : kOptions) {
+    const std::size_t n = std::strlen(o.name);
+    if (a.compare(0, n, o.name) != 0) continue;
+    if (a.size() == n && o.value != Value::joined) {
+      joined = false;
+      return &o;
+    }
+    if (a.size() > n && a[n] == '=' && o.value != Value::none) {
+      joined = true;
+      value = a.substr(n + 1);
+      return &o;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int parse_command_line(int argc, char** argv, CommandLine& out) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    bool joined = false;
+    std::string value;
+    if (const Option* o = find_option(a, joined, value)) {
+      if (o->value == Value::joined_or_next && !joined) {
+        if (i + 1 >= argc) {
+          std::fprintf(stderr, "zeb: %s needs %s\n", o->name, o->needs);
+          return 2;
+        }
+        value = argv[++i];
+      }
+      const int st = o->apply(out, value);
+      if (st != kGoOn) return st;
+    } else if (a == "--") {
+      if (i + 1 < argc) out.file = argv[++i];
+    } else if (a.size() > 1 && a[0] == '-') {
+      std::fprintf(stderr, "zeb: unknown option '%s' (try zeb --help)\n", a.c_str());
+      return 2;
+    } else if (out.file.empty()) {
+      out.file = a;
+    } else {
+      std::fprintf(stderr, "zeb: only one FILE can be opened\n");
+      return 2;
+    }
+  }
+  if (out.file.size() >= FILE_NAME_SIZE) {
+    std::fprintf(stderr, "zeb: the file name is too long (at most %d bytes): %s\n",
+                 FILE_NAME_SIZE - 1, out.file.c_str());
+    return 2;
+  }
+  return kGoOn;
+}
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#include "files/sauce.h"
+
+#include <cstring>
+
+#include "core/state.h"
+
+Sauce picture_sauce;
+
+static void reset_sauce() { std::memset(&picture_sauce, 0, sizeof picture_sauce); }
+ZEB_REGISTER_RESET(reset_sauce);
+
+namespace {
+
+constexpr std::uint8_t kSub = 0x1A;
+constexpr char kRecordId[] = "SAUCE00";
+constexpr char kCommentId[] = "COMNT";
+
+// The record's text fields: Title, Author, Group (35, 20, 20 bytes), then
+// the Date, CCYYMMDD.
+constexpr std::size_t kTextStart = 7;
+constexpr std::size_t kDateEnd = 90;
+
+}  // namespace
+
+std::size_t sauce_split(const std::uint8_t* data, std::size_t size, Sauce& out) {
+  out.present = false;
+  out.comment_lines = 0;
+  if (size < SAUCE_RECORD_SIZE) return size;
+  const std::uint8_t* rec = data + size - SAUCE_RECORD_SIZE;
+  if (std::memcmp(rec, kRecordId, sizeof kRecordId - 1) != 0) return size;
+  out.present = true;
+  std::memcpy(out.record, rec, SAUCE_RECORD_SIZE);
+  std::size_t before = size - SAUCE_RECORD_SIZE;
+
+  const int lines = rec[SAUCE_COMMENTS_AT];
+  const std::size_t block = SAUCE_COMMENT_ID_SIZE + static_cast<std::size_t>(lines) * SAUCE_COMMENT_SIZE;
+  if (lines > 0 && before >= block &&
+      std::memcmp(data + before - block, kCommentId, SAUCE_COMMENT_ID_SIZE) == 0) {
+    out.comment_lines = lines;
+    std::memcpy(out.comments, data + before - block + SAUCE_COMMENT_ID_SIZE, block - SAUCE_COMMENT_ID_SIZE);
+    before -= block;
+  }
+  if (before > 0 && data[before - 1] == kSub) --before;
+  return before;
+}
+
+std::vector<std::uint8_t> sauce_bytes(const Sauce& s, std::uint32_t file_size) {
+  std::vector<std::uint8_t> out;
+  if (!s.present) return out;
+  if (s.comment_lines > 0) {
+    out.insert(out.end(), kCommentId, kCommentId + SAUCE_COMMENT_ID_SIZE);
+    out.insert(out.end(), s.comments, s.comments + s.comment_lines * SAUCE_COMMENT_SIZE);
+  }
+  const std::size_t at = out.size();
+  out.insert(out.end(), s.record, s.record + SAUCE_RECORD_SIZE);
+  for (int i = 0; i < 4; ++i) out[at + SAUCE_FILE_SIZE_AT + i] = static_cast<std::uint8_t>(file_size >> (8 * i));
+  out[at + SAUCE_COMMENTS_AT] = static_cast<std::uint8_t>(s.comment_lines);
+  return out;
+}
+
+void sauce_make(Sauce& s) {
+  s.present = true;
+  s.comment_lines = 0;
+  std::memset(s.record, 0, SAUCE_RECORD_SIZE);
+  std::memcpy(s.record, kRecordId, sizeof kRecordId - 1);
+  std::memset(s.record + kTextStart, ' ', kDateEnd - kTextStart);
+  s.record[SAUCE_DATA_TYPE_AT] = 1;  // character
+  s.record[SAUCE_FILE_TYPE_AT] = 1;  // ANSi
+  s.record[SAUCE_TINFO1_AT] = 80;
+}
+
+bool sauce_ice(const Sauce& s) { return s.present && (s.record[SAUCE_FLAGS_AT] & SAUCE_FLAG_ICE) != 0; }
+
+void sauce_set_ice(Sauce& s, bool on) {
+  if (!s.present) return;
+  if (on)
+    s.record[SAUCE_FLAGS_AT] |= SAUCE_FLAG_ICE;
+  else
+    s.record[SAUCE_FLAGS_AT] &= static_cast<std::uint8_t>(~SAUCE_FLAG_ICE);
+}
