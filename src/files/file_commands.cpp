@@ -1,7 +1,6 @@
 #include "files/file_commands.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +20,7 @@
 #include "files/binary_formats.h"
 #include "pc/cp437.h"
 #include "pc/frontend.h"
-#include "pc/headless/headless.h"
+#include "pc/signals.h"
 #include "platform/console.h"
 #include "tools/undo.h"
 #include "ui/dialog.h"
@@ -118,22 +117,10 @@ void run_shell(bool scripted) {
 
   // Like system(): the editor ignores the terminal's interrupt keys while
   // the shell has them.
-  struct sigaction ignore {}, old_int {}, old_quit {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &old_int);
-  sigaction(SIGQUIT, &ignore, &old_quit);
-
+  pc::begin_child();
   const pid_t pid = fork();
   if (pid == 0) {
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(SIGINT, &dfl, nullptr);
-    sigaction(SIGQUIT, &dfl, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    pc::signals_in_child();
     if (scripted) {
       const int fd = open("/dev/null", O_RDONLY);
       if (fd >= 0 && fd != 0) {
@@ -152,8 +139,7 @@ void run_shell(bool scripted) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGQUIT, &old_quit, nullptr);
+  pc::end_child();
 }
 
 }  // namespace
@@ -199,16 +185,11 @@ void load_binary_command() { load_with(load_binary); }
 
 void shell_command() {
   pc::FrontEnd* fe = pc::front_end();
-  const bool scripted = dynamic_cast<pc::HeadlessFrontEnd*>(fe) != nullptr;
-  // Without a terminal there is nowhere to run the shell. A front end that
-  // does not use the terminal itself (the window) leaves it to the shell
-  // when the editor was started from one and holds it in the foreground; in
-  // the background the shell would be stopped at its first read and the
-  // editor wait for ever.
-  const bool terminal =
-      fe && (fe->has_terminal() || (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0 &&
-                                    tcgetpgrp(STDIN_FILENO) == getpgrp()));
-  if (!scripted && !terminal) return;
+  // Without a terminal there is nowhere to run the shell; a scripted run
+  // gives it input that ends at once.
+  const pc::FrontEnd::ChildTerminal where = fe ? fe->child_terminal() : pc::FrontEnd::ChildTerminal::none;
+  if (where == pc::FrontEnd::ChildTerminal::none) return;
+  const bool scripted = where == pc::FrontEnd::ChildTerminal::no_input;
 
   mouse_call(MOUSE_HIDE);
   set_video_mode(3);
