@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ice_colours.h"
 #include "core/palette_rows.h"
 #include "core/state.h"
 #include "core/text_entry.h"
@@ -51,7 +52,7 @@ void put_cell(std::int16_t ch, std::int16_t attr, std::int16_t col, std::int16_t
 bool cell_is_visible(int col, int canvas_row) {
   const std::uint8_t* c = canvas_cell(col, canvas_row);
   int f = c[1] & 0x0F;
-  int b = (c[1] >> 4) & 0x07;
+  int b = shown_background(c[1]);
   if (f == 0 && b == 0) return false;
   if ((c[0] == 0x20 || c[0] == 0x00 || c[0] == 0xFF) && b == 0) return false;
   if (c[0] == 0xDB && f == 0) return false;
@@ -84,6 +85,7 @@ void redraw_screen() {
   std::snprintf(name, sizeof name, "%12.12s", shown);
   write_text(ATTR_MENU_BAR, name, 67, 0);
   draw_scroll_bar();
+  draw_ice_indicator();
   if (was_shown) mouse_call(MOUSE_SHOW);
   show_position(1);
   draw_mode_indicator();

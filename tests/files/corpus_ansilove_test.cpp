@@ -6,7 +6,6 @@
 // ansilove's cell pixel for pixel, so that a blank and a full block in the
 // background colour, say, count as the same.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/files_fixture.h"
+#include "support/ansilove.h"
 #include "support/corpus.h"
 
 namespace {
@@ -28,29 +28,7 @@ namespace fs = std::filesystem;
 constexpr int kCellW = 8, kCellH = 16;  // ansilove's 80x25 font, 8 pixels wide
 constexpr int kRows = CANVAS_ROWS;
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> rgb;  // 0xRRGGBB per pixel
-  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-};
-
-bool read_png(const std::string& path, Picture& pic) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> buf(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, buf.data(), 0, nullptr)) return false;
-  pic.width = static_cast<int>(image.width);
-  pic.height = static_cast<int>(image.height);
-  pic.rgb.resize(static_cast<std::size_t>(pic.width) * pic.height);
-  for (std::size_t i = 0; i < pic.rgb.size(); ++i)
-    pic.rgb[i] = (std::uint32_t{buf[3 * i]} << 16) | (std::uint32_t{buf[3 * i + 1]} << 8) | buf[3 * i + 2];
-  return true;
-}
-
-bool have_ansilove() { return std::system("command -v ansilove >/dev/null 2>&1") == 0; }
+using Picture = test::Image;
 
 // ansilove's colours and glyphs, learnt from a picture it draws.
 struct Oracle {
@@ -83,9 +61,10 @@ std::string calibration_file() {
 
 bool learn(const std::string& dir, Oracle& o) {
   test::write_file(dir + "/calibration.ans", calibration_file());
-  std::string cmd = "ansilove -q -o '" + dir + "/calibration.png' '" + dir + "/calibration.ans' >/dev/null 2>&1";
   Picture pic;
-  if (std::system(cmd.c_str()) != 0 || !read_png(dir + "/calibration.png", pic)) return false;
+  if (!test::ansilove(dir + "/calibration.ans", dir + "/calibration.png") ||
+      !test::read_png(dir + "/calibration.png", pic))
+    return false;
   for (int k = 0; k < 16; ++k) o.colour[k] = pic.at(k * kCellW + kCellW / 2, kCellH / 2);
   for (int b = 0; b < 256; ++b) {
     o.known[b] = !is_control(b);
@@ -105,7 +84,7 @@ bool learn(const std::string& dir, Oracle& o) {
 void snap_to_palette(const Oracle& o, Picture& pic) {
   auto part = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
   std::map<std::uint32_t, std::uint32_t> nearest;
-  for (std::uint32_t& px : pic.rgb) {
+  for (std::uint32_t& px : pic.pixels) {
     auto it = nearest.find(px);
     if (it == nearest.end()) {
       std::uint32_t best = o.colour[0];
@@ -191,7 +170,7 @@ using CorpusAsAnsilove = test::FilesTest;
 TEST_F(CorpusAsAnsilove, EveryFileShowsTheCellsAnsiloveDraws) {
   std::vector<fs::path> files = test::corpus_files();
   if (files.empty()) GTEST_SKIP() << "no corpus at " << test::corpus_dir();
-  if (!have_ansilove()) GTEST_SKIP() << "ansilove is not installed (Debian: ansilove)";
+  if (!test::have_ansilove()) GTEST_SKIP() << "ansilove is not installed (Debian: ansilove)";
   Oracle oracle;
   ASSERT_TRUE(learn(dir, oracle)) << "ansilove could not draw the calibration picture";
   ASSERT_NE(oracle.colour[0], oracle.colour[15]);
@@ -213,7 +192,7 @@ TEST_F(CorpusAsAnsilove, EveryFileShowsTheCellsAnsiloveDraws) {
   for (const fs::path& f : files) {
     const std::string name = f.filename().string();
     Picture pic;
-    ASSERT_TRUE(read_png(dir + "/" + name + ".png", pic)) << name << ": ansilove drew nothing";
+    ASSERT_TRUE(test::read_png(dir + "/" + name + ".png", pic)) << name << ": ansilove drew nothing";
     snap_to_palette(oracle, pic);
     core::reset_all_state();
     set_file_name(f.c_str());
