@@ -18,9 +18,9 @@ void render_cell(const Machine& m, int col, int row, BlinkPhase phase, std::uint
   const std::uint8_t ch = m.text[i];
   const std::uint8_t attr = m.text[i + 1];
   const std::uint32_t fg = text_colour(attr & 0x0F);
-  const std::uint32_t bg = text_colour((attr >> 4) & 0x07);
+  const std::uint32_t bg = text_colour(text_background(m, attr));
   // Blinking hides the foreground in the off half of the cycle.
-  const std::uint32_t shown_fg = ((attr & 0x80) && !phase.text_on) ? bg : fg;
+  const std::uint32_t shown_fg = (text_blinks(m, attr) && !phase.text_on) ? bg : fg;
   const bool cursor_here = phase.cursor_on && cursor_on_screen(m) && m.cursor_col == col &&
                            m.cursor_row == row;
   const std::uint8_t* glyph = m.font + ch * CELL_H;

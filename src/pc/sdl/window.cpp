@@ -31,7 +31,7 @@ SDL_Window* win(void* w) { return static_cast<SDL_Window*>(w); }
 
 bool any_blinking(const Machine& m) {
   for (int i = 1; i < TEXT_BYTES; i += 2)
-    if (m.text[i] & 0x80) return true;
+    if (text_blinks(m, m.text[i])) return true;
   return false;
 }
 
@@ -228,7 +228,7 @@ std::int64_t WindowFrontEnd::blink_deadline(const Machine& m, std::int64_t now) 
 }
 
 bool WindowFrontEnd::changed(const Machine& m, BlinkPhase ph) const {
-  if (full_ || m.video_mode != shown_mode_) return true;
+  if (full_ || m.video_mode != shown_mode_ || m.blink_enabled != shown_blink_enabled_) return true;
   if (m.video_mode == 0x13)
     return std::memcmp(m.palette, shown_palette_, PALETTE_BYTES) != 0 ||
            std::memcmp(m.framebuffer, shown_fb_, GFX_BYTES) != 0;
@@ -249,7 +249,8 @@ void WindowFrontEnd::present(const Machine& m, BlinkPhase ph, std::int64_t now) 
   SDL_Surface* s = api_->GetWindowSurface(win(window_));
   if (!s) return;
   const Layout l = layout_for(s->w, s->h);
-  bool full = full_ || m.video_mode != shown_mode_ || l.scale != layout_.scale ||
+  bool full = full_ || m.video_mode != shown_mode_ || m.blink_enabled != shown_blink_enabled_ ||
+              l.scale != layout_.scale ||
               l.x != layout_.x || l.y != layout_.y;
   layout_ = l;
 
@@ -286,7 +287,7 @@ void WindowFrontEnd::present(const Machine& m, BlinkPhase ph, std::int64_t now) 
         const bool at_new = m.cursor_col == col && m.cursor_row == row;
         const bool at_old = shown_cursor_col_ == col && shown_cursor_row_ == row;
         const bool dirty_cell = m.text[i] != shown_text_[i] || m.text[i + 1] != shown_text_[i + 1] ||
-                                glyph_changed[m.text[i]] || (blink_flip && (m.text[i + 1] & 0x80)) ||
+                                glyph_changed[m.text[i]] || (blink_flip && text_blinks(m, m.text[i + 1])) ||
                                 ((cursor_moved || cursor_flip) && (at_new || at_old));
         if (!dirty_cell) continue;
         render_cell(m, col, row, ph, base_);
@@ -346,6 +347,7 @@ void WindowFrontEnd::present(const Machine& m, BlinkPhase ph, std::int64_t now) 
 
   full_ = false;
   shown_mode_ = m.video_mode;
+  shown_blink_enabled_ = m.blink_enabled;
   shown_phase_ = ph;
   shown_cursor_col_ = m.cursor_col;
   shown_cursor_row_ = m.cursor_row;

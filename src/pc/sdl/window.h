@@ -99,6 +99,7 @@ class WindowFrontEnd : public FrontEnd {
 
   // What the window shows.
   std::uint8_t shown_mode_ = 0;
+  bool shown_blink_enabled_ = true;
   BlinkPhase shown_phase_;
   int shown_cursor_col_ = 0;
   int shown_cursor_row_ = 25;
