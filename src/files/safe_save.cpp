@@ -23,6 +23,7 @@ struct Save {
   bool in_place;   // a device written directly, no rename
   bool exclusive;
   bool replacing;  // a regular file of the target's name existed at begin
+  std::size_t total;  // bytes put
   int fd;
   int error;       // the first errno of a failure
   std::size_t used;
@@ -160,7 +161,12 @@ bool has_control_char(const char* name) {
 
 }  // namespace
 
-bool begin(const char* path, bool exclusive) {
+namespace {
+
+enum class Mode { follow_links, exclusive, regular_only };
+
+bool begin_save(const char* path, Mode mode) {
+  const bool exclusive = mode == Mode::exclusive;
   if (save.open) abort();
   save.open = true;
   save.failed = false;
@@ -170,13 +176,14 @@ bool begin(const char* path, bool exclusive) {
   save.fd = -1;
   save.error = 0;
   save.used = 0;
+  save.total = 0;
   save.temp[0] = '\0';
   if (path[0] == '\0') {
     fail(ENOENT);
     return false;
   }
-  if (exclusive) {
-    // A new file: a link of that name counts as taken, it is not followed.
+  if (mode != Mode::follow_links) {
+    // A link of that name is never followed.
     if (std::strlen(path) >= PATH_MAX) {
       fail(ENAMETOOLONG);
       return false;
@@ -187,9 +194,13 @@ bool begin(const char* path, bool exclusive) {
     return false;
   }
   struct stat st;
-  if ((exclusive ? ::lstat(save.target, &st) : ::stat(save.target, &st)) == 0) {
+  if ((mode == Mode::follow_links ? ::stat(save.target, &st) : ::lstat(save.target, &st)) == 0) {
     if (exclusive) {  // anything of that name, a link or a directory too
       fail(EEXIST);
+      return false;
+    }
+    if (mode == Mode::regular_only && !S_ISREG(st.st_mode)) {
+      fail(S_ISLNK(st.st_mode) ? ELOOP : EEXIST);
       return false;
     }
     if (S_ISDIR(st.st_mode)) {
@@ -243,9 +254,20 @@ bool begin(const char* path, bool exclusive) {
   return true;
 }
 
+}  // namespace
+
+bool begin(const char* path, bool exclusive) {
+  return begin_save(path, exclusive ? Mode::exclusive : Mode::follow_links);
+}
+
+bool begin_regular(const char* path) { return begin_save(path, Mode::regular_only); }
+
+std::size_t size() { return save.total; }
+
 void put(std::uint8_t b) {
   if (save.used == kBufferSize) flush_buffer();
   save.buffer[save.used++] = b;
+  ++save.total;
 }
 
 void put(const void* data, std::size_t n) {
@@ -256,6 +278,7 @@ void put(const void* data, std::size_t n) {
     if (k > n) k = n;
     std::memcpy(save.buffer + save.used, p, k);
     save.used += k;
+    save.total += k;
     p += k;
     n -= k;
   }

@@ -18,6 +18,11 @@ namespace safe_save {
 // EEXIST) when anything of that name exists, a link included, instead of
 // replacing it. A failure here shows at commit; put may be called anyway.
 bool begin(const char* path, bool exclusive = false);
+// Starts a save that replaces only a regular file of that name and never
+// follows a link: anything else of that name (a link, a pipe, a directory,
+// a device) fails the save (errno ELOOP for a link, EEXIST otherwise) and
+// stays as it is. For batches over files that others may have planted.
+bool begin_regular(const char* path);
 void put(std::uint8_t b);
 void put(const void* data, std::size_t n);
 // Writes out what is buffered, flushes it to the disk and puts the file in
@@ -25,5 +30,7 @@ void put(const void* data, std::size_t n);
 bool commit();
 // Drops the save: the new file is removed, the old one untouched.
 void abort();
+// The number of bytes put into the last save begun.
+std::size_t size();
 
 }  // namespace safe_save
