@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ice_colours.h"
 #include "core/palette_rows.h"
 #include "core/state.h"
 #include "core/text_entry.h"
@@ -74,6 +75,7 @@ void redraw_screen() {
   std::snprintf(name, sizeof name, "%12.12s", shown);
   write_text(ATTR_MENU_BAR, name, 67, 0);
   draw_scroll_bar();
+  draw_ice_indicator();
   if (was_shown) mouse_call(MOUSE_SHOW);
   show_position(1);
   draw_mode_indicator();

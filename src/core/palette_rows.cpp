@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/state.h"
 #include "platform/console.h"
 #include "tools/block_engine.h"
@@ -67,10 +68,17 @@ void draw_picker_grid(std::uint8_t current) {
 
 void colour_click(int button, int col) {
   const int k = col / 5;
+  // With iCE colours bit 7 is part of the background: a left press keeps it
+  // and a right press on colours 8-15 sets it. Otherwise it is the blink
+  // bit, which either press clears.
+  const int background_bits = ice_colours_on() ? 0xF0 : 0x70;
+  const int background_colours = ice_colours_on() ? 0x0F : 0x07;
   if (button == 1)
-    canvas.current_attr = static_cast<std::uint8_t>((canvas.current_attr & 0x70) | (k & 0x0F));
+    canvas.current_attr =
+        static_cast<std::uint8_t>((canvas.current_attr & background_bits) | (k & 0x0F));
   else if (button == 2)
-    canvas.current_attr = static_cast<std::uint8_t>((canvas.current_attr & 0x0F) | ((k & 7) << 4));
+    canvas.current_attr = static_cast<std::uint8_t>((canvas.current_attr & 0x0F) |
+                                                    ((k & background_colours) << 4));
   draw_palette_row();
 }
 

@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/main_loop.h"
 #include "core/state.h"
 #include "platform/console.h"
 #include "tools/select.h"
+#include "tools/undo.h"
 
 TextEntry text_entry;
 // Typed by F1 to F10: shades, blocks, halves, a square and a dot.
@@ -26,6 +28,9 @@ constexpr std::uint8_t SCAN_UP = 0x48;
 constexpr std::uint8_t SCAN_LEFT = 0x4B;
 constexpr std::uint8_t SCAN_RIGHT = 0x4D;
 constexpr std::uint8_t SCAN_DOWN = 0x50;
+// Undo and Redo from the keyboard; neither key types anything.
+constexpr std::uint16_t KEY_CTRL_Z = 0x2C1A;
+constexpr std::uint16_t KEY_ALT_Z = 0x2C00;
 
 // Control codes that an .ANS file cannot hold as characters: its reader takes
 // them as tab, line ends, the end of the file and the start of a sequence, so
@@ -47,6 +52,16 @@ void type_key() {
   const std::uint16_t k = read_key();
   const std::uint8_t s = static_cast<std::uint8_t>(k >> 8);
   const std::uint8_t c = static_cast<std::uint8_t>(k & 0xFF);
+  // Before write_through is set: these repaint the screen.
+  if (k == KEY_TOGGLE_ICE) {  // a display setting: the picture stays as it is
+    toggle_ice_command();
+    return;
+  }
+  if (k == KEY_CTRL_Z || k == KEY_ALT_Z) {
+    if (k == KEY_CTRL_Z) undo_command();
+    else redo_command();
+    return;
+  }
   mouse_call(MOUSE_HIDE);
   canvas.write_through = 1;
   // The scan code decides first: these keys never type their character.

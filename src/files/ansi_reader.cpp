@@ -21,6 +21,7 @@ AnsiReaderState ansi_reader;
 static void reset_ansi_reader() {
   std::memset(&ansi_reader, 0, sizeof ansi_reader);
   ansi_reader.ansi_attr = 0x0F;
+  ansi_reader.ice_sequence = -1;
 }
 ZEB_REGISTER_RESET(reset_ansi_reader);
 
@@ -31,6 +32,8 @@ constexpr int kMaxParamText = 10;
 constexpr int kMaxValue = 32767;   // larger values act like this one
 constexpr std::int16_t kMaxRow = 32767;
 constexpr std::size_t kChunk = 65536;
+constexpr std::uint8_t kEsc = 0x1B, kBel = 0x07, kLf = 0x0A, kCr = 0x0D;
+constexpr int kIceMode = 33;  // ESC[?33h: bit 7 of a cell is a bright background
 
 std::uint8_t read_buffer[kChunk];
 std::uint8_t tail_buffer[SAUCE_MAX_TAIL];
@@ -109,6 +112,15 @@ void next_row() {
   if (st.ansi_row < kMaxRow) ++st.ansi_row;
 }
 
+// The byte classes of a control sequence (ECMA-48): ESC [, parameter
+// bytes, intermediate bytes, one final byte.
+bool is_parameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+bool is_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+// '<', '=', '>', '?': the sequence is private to some terminal.
+bool is_private(std::uint8_t b) { return b >= 0x3C && b <= 0x3F; }
+// What an OSC string may hold: text and the format effectors.
+bool in_command_string(std::uint8_t b) { return (b >= 0x08 && b <= 0x0D) || (b >= 0x20 && b <= 0x7E); }
+
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 int param_value(const std::uint8_t* text, int len) {
@@ -178,11 +190,43 @@ void follow_row() {
   refresh_now_and_then();
 }
 
+// ESC[?...h and ESC[?...l with 33 among their parameters switch the iCE
+// mode; the reader only notes the last one.
+static void note_private_mode(int len) {
+  const std::uint8_t final_byte = st.esc_buf[len - 1];
+  if (st.esc_buf[2] != '?' || (final_byte != 'h' && final_byte != 'l')) return;
+  for (int i = 3; i < len - 1; ++i)
+    if (st.esc_buf[i] != ';' && (st.esc_buf[i] < '0' || st.esc_buf[i] > '9')) return;
+  int value = 0;
+  bool digits = false;
+  for (int i = 3; i < len; ++i) {
+    const std::uint8_t b = st.esc_buf[i];
+    if (b >= '0' && b <= '9') {
+      value = std::min(value * 10 + (b - '0'), kMaxValue);
+      digits = true;
+      continue;
+    }
+    if (digits && value == kIceMode) st.ice_sequence = final_byte == 'h' ? 1 : 0;
+    value = 0;
+    digits = false;
+  }
+}
+
 void run_sequence() {
   const int len = st.esc_len;
   st.esc_len = 0;
-  if (len < 2 || st.esc_buf[1] != '[') return;
+  if (len < 3 || st.esc_buf[1] != '[') return;
   const std::uint8_t final_byte = st.esc_buf[len - 1];
+  // Only a sequence that ends in a final byte does anything; one cut short
+  // by a byte that cannot go on, by its length, or that holds a private or
+  // intermediate byte (another terminal's) is ignored. A byte that is no
+  // final byte never matches a case below.
+  for (int i = 2; i < len - 1; ++i) {
+    if (is_private(st.esc_buf[i]) || is_intermediate(st.esc_buf[i])) {
+      if (final_byte >= 0x40 && final_byte <= 0x7E) note_private_mode(len);
+      return;
+    }
+  }
 
   int params[kMaxParams];
   int count = 0;
@@ -255,16 +299,41 @@ void run_sequence() {
   }
 }
 
-void feed_byte(std::uint8_t b) {
-  if (st.esc_len > 0) {
-    st.esc_buf[st.esc_len++] = b;
-    bool goes_on = (b >= '0' && b <= '9') || b == '[' || b == ';';
-    if (goes_on && st.esc_buf[1] == '[' && st.esc_len <= ESC_BUF_SIZE - 1) return;
-    run_sequence();
+// One byte inside a sequence or an OSC string.
+static void feed_sequence_byte(std::uint8_t b) {
+  if (st.esc_len >= 2 && st.esc_buf[1] == ']') {
+    // An OSC string (a window title, say) is skipped to its BEL or ESC \;
+    // the ESC starts a sequence of its own, which the backslash ends.
+    if (b == kEsc) {
+      st.esc_len = 1;
+    } else if (b == kBel || !in_command_string(b)) {
+      st.esc_len = 0;
+    }
     return;
   }
+  if (st.esc_len == 1 && b == ']') {
+    st.esc_buf[st.esc_len++] = b;
+    return;
+  }
+  const std::uint8_t prev = st.esc_buf[st.esc_len - 1];
+  st.esc_buf[st.esc_len++] = b;
+  // After ESC [ come parameter bytes, then intermediate bytes, up to the
+  // final byte; any other byte ends the sequence too, and goes with it.
+  bool goes_on = st.esc_len == 2 ? b == '[' : is_intermediate(b) || (is_parameter(b) && !is_intermediate(prev));
+  if (goes_on && st.esc_buf[1] == '[' && st.esc_len <= ESC_BUF_SIZE - 1) return;
+  run_sequence();
+}
+
+void feed_byte(std::uint8_t b) {
+  if (st.esc_len > 0) {
+    feed_sequence_byte(b);
+    return;
+  }
+  const bool after_cr = st.after_cr;
+  // A sequence between CR and LF leaves them one line end.
+  if (b != kEsc) st.after_cr = b == kCr;
   switch (b) {
-    case 0x1B:
+    case kEsc:
       st.esc_buf[0] = b;
       st.esc_len = 1;
       break;
@@ -276,8 +345,15 @@ void feed_byte(std::uint8_t b) {
       }
       break;
     }
-    case 0x0A: st.ansi_col = 0; break;
-    case 0x0D:
+    case kLf:
+      // A line end of Unix files: as CR LF would.
+      if (!after_cr) {
+        next_row();
+        follow_row();
+      }
+      st.ansi_col = 0;
+      break;
+    case kCr:
       next_row();
       follow_row();
       break;
@@ -306,6 +382,8 @@ bool read_ansi() {
   st.saved_col = st.saved_row = 0;
   st.ansi_col = st.ansi_row = 0;
   st.esc_len = 0;
+  st.after_cr = false;
+  st.ice_sequence = -1;
   st.rows_cut = false;
   clear_canvas(0x0F);
   redraw_screen();

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/main_loop.h"
 #include "core/state.h"
 #include "files/ansi_reader.h"
@@ -22,6 +23,7 @@
 #include "pc/frontend.h"
 #include "pc/headless/headless.h"
 #include "platform/console.h"
+#include "tools/undo.h"
 #include "ui/dialog.h"
 #include "ui/file_picker.h"
 
@@ -70,6 +72,7 @@ void report_rows_cut(const char* name) {
 // it the old name comes back and the user is told.
 void load_chosen(bool (*reader)(), const char* old_name) {
   if (reader()) {
+    clear_undo_history();  // the old picture's rows must not come back over the new one
     if (reader == read_ansi) report_rows_cut(canvas.file_name);
     return;
   }
@@ -157,7 +160,9 @@ void run_shell(bool scripted) {
 
 void new_command() {
   if (!confirm(" Are you sure you wish to clear the current ANSI?")) return;
+  set_ice_colours(false);
   reset_picture();
+  clear_undo_history();
 }
 
 void load_command() { load_with(read_ansi); }

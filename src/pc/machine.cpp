@@ -32,6 +32,7 @@ static void forget_shown_screen();
 void reset() {
   std::memset(&machine, 0, sizeof machine);
   machine.video_mode = 0x03;
+  machine.blink_enabled = true;
   clear_text();
   std::memcpy(machine.font, font_8x16, FONT_BYTES);
   default_palette(machine.palette);
@@ -42,6 +43,7 @@ void reset() {
 
 void bios_set_mode(std::uint8_t mode) {
   machine.video_mode = mode;
+  machine.blink_enabled = true;  // a mode set reprograms the attribute controller
   std::memcpy(machine.font, font_8x16, FONT_BYTES);
   default_palette(machine.palette);
   if (mode == 0x13) {
@@ -57,6 +59,8 @@ void bios_set_cursor(int col, int row) {
   machine.cursor_col = col;
   machine.cursor_row = row;
 }
+
+void bios_set_blink(bool enabled) { machine.blink_enabled = enabled; }
 
 void bios_load_glyphs(const std::uint8_t* glyphs, int count, int first_code) {
   for (int i = 0; i < count; ++i) {
@@ -90,6 +94,7 @@ void wait_retrace() {}
 // waits.
 static struct {
   std::uint8_t mode;
+  bool blink_enabled;
   int cursor_col, cursor_row;
   std::uint8_t text[TEXT_BYTES];
   std::uint8_t font[FONT_BYTES];
@@ -105,7 +110,8 @@ static void forget_shown_screen() {
 // True when what the user sees differs from g_shown, which then takes it on.
 static bool screen_changed() {
   bool changed = g_shown.mode != machine.video_mode || g_shown.cursor_col != machine.cursor_col ||
-                 g_shown.cursor_row != machine.cursor_row;
+                 g_shown.cursor_row != machine.cursor_row ||
+                 g_shown.blink_enabled != machine.blink_enabled;
   if (machine.video_mode == 0x13) {
     changed = changed || std::memcmp(g_shown.framebuffer, machine.framebuffer, GFX_BYTES) != 0 ||
               std::memcmp(g_shown.palette, machine.palette, PALETTE_BYTES) != 0;
@@ -122,6 +128,7 @@ static bool screen_changed() {
     }
   }
   g_shown.mode = machine.video_mode;
+  g_shown.blink_enabled = machine.blink_enabled;
   g_shown.cursor_col = machine.cursor_col;
   g_shown.cursor_row = machine.cursor_row;
   return changed;

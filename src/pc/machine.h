@@ -28,6 +28,10 @@ struct Machine {
   std::uint8_t video_mode;             // 0x03 or 0x13
   std::uint8_t framebuffer[GFX_BYTES]; // mode 13h: one palette index per pixel
   std::uint8_t palette[PALETTE_BYTES]; // DAC: r, g, b, 0-63 each
+  // Attribute controller: bit 7 of a text attribute blinks the cell (true,
+  // as after every mode set) or selects the bright half of the background
+  // colours (false).
+  bool blink_enabled;
 
   // BIOS keyboard buffer (ring of key words).
   std::uint16_t key_buffer[KEY_BUFFER_WORDS];
@@ -66,6 +70,9 @@ void bios_set_mode(std::uint8_t mode);                // function 00h
 void bios_set_cursor(int col, int row);               // function 02h
 void bios_load_glyphs(const std::uint8_t* glyphs, int count, int first_code);  // 1110h
 void bios_put_pixel(int x, int y, std::uint8_t colour);  // function 0Ch in mode 13h
+// Function 10h, subfunction 03h (AX = 1003h): BL = 1 lets bit 7 blink, 0
+// makes it the bright bit of the background.
+void bios_set_blink(bool enabled);
 void dac_set(int index, std::uint8_t r, std::uint8_t g, std::uint8_t b);      // ports 3C8h/3C9h
 void wait_retrace();                                  // port 3DAh; never blocks here
 
@@ -75,6 +82,15 @@ void default_palette(std::uint8_t out[PALETTE_BYTES]);
 // The 16 text colours of the standard EGA/VGA palette, as 6-bit DAC values
 // (red, green, blue).
 extern const std::uint8_t ega_palette[16][3];
+
+// How a text attribute shows under the attribute controller's setting: the
+// background colour (0-15) and whether the cell blinks.
+inline int text_background(const Machine& m, std::uint8_t attr) {
+  return m.blink_enabled ? (attr >> 4) & 0x07 : attr >> 4;
+}
+inline bool text_blinks(const Machine& m, std::uint8_t attr) {
+  return m.blink_enabled && (attr & 0x80) != 0;
+}
 
 // ---- input queries: every one of these may hand control to the front end ----
 // Each also acts on a pending end request from a signal (pc/end_request.h).

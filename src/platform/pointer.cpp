@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/state.h"
 #include "pc/font.h"
 #include "pc/machine.h"
@@ -85,8 +86,10 @@ void draw_pointer(int code) {
         c = pointer_shape.screen_copy[c_row * 160 + c_col * 2];
         a = pointer_shape.screen_copy[c_row * 160 + c_col * 2 + 1];
       }
-      if (((a >> 4) & 0x07) == (a & 0x0F)) {
-        a = static_cast<std::uint8_t>((a & 0xF0) | 0x0F);
+      // The arrow is drawn in the foreground: on a cell of one colour it
+      // takes white (black on a bright white iCE background).
+      if (shown_background(a) == (a & 0x0F)) {
+        a = static_cast<std::uint8_t>((a & 0xF0) | (shown_background(a) == 0x0F ? 0x00 : 0x0F));
         c = 32;
       }
       int piece = dc + 2 * dr;

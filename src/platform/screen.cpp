@@ -1,9 +1,15 @@
 #include "platform/screen.h"
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "pc/machine.h"
 
-void set_video_mode(std::uint8_t mode) { pc::bios_set_mode(mode); }
+// A mode set turns blinking back on; the text screen keeps the editor's
+// choice of iCE colours.
+void set_video_mode(std::uint8_t mode) {
+  pc::bios_set_mode(mode);
+  apply_ice_colours();
+}
 
 void set_cursor(std::int16_t col, std::int16_t row) { pc::bios_set_cursor(col, row); }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/state.h"
 #include "tools/fill.h"
 
@@ -104,7 +105,8 @@ void build_block_lookup() {
 
 void split_cell(std::uint8_t ch, std::uint8_t attr) {
   std::uint8_t f = attr & 0x0F;
-  std::uint8_t b = (attr & 0x70) >> 4;
+  // The blink bit plays no part, unless iCE colours make it a bright background.
+  std::uint8_t b = static_cast<std::uint8_t>(shown_background(attr));
   for (Quad& q : engine.split_quads) q = {b, 0};
   for (const BlockGlyph& g : engine.block_glyphs) {
     if (g.ch != ch) continue;
@@ -154,7 +156,7 @@ void render_cell(std::int16_t col, std::int16_t row) {
   }
   // Fill with a light brush paints with the brush's background colour.
   if (engine.draw_mode == 4 && brush_char() != 0xDB && brush_char() != 0xB2) {
-    p = (attr_now & 0x70) >> 4;
+    p = static_cast<std::uint8_t>(shown_background(attr_now));
     for (Quad& q : engine.held_quads)
       if (q.pen == 1 && q.colour == (attr_now & 0x0F)) q.colour = p;
   }
@@ -174,14 +176,17 @@ void render_cell(std::int16_t col, std::int16_t row) {
       best = counts[colour];
       other = colour;
     }
-  // A dark pen becomes the background, a bright one the foreground.
+  // A dark pen becomes the background, a bright one the foreground. The
+  // other colour then goes to the background: reduced to its dark
+  // counterpart, unless iCE colours let the background be bright too.
   std::uint8_t attr;
   int column;
   if (p < 8) {
     attr = static_cast<std::uint8_t>(p * 16 + other);
     column = 0;
   } else {
-    attr = static_cast<std::uint8_t>(p + (other & 7) * 16);
+    const int background = ice_colours_on() ? other : other & 7;
+    attr = static_cast<std::uint8_t>(p + background * 16);
     column = 1;
   }
   int pattern = 0;
@@ -212,7 +217,7 @@ void render_partial_cell() {
 
 bool merge_visible(std::uint8_t ch, std::uint8_t attr) {
   int f = attr & 0x0F;
-  int b = (attr & 0x70) >> 4;
+  int b = shown_background(attr);
   if (f == 0 && b == 0) return false;
   if ((ch == 0x20 || ch == 0x00 || ch == 0xFF) && b == 0) return false;
   if (ch == 0xDB && f == 0) return false;
@@ -221,7 +226,7 @@ bool merge_visible(std::uint8_t ch, std::uint8_t attr) {
 
 bool must_write_whole(std::uint8_t ch, std::uint8_t attr) {
   int f = attr & 0x0F;
-  int b = (attr & 0x70) >> 4;
+  int b = shown_background(attr);
   int t = engine.transparent_colour;
   if (f != t && b != t) return true;
   if (ch == 0xDB && f != t) return true;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "files/ansi_reader.h"
 #include "files/files_fixture.h"
@@ -89,11 +91,12 @@ TEST_F(AnsiReader, CharactersAndControls) {
     std::string data;
     std::function<void()> check;
   } cases[] = {
-      {"CR LF is a new line; lone LF returns, lone CR goes down", "ab\r\ncd\ne\rf",
+      {"CR LF is a new line, a lone LF too; a lone CR goes down", "ab\r\ncd\ne\rf",
        [] {
          EXPECT_EQ(row_text(0, 0, 2), "ab");
-         EXPECT_EQ(row_text(1, 0, 2), "ed");
-         EXPECT_EQ(ch_at(1, 2), 'f');
+         EXPECT_EQ(row_text(1, 0, 2), "cd");
+         EXPECT_EQ(row_text(2, 0, 2), "e ");
+         EXPECT_EQ(ch_at(1, 3), 'f');
        }},
       {"TAB writes blanks in the colour and has no tab stops", "\x1b[44mab\tc",
        [] {
@@ -125,8 +128,8 @@ TEST_F(AnsiReader, CharactersAndControls) {
        [] { EXPECT_EQ(row_text(0, 0, 3), "a  "); }},
       {"ESC not followed by [ consumes both bytes", "a\x1bQb\x1b\x1b" "c",
        [] { EXPECT_EQ(row_text(0, 0, 4), "abc "); }},
-      {"ESC[?7h ends at ?; 7 and h are drawn", "\x1b[?7h",
-       [] { EXPECT_EQ(row_text(0, 0, 2), "7h"); }},
+      {"ESC[?7h is read to its final byte and ignored", "\x1b[?7h",
+       [] { EXPECT_EQ(row_text(0, 0, 2), "  "); }},
       {"a sequence ends at its 74th parameter byte", "\x1b[" + std::string(73, '1') + "5Zq",
        [] {
          EXPECT_EQ(ch_at(0, 0), 'Z');
@@ -180,6 +183,102 @@ TEST_F(AnsiReader, CharactersAndControls) {
     c.check();
     EXPECT_EQ(canvas.view_top, 0);
   }
+}
+
+// Files from Unix and from today's editors end their lines with LF alone.
+TEST_F(AnsiReader, LineEnds) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::vector<std::string> rows;  // columns 0-3 of rows 0, 1, ...
+  } cases[] = {
+      {"LF alone", "ab\ncd\n\ne", {"ab  ", "cd  ", "    ", "e   "}},
+      {"CR LF", "ab\r\ncd\r\n\r\ne", {"ab  ", "cd  ", "    ", "e   "}},
+      {"a lone CR goes down and keeps the column", "ab\rc", {"ab  ", "  c "}},
+      {"CR CR LF: two rows down", "a\r\r\nb", {"a   ", "    ", "b   "}},
+      {"LF CR: the LF goes down, then the CR", "a\n\rb", {"a   ", "    ", "b   "}},
+      {"a sequence between CR and LF keeps them one line end", "a\r\x1b[0m\nb", {"a   ", "b   "}},
+      {"a character between CR and LF", "a\rx\nb", {"a   ", " x  ", "b   "}},
+      {"80 characters then LF leave an empty row", std::string(80, 'x') + "\nb", {"xxxx", "    ", "b   "}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_TRUE(load(c.data)) << c.what;
+    for (std::size_t r = 0; r < c.rows.size(); ++r)
+      EXPECT_EQ(row_text(static_cast<int>(r), 0, 4), c.rows[r]) << c.what << ", row " << r;
+  }
+}
+
+// Sequences of other terminals are read to their final byte, as ECMA-48
+// frames them, and ignored; OSC strings are skipped.
+TEST_F(AnsiReader, ForeignSequencesAreSkippedWhole) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::string row0;      // columns 0-5
+    std::uint8_t attr0;    // of column 0
+  } cases[] = {
+      {"private mode ?", "\x1b[?7hx", "x     ", 0x0F},
+      {"private mode, two parameters", "\x1b[?1000;1006hx", "x     ", 0x0F},
+      {"private =", "\x1b[=0hx", "x     ", 0x0F},
+      {"private >", "\x1b[>0hx", "x     ", 0x0F},
+      {"private <", "\x1b[<1;2mx", "x     ", 0x0F},
+      {"private SGR changes nothing", "\x1b[?31mx", "x     ", 0x0F},
+      {"intermediate byte: font selection", "ab\x1b[0;0 Dx", "abx   ", 0x0F},
+      {"intermediate byte before m", "\x1b[31 mx", "x     ", 0x0F},
+      {"parameter byte after an intermediate ends it", "\x1b[1 ;2mx", "2mx   ", 0x0F},
+      {"a control byte ends a private sequence", "\x1b[?7\x01x", "x     ", 0x0F},
+      {"the second [ is a final byte", "\x1b[[5mx", "5mx   ", 0x0F},
+      {"colon is a parameter byte", "\x1b[31:2mx", "x     ", 0x0C},
+      {"OSC to BEL", "\x1b]0;a title\x07x", "x     ", 0x0F},
+      {"OSC to ESC backslash", "\x1b]0;a title\x1b\\x", "x     ", 0x0F},
+      {"OSC with CR LF inside", "\x1b]2;a\r\nb\x07x", "x     ", 0x0F},
+      {"an ESC in OSC starts a sequence", "\x1b]0;t\x1b[31mx", "x     ", 0x0C},
+      {"a byte above 7Eh ends OSC", "\x1b]0;t\xb0x", "x     ", 0x0F},
+      {"the known sequences still work", "\x1b[1;31mr\x1b[0m\x1b[2Cz", "r  z  ", 0x0C},
+      {"longest private sequence: the final byte is the 76th",
+       "\x1b[?" + std::string(72, '1') + "hx", "x     ", 0x0F},
+      {"too long a private sequence ends at its 74th parameter byte",
+       "\x1b[?" + std::string(73, '1') + "hx", "hx    ", 0x0F},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_TRUE(load(c.data)) << c.what;
+    EXPECT_EQ(row_text(0, 0, 6), c.row0) << c.what;
+    EXPECT_EQ(attr_at(0, 0), c.attr0) << c.what;
+    EXPECT_EQ(ansi_reader.esc_len, 0) << c.what;
+  }
+}
+
+TEST_F(AnsiReader, IceSequenceIsNoted) {
+  struct Case {
+    std::string data;
+    int ice;
+  } cases[] = {
+      {"x", -1},
+      {"\x1b[?33h", 1},
+      {"\x1b[?33l", 0},
+      {"\x1b[?33hab\x1b[?33l", 0},
+      {"\x1b[?33l\x1b[?33h", 1},
+      {"\x1b[?7;33h", 1},
+      {"\x1b[?33;7l", 0},
+      {"\x1b[?333h", -1},
+      {"\x1b[?3h", -1},
+      {"\x1b[33h", -1},
+      {"\x1b[=33h", -1},
+      {"\x1b[?33m", -1},
+      {"\x1b[?33 h", -1},
+      {"\x1b[?33\x01h", -1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_TRUE(load(c.data));
+    EXPECT_EQ(ansi_reader.ice_sequence, c.ice) << shown(c.data);
+  }
+  // Each load starts afresh.
+  ASSERT_TRUE(load("\x1b[?33h"));
+  ASSERT_TRUE(load("x"));
+  EXPECT_EQ(ansi_reader.ice_sequence, -1);
 }
 
 TEST_F(AnsiReader, AfterClearInAScrolledViewRowZeroIsNotStored) {

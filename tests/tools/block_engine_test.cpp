@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/state.h"
 #include "pc/machine.h"
 #include "tools/block_engine.h"
@@ -286,3 +287,79 @@ TEST_F(Engine, PixelsOffTheEditRowsAreDropped) {
 }
 
 }  // namespace
+
+// The same strokes with iCE colours off and on: bit 7 of the target is a
+// bright background only when on, and a bright other colour then stays
+// bright as the background instead of turning dark.
+TEST_F(Engine, IceColoursRenderCases) {
+  struct Case {
+    const char* what;
+    int mode;
+    std::uint8_t brush, pen_attr, target_ch, target_attr;
+    std::vector<int> quads;
+    std::uint8_t ch_off, attr_off, ch_on, attr_on;
+  } cases[] = {
+      {"bright pen over bright white keeps both", 0, 0, 0x0C, 0xDB, 0x0F, {UL}, 0xDF, 0x7C, 0xDF, 0xFC},
+      {"bright pen over bright background", 0, 0, 0x0E, 0x20, 0x90, {UL}, 0xDF, 0x1E, 0xDF, 0x9E},
+      {"two bright halves", 0, 0, 0x0B, 0xDC, 0x0D, {UL, UR}, 0xDF, 0x5B, 0xDF, 0xDB},
+      {"pen equal to the bright background is absorbed", 0, 0, 0x09, 0x20, 0x90, {UL}, 0xDF, 0x19, 0xDB, 0x09},
+      {"dark pen keeps the bright colour as foreground", 0, 0, 0x01, 0x20, 0xC0, {UL}, 0xDC, 0x14, 0xDC, 0x1C},
+      {"dark other colour stays dark", 0, 0, 0x0C, 0xDB, 0x02, {UL}, 0xDF, 0x2C, 0xDF, 0x2C},
+      {"every quadrant painted: other is black", 0, 0, 0x0A, 0x20, 0xE0, {UL, UR, LL, LR}, 0xDB, 0x0A, 0xDB, 0x0A},
+      {"mode 4 writes the bright background whole", 4, 0xB1, 0xCE, 0xDF, 0x14, {UL}, 0xB1, 0xCE, 0xB1, 0xCE},
+  };
+  for (const Case& c : cases)
+    for (bool on : {false, true}) {
+      SetUp();
+      ice.on = on;
+      mode(c.mode, c.brush);
+      canvas.current_attr = c.pen_attr;
+      put_target(c.target_ch, c.target_attr);
+      paint(c.quads);
+      EXPECT_EQ(cell_ch(), on ? c.ch_on : c.ch_off) << c.what << (on ? " (iCE)" : "");
+      EXPECT_EQ(cell_attr(), on ? c.attr_on : c.attr_off) << c.what << (on ? " (iCE)" : "");
+    }
+}
+
+// Splitting and the merge tests count bit 7 as the background's bright bit
+// with iCE colours on, and ignore it otherwise.
+TEST_F(Engine, IceColoursSplitAndMergeTests) {
+  struct Case {
+    std::uint8_t ch, attr;
+    std::uint8_t background_off, background_on;  // split colour of an upper quadrant
+    bool visible_off, visible_on, whole_off, whole_on;
+  } cases[] = {
+      {0x20, 0x80, 0, 8, false, true, false, false},    // dark grey blank: one colour besides black
+      {0xDC, 0x9E, 1, 9, true, true, true, true},
+      {'A', 0x8F, 0, 8, true, true, false, true},       // a letter on dark grey
+      {0xDB, 0x80, 0, 0, false, false, false, false},   // black full block: black either way
+      {0x20, 0x07, 0, 0, false, false, false, false},
+  };
+  for (const Case& c : cases)
+    for (bool on : {false, true}) {
+      ice.on = on;
+      engine.transparent_colour = 0;
+      split_cell(c.ch, c.attr);
+      EXPECT_EQ(engine.split_quads[UL].colour, on ? c.background_on : c.background_off)
+          << std::hex << int(c.ch) << " " << int(c.attr) << " " << on;
+      EXPECT_EQ(merge_visible(c.ch, c.attr), on ? c.visible_on : c.visible_off)
+          << std::hex << int(c.ch) << " " << int(c.attr) << " " << on;
+      EXPECT_EQ(must_write_whole(c.ch, c.attr), on ? c.whole_on : c.whole_off)
+          << std::hex << int(c.ch) << " " << int(c.attr) << " " << on;
+    }
+}
+
+// Impose (black transparent) of a letter on dark grey: blinking, it leaves
+// nothing; with iCE colours the dark grey cell is written whole.
+TEST_F(Engine, IceColoursMergeOfADarkGreyCell) {
+  for (bool on : {false, true}) {
+    SetUp();
+    ice.on = on;
+    put_target(0x20, 0x10);
+    canvas.write_through = 1;
+    merge_cell('A', 0x8F, COL, ROW);
+    canvas.write_through = 0;
+    EXPECT_EQ(cell_ch(), on ? 'A' : 0x20) << on;
+    EXPECT_EQ(cell_attr(), on ? 0x8F : 0x10) << on;
+  }
+}

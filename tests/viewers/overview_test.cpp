@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "pc/machine.h"
 #include "support/run.h"
 #include "viewers/harness.h"
@@ -116,6 +117,31 @@ TEST(Overview, KnownPictureMapsCellsAndBlendsColours) {
   EXPECT_EQ(test::screen_char(3, 1), 0xDF);
   EXPECT_EQ(test::screen_attr(3, 1), 0x1E);
   EXPECT_EQ(test::screen_text(67, 0, 12), "untitled.ans");
+}
+
+// With iCE colours on, the editor shows bit 7 as the background's bright
+// bit, as the overview always does: two bright colours in a cell show, and
+// the editor's text screen has blinking off again after the view.
+TEST(Overview, IceColoursShowBrightBackgrounds) {
+  std::string dir = test::temp_dir();
+  viewers_test::Hooks hooks;
+  hooks.after_start = [] {
+    set_ice_colours(true);
+    set_cell(0, 0, 0xDC, 0xC9);  // bright blue lower half on bright red
+    set_cell(1, 0, 0xB1, 0xF0);  // medium shade: half black, half bright white
+    set_cell(2, 0, 0x20, 0x80);  // dark grey blank
+    vga_view_command();
+  };
+  ASSERT_EQ(viewers_test::run_script(view_script(dir + "/v.bin"), hooks), 0);
+  Snap s{test::read_file(dir + "/v.bin")};
+  ASSERT_EQ(s.bytes.size(), 64000u + 768u);
+  EXPECT_EQ(s.rgb(0, 0), (Rgb{63, 21, 21}));
+  EXPECT_EQ(s.rgb(0, 1), (Rgb{21, 21, 63}));
+  EXPECT_EQ(s.rgb(1, 0), (Rgb{31, 31, 31}));
+  EXPECT_EQ(s.rgb(2, 0), (Rgb{21, 21, 21}));
+  EXPECT_EQ(s.rgb(2, 1), (Rgb{21, 21, 21}));
+  EXPECT_EQ(pc::machine.video_mode, 0x03);
+  EXPECT_FALSE(pc::machine.blink_enabled);
 }
 
 TEST(Overview, EmptyPictureIsBlack) {

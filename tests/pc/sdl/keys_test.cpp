@@ -32,6 +32,8 @@ TEST(WindowKeys, KeyWordsFromKeysAndText) {
       {SDL_SCANCODE_A, KMOD_CAPS, "A", 0x1E41},
       {SDL_SCANCODE_A, KMOD_LCTRL, nullptr, 0x1E01},
       {SDL_SCANCODE_A, KMOD_LALT, "a", 0x1E00},
+      {SDL_SCANCODE_Z, KMOD_LCTRL, nullptr, 0x2C1A},  // Undo
+      {SDL_SCANCODE_Z, KMOD_LALT, "z", 0x2C00},       // Redo
       {SDL_SCANCODE_1, KMOD_LSHIFT, "!", 0x0221},
       {SDL_SCANCODE_SEMICOLON, 0, "\xC3\xB6", 0x2794},  // a German layout's o-umlaut
       {SDL_SCANCODE_Q, KMOD_RALT, "@", 0x1040},          // AltGr+Q on a German layout

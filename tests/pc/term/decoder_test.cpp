@@ -82,6 +82,7 @@ const KeyCase kKeys[] = {
     {"\x1b[Z", 0x0F00, 0x0F, false},     // Shift+Tab
     // Alt as an ESC prefix.
     {"\x1bx", 0x2D00, 0x2D, false},
+    {"\x1bz", 0x2C00, 0x2C, false},  // Alt+Z: Redo
     {"\x1b" "F", 0x2100, 0x21, false},
     {"\x1b\r", 0x1C00, 0x1C, false},
     // UTF-8 text in code page 437.
@@ -92,6 +93,8 @@ const KeyCase kKeys[] = {
     {"\x1b[97;2u", 0x1E41, 0x1E, false},
     {"\x1b[97:65;2u", 0x1E41, 0x1E, false},
     {"\x1b[97;5u", 0x1E01, 0x1E, false},
+    {"\x1b[122;5u", 0x2C1A, 0x2C, false},  // Ctrl+Z: Undo
+    {"\x1b[122;3u", 0x2C00, 0x2C, false},  // Alt+Z: Redo
     {"\x1b[27u", 0x011B, 0x01, false},
     {"\x1b[9u", 0x0F09, 0x0F, false},
     {"\x1b[13u", 0x1C0D, 0x1C, false},

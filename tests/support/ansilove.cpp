@@ -1,0 +1,81 @@
+#include "support/ansilove.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+#include "support/tmux.h"
+
+namespace test {
+
+namespace {
+
+bool decode(png_image& img, Image& out, std::string* error) {
+  img.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) {
+    if (error) *error = img.message;
+    png_image_free(&img);
+    return false;
+  }
+  out.width = static_cast<int>(img.width);
+  out.height = static_cast<int>(img.height);
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  for (std::size_t i = 0; i < out.pixels.size(); ++i)
+    out.pixels[i] = (std::uint32_t{rgb[i * 3]} << 16) | (std::uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
+  return true;
+}
+
+}  // namespace
+
+bool read_png(const std::string& path, Image& out, std::string* error) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) {
+    if (error) *error = img.message;
+    return false;
+  }
+  return decode(img, out, error);
+}
+
+bool decode_png(const std::vector<std::uint8_t>& bytes, Image& out, std::string* error) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) {
+    if (error) *error = img.message;
+    return false;
+  }
+  return decode(img, out, error);
+}
+
+bool have_ansilove() {
+  int st = -1;
+  run_command("ansilove -v >/dev/null 2>&1", &st);
+  return st == 0;
+}
+
+bool ansilove(const std::string& in, const std::string& out, const std::string& options) {
+  std::remove(out.c_str());
+  int st = -1;
+  run_command("ansilove -q " + options + " -o " + shell_quote(out) + " " + shell_quote(in) + " >/dev/null 2>&1", &st);
+  FILE* f = std::fopen(out.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return st == 0;
+}
+
+std::string first_cell_difference(const Image& a, const Image& b, int cols) {
+  const int h = a.height < b.height ? a.height : b.height;
+  const int w = cols * 8;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w && x < a.width && x < b.width; ++x)
+      if (a.at(x, y) != b.at(x, y)) {
+        char buf[120];
+        std::snprintf(buf, sizeof buf, "column %d row %d (pixel %d,%d: %06x against %06x)", x / 8, y / 16, x, y,
+                      a.at(x, y), b.at(x, y));
+        return buf;
+      }
+  return "";
+}
+
+}  // namespace test
