@@ -20,6 +20,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/safe_save.h"
+#include "files/save_temps.h"
 #include "ui/dialog.h"
 #include "ui/file_picker.h"
 
@@ -243,6 +244,8 @@ std::string optimiser_total() {
   return "---------------------------------------------------------\r\n" + std::string(buf);
 }
 
+void optimiser_tidy_directory() { save_temps::remove_stale("."); }
+
 long optimiser_not_written() { return optimiser.not_written; }
 
 namespace {
@@ -285,6 +288,7 @@ bool optimize_directory() {
   safe_save::put(log.data(), log.size());
   const bool log_ok = safe_save::commit();
   const int err = errno;
+  optimiser_tidy_directory();
   set_file_name(OPTIMISER_LOG);
   if (log_ok) {
     read_ansi();

@@ -54,6 +54,9 @@ void optimiser_start(const std::vector<OptimiserInput>& inputs);
 // (for the first input of each output name only: a second input with the
 // same output is not written). Returns its log line, line end included.
 std::string optimise_file(const OptimiserInput& in);
+// Removes what saves killed midway left in the current directory: once per
+// directory of a batch, after its last file.
+void optimiser_tidy_directory();
 // The rule and the total line that end the log.
 std::string optimiser_total();
 // The inputs of this batch that got no output.

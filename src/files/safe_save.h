@@ -5,7 +5,11 @@
 // leaves the old file as it was. A replaced file keeps its permission bits;
 // a name that is a symbolic link is saved to the link's target. A name that
 // is a character device (/dev/null, a terminal) is written in place. A file
-// that we may not write is not replaced either.
+// that we may not write is not replaced either. The new file gets the old
+// one's extended attributes, its ACL among them. A file with several hard
+// links is written over in place (after a complete copy is on the disk
+// beside it), so that all its names show the new picture. A save removes
+// what saves killed midway left in its directory (save_temps.h).
 //
 // One save is open at a time: begin, put..., commit (or abort).
 #pragma once
@@ -18,10 +22,13 @@ namespace safe_save {
 // EEXIST) when anything of that name exists, a link included, instead of
 // replacing it. A failure here shows at commit; put may be called anyway.
 bool begin(const char* path, bool exclusive = false);
-// Starts a save that replaces only a regular file of that name and never
-// follows a link: anything else of that name (a link, a pipe, a directory,
+// Starts a save for a batch over files that others may have planted: it
+// replaces only a regular file of that name, by a rename (even one with
+// other hard links, whose other names keep the old bytes), and never
+// follows a link. Anything else of that name (a link, a pipe, a directory,
 // a device) fails the save (errno ELOOP for a link, EEXIST otherwise) and
-// stays as it is. For batches over files that others may have planted.
+// stays as it is. The batch removes what killed saves left behind
+// (save_temps::remove_stale) once per directory, not after every file.
 bool begin_regular(const char* path);
 void put(std::uint8_t b);
 void put(const void* data, std::size_t n);
@@ -32,5 +39,10 @@ bool commit();
 void abort();
 // The number of bytes put into the last save begun.
 std::size_t size();
+
+// Called, when set, at each point of a save where the files on disk have
+// reached a new state, so that a test can end the process there and see
+// what a crash would leave.
+extern void (*step_hook)();
 
 }  // namespace safe_save

@@ -19,6 +19,8 @@ class HeadlessFrontEnd : public FrontEnd {
   explicit HeadlessFrontEnd(std::vector<script::Command> commands);
   void pump() override;
   void idle(const Machine&, std::int64_t) override {}
+  // A shell started from a script reads nothing and ends.
+  ChildTerminal child_terminal() const override { return ChildTerminal::no_input; }
 
  private:
   void execute(const script::Command& c);

@@ -24,6 +24,7 @@
 #include "pc/frontend_registry.h"
 #include "pc/keytable.h"
 #include "pc/machine.h"
+#include "pc/signals.h"
 #include "pc/term/decoder.h"
 #include "pc/term/renderer.h"
 #include "pc/term/sixel.h"
@@ -87,32 +88,6 @@ void restore_terminal() {
   ::tcsetattr(g_in_fd, TCSANOW, &g_saved_termios);
 }
 
-const int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-struct sigaction g_old_actions[sizeof kFatalSignals / sizeof kFatalSignals[0]];
-struct sigaction g_old_winch;
-
-void on_fatal_signal(int sig) {
-  int saved_errno = errno;
-  // SIGTERM and SIGHUP end the run through the program's end request (it
-  // saves the picture first, and the terminal comes back when the front end
-  // is closed); a second one while the first waits ends it at once.
-  if ((sig == SIGTERM || sig == SIGHUP) && end_requested() == 0) {
-    request_end(sig);
-    struct sigaction sa{};
-    sa.sa_handler = on_fatal_signal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
-    ::sigaction(sig, &sa, nullptr);
-    errno = saved_errno;
-    return;
-  }
-  restore_terminal();
-  // The action went back to the default (SA_RESETHAND): raised again, the
-  // signal does what it would have done without us once this returns.
-  ::raise(sig);
-  errno = saved_errno;
-}
-
 void on_winch(int) {
   int saved_errno = errno;
   g_winch = 1;
@@ -148,7 +123,7 @@ class TerminalFrontEnd final : public FrontEnd {
   void suspend() override;
   void resume() override;
   void set_title(const char* file_name) override;
-  bool has_terminal() const override { return true; }
+  ChildTerminal child_terminal() const override { return ChildTerminal::terminal; }
 
  private:
   struct Held {
@@ -249,17 +224,11 @@ bool TerminalFrontEnd::open(std::string& error) {
     std::atexit(at_exit_restore);
     exit_hook = true;
   }
-  struct sigaction sa{};
-  sa.sa_handler = on_fatal_signal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESETHAND;
-  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
-    ::sigaction(kFatalSignals[i], &sa, &g_old_actions[i]);
-  struct sigaction sw{};
-  sw.sa_handler = on_winch;
-  sigemptyset(&sw.sa_mask);
-  sw.sa_flags = 0;  // no SA_RESTART: a resize wakes poll()
-  ::sigaction(SIGWINCH, &sw, &g_old_winch);
+  // A signal that ends the process gives the terminal back first.
+  install_signal_handlers();
+  set_terminal_give_back(restore_terminal);
+  set_resize_handler(on_winch);
+  set_signal_wake_fd(g_wake_fd[1]);
 
   out_.reserve(1 << 16);
   inbuf_.reserve(4096);
@@ -299,9 +268,10 @@ void TerminalFrontEnd::close() {
   open_ = false;
   restore_terminal();
   g_kitty_pushed = 0;
-  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
-    ::sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
-  ::sigaction(SIGWINCH, &g_old_winch, nullptr);
+  set_signal_wake_fd(-1);
+  set_resize_handler(nullptr);
+  set_terminal_give_back(nullptr);
+  uninstall_signal_handlers();
   for (int& fd : g_wake_fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;

@@ -412,20 +412,12 @@ TEST_P(TermTmuxSignal, TerminalModesRestored) {
   EXPECT_EQ(pane.format(modes + " #{cursor_flag}"), "0 0 0 1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TermTmuxSignal, testing::Values(SIGTERM, SIGSEGV, SIGINT, SIGHUP, SIGQUIT, SIGABRT,
-                                                                SIGBUS, SIGFPE),
-                         [](const testing::TestParamInfo<int>& p) {
-                           switch (p.param) {
-                             case SIGTERM: return std::string("TERM");
-                             case SIGSEGV: return std::string("SEGV");
-                             case SIGINT: return std::string("INT");
-                             case SIGQUIT: return std::string("QUIT");
-                             case SIGABRT: return std::string("ABRT");
-                             case SIGBUS: return std::string("BUS");
-                             case SIGFPE: return std::string("FPE");
-                             default: return std::string("HUP");
-                           }
-                         });
+// Every signal whose default action ends the process.
+INSTANTIATE_TEST_SUITE_P(Signals, TermTmuxSignal,
+                         testing::Values(SIGTERM, SIGSEGV, SIGINT, SIGHUP, SIGQUIT, SIGABRT, SIGBUS, SIGFPE,
+                                         SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPWR, SIGPIPE, SIGXCPU,
+                                         SIGXFSZ, SIGILL, SIGTRAP, SIGSYS, SIGPROF, SIGIO, SIGSTKFLT),
+                         [](const testing::TestParamInfo<int>& p) { return std::string(sigabbrev_np(p.param)); });
 
 }  // namespace
 
