@@ -29,6 +29,13 @@ class HeadlessFrontEnd : public FrontEnd {
   long remaining_ = 0;
 };
 
+// A script is a readable regular file of at most this many bytes.
+constexpr long MAX_SCRIPT_BYTES = 64L << 20;
+
+// The text of a script file; on failure (not a readable regular file of at
+// most MAX_SCRIPT_BYTES) returns false and sets error to a line naming it.
+bool read_script_file(const std::string& path, std::string& text, std::string& error);
+
 // Reads and parses a script file; on failure returns null and sets error.
 std::unique_ptr<HeadlessFrontEnd> open_script(const std::string& path, std::string& error);
 
