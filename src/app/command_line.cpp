@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/render.h"
 #include "core/canvas.h"
 
 namespace app {
@@ -18,6 +19,13 @@ const char kUsage[] =
     "  --console=window    show the editor in a window (the default with a display)\n"
     "  --console=terminal  show the editor in this terminal (the default otherwise)\n"
     "  --play SCRIPT       run headless, with input from SCRIPT\n"
+    "  --render FILE OUT [FILE OUT]...\n"
+    "                      draw each FILE as the editor shows it into the PNG OUT\n"
+    "                      (- for standard output), 8 x 16 pixels a cell, 640 wide;\n"
+    "                      a .BIN FILE is read as Load from Binary reads it\n"
+    "  --render-dir DIR OUTDIR\n"
+    "                      the same for every .ANS and .BIN file of DIR, into\n"
+    "                      OUTDIR/NAME.png; exit status 1 if any file failed\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -40,7 +48,8 @@ constexpr int kGoOn = -1;
 enum class Value {
   none,          // --help
   joined,        // --console=X only
-  joined_or_next // --play=X or --play X
+  joined_or_next, // --play=X or --play X
+  rest            // --render A B ...: every later argument, into operands
 };
 
 struct Option {
@@ -75,12 +84,32 @@ int set_console(CommandLine& cl, const std::string& value) {
   return kGoOn;
 }
 
+int set_render(CommandLine& cl, const std::string&) {
+  if (cl.operands.empty() || cl.operands.size() % 2 != 0) {
+    std::fprintf(stderr, "zeb: --render needs pairs of FILE and OUT\n");
+    return 2;
+  }
+  cl.task = render_files;
+  return kGoOn;
+}
+
+int set_render_dir(CommandLine& cl, const std::string&) {
+  if (cl.operands.size() != 2) {
+    std::fprintf(stderr, "zeb: --render-dir needs DIR and OUTDIR\n");
+    return 2;
+  }
+  cl.task = render_directory;
+  return kGoOn;
+}
+
 // Every option; one that runs something other than the editor sets cl.task.
 const Option kOptions[] = {
     {"--help", Value::none, nullptr, show_help},
     {"--version", Value::none, nullptr, show_version},
     {"--play", Value::joined_or_next, "a script file", set_play},
     {"--console", Value::joined, "a console name", set_console},
+    {"--render", Value::rest, nullptr, set_render},
+    {"--render-dir", Value::rest, nullptr, set_render_dir},
 };
 
 // The option that argument a names, with its value when joined by '='.
@@ -92,7 +121,7 @@ const Option* find_option(const std::string& a, bool& joined, std::string& value
       joined = false;
       return &o;
     }
-    if (a.size() > n && a[n] == '=' && o.value != Value::none) {
+    if (a.size() > n && a[n] == '=' && o.value != Value::none && o.value != Value::rest) {
       joined = true;
       value = a.substr(n + 1);
       return &o;
@@ -115,6 +144,9 @@ int parse_command_line(int argc, char** argv, CommandLine& out) {
           return 2;
         }
         value = argv[++i];
+      } else if (o->value == Value::rest) {
+        out.operands.assign(argv + i + 1, argv + argc);
+        i = argc;
       }
       const int st = o->apply(out, value);
       if (st != kGoOn) return st;
