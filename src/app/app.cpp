@@ -50,8 +50,8 @@ int edit(const app::CommandLine& cl, const char* argv0) {
   }
   pc::set_front_end(nullptr);
   fe.reset();  // the terminal is the user's again before anything is printed
-  app::restore_end_signals();
   if (app::end_message()[0] != '\0') std::fputs(app::end_message(), stderr);
+  app::restore_end_signals();
   return status;
 }
 

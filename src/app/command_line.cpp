@@ -18,7 +18,8 @@ const char kUsage[] =
     "Options:\n"
     "  --console=window    show the editor in a window (the default with a display)\n"
     "  --console=terminal  show the editor in this terminal (the default otherwise)\n"
-    "  --play SCRIPT       run headless, with input from SCRIPT\n"
+    "  --play SCRIPT       run headless, with input from SCRIPT (a regular file,\n"
+    "                      at most 64 MB)\n"
     "  --render FILE OUT [FILE OUT]...\n"
     "                      draw each FILE as the editor shows it into the PNG OUT\n"
     "                      (- for standard output), 8 x 16 pixels a cell, 640 wide;\n"
@@ -40,7 +41,11 @@ const char kUsage[] =
     "  font FILE                           write the 4096 bytes of the font\n"
     "KEY is 0xSSCC (scan code, character), a name (Esc Enter Backspace Tab Space Up\n"
     "Down Left Right Home End PgUp PgDn Ins Del F1-F10 Ctrl Alt Shift) or one\n"
-    "printable character. The run ends when a query finds the script exhausted.\n";
+    "printable character. The run ends when a query finds the script exhausted.\n"
+    "\n"
+    "On SIGTERM or SIGHUP a picture with unsaved changes is written to a new\n"
+    "zeb-rescue-N.ans (in the current directory, else the home directory), named\n"
+    "on standard error; the exit status is 128 plus the signal's number.\n";
 
 constexpr int kGoOn = -1;
 

@@ -1,7 +1,5 @@
 #include "app/signals.h"
 
-#include <signal.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -9,27 +7,17 @@
 
 #include "files/rescue.h"
 #include "pc/end_request.h"
+#include "pc/signals.h"
 
 namespace app {
 namespace {
 
-// The handler only notes the signal; the next input query calls
+// The signal owner only notes the signal; the next input query calls
 // end_on_signal, which writes the rescue file and ends the run.
-const int kEndSignals[] = {SIGTERM, SIGHUP};
-struct sigaction g_old_actions[2];
 char g_end_message[PATH_MAX + 160];
 
-// A second signal while the first is being handled ends the process at once.
-void on_end_signal(int signo) {
-  if (pc::end_requested() != 0) {
-    ::signal(signo, SIG_DFL);
-    ::raise(signo);
-    return;
-  }
-  pc::request_end(signo);
-}
-
 [[noreturn]] void end_on_signal(int signo) {
+  pc::hold_end_signals();  // more of them wait until the rescue is written and named
   g_end_message[0] = '\0';
   if (picture_unstored()) {
     const char* path = write_rescue_file();
@@ -50,16 +38,12 @@ void install_end_signals() {
   g_end_message[0] = '\0';
   pc::clear_end_request();
   pc::set_end_hook(end_on_signal);
-  struct sigaction sa {};
-  sa.sa_handler = on_end_signal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a blocking wait returns, and the query sees the flag
-  for (int i = 0; i < 2; ++i) sigaction(kEndSignals[i], &sa, &g_old_actions[i]);
+  pc::install_signal_handlers();
 }
 
 void restore_end_signals() {
+  pc::uninstall_signal_handlers();
   pc::set_end_hook(nullptr);
-  for (int i = 0; i < 2; ++i) sigaction(kEndSignals[i], &g_old_actions[i], nullptr);
 }
 
 const char* end_message() { return g_end_message; }

@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/state.h"
 #include "files/ansi_writer.h"
 #include "files/file_read.h"
+#include "files/ice_sauce.h"
 #include "files/rescue.h"
 #include "files/sauce.h"
 #include "pc/frontend.h"
@@ -376,6 +378,7 @@ bool read_ansi() {
   int fd = open_regular_file(canvas.file_name, &remaining);
   if (fd < 0) return false;
   remaining = take_sauce(fd, remaining);
+  set_ice_colours(sauce_ice(picture_sauce));  // the record is known before the picture
 
   mouse_call(MOUSE_HIDE);
   canvas.view_top = 0;
@@ -414,6 +417,7 @@ bool read_ansi() {
   deferred.loading = false;
   st.esc_len = 0;
   canvas.view_top = 0;
+  set_ice_colours(loaded_file_wants_ice());
   blank_invisible();
   note_picture_stored();
   mouse_call(MOUSE_SHOW);

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ice_colours.h"
 #include "core/state.h"
 #include "files/safe_save.h"
 #include "files/rescue.h"
+#include "files/ice_sauce.h"
 #include "files/sauce.h"
 
 AnsiWriterState ansi_writer;
@@ -21,7 +23,10 @@ ZEB_REGISTER_RESET(reset_ansi_writer);
 namespace {
 
 inline int fg(std::uint8_t a) { return a & 0x0F; }
-inline int bg(std::uint8_t a) { return (a >> 4) & 0x07; }
+// The background a cell shows: with iCE colours bit 7 is its bright bit.
+inline int bg(std::uint8_t a) { return shown_background(a); }
+// The bits of an attribute that make its background.
+inline int bg_bits() { return ice_colours_on() ? 0xF0 : 0x70; }
 
 // Every byte of the picture goes out through these, which count it: the
 // SAUCE record states the length of the picture before its SUB.
@@ -93,8 +98,13 @@ void write_row_body(int r) {
   }
 }
 
+// Each row ends on a black background. With iCE colours bit 7 is part of
+// the background, and only a reset clears it.
 void write_line_end() {
-  if (bg(ansi_writer.out_attr) != 0) {
+  if (ice_colours_on() && (ansi_writer.out_attr & 0x80)) {
+    put_text("\x1b[0m");
+    ansi_writer.out_attr = 0x07;
+  } else if (bg(ansi_writer.out_attr) != 0) {
     put_text("\x1b[40m");
     ansi_writer.out_attr &= 0x8F;
   }
@@ -114,6 +124,7 @@ bool write_ansi_file(bool exclusive) {
   }
   emit_attr(0x07);
   safe_save::put(0x1A);
+  mark_ice_in_sauce(ansi_writer.last_row + 1);
   const std::vector<std::uint8_t> sauce = sauce_bytes(picture_sauce, ansi_writer.written);
   if (!sauce.empty()) safe_save::put(sauce.data(), sauce.size());
   bool ok = safe_save::commit();
@@ -197,7 +208,8 @@ void emit_attr(std::uint8_t a) {
 void optimise_rows(int count) {
   std::uint8_t p = 0x0F;
   for (int r = 0; r < count && r < CANVAS_ROWS; ++r) {
-    p &= 0x8F;
+    // The attribute in force after the line end (write_line_end).
+    p = (ice_colours_on() && (p & 0x80)) ? 0x07 : p & 0x8F;
     for (int c = 0; c < CANVAS_COLS; ++c) {
       std::uint8_t* cell = canvas_cell(c, r);
       std::uint8_t ch = cell[0];
@@ -205,7 +217,7 @@ void optimise_rows(int count) {
       if (fg(a) == bg(a)) ch = 0x20;
       if (is_blank(ch)) {
         if (bg(a) == bg(p)) a = p;
-        if (fg(a) != fg(p)) a = static_cast<std::uint8_t>((a & 0x70) | fg(p));
+        if (fg(a) != fg(p)) a = static_cast<std::uint8_t>((a & bg_bits()) | fg(p));
         if (bg(a) == fg(p)) {
           a = p;
           ch = 0xDB;

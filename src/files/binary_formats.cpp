@@ -16,13 +16,11 @@ namespace {
 
 enum class Format { Binary, Ascii };
 
-bool save_as(Format format) {
+bool save_to(Format format, const char* name) {
   blank_invisible();
-  static char kept_name[FILE_NAME_SIZE];
-  std::memcpy(kept_name, canvas.file_name, FILE_NAME_SIZE);
-  prompt_save_as();
-  find_row_ends();
-  safe_save::begin(canvas.file_name);
+  rewrite_as_saved();
+  find_row_ends();  // of the Canvas as rewritten
+  safe_save::begin(name);
   for (int r = 0; r <= ansi_writer.last_row; ++r) {
     if (format == Format::Binary) {
       safe_save::put(canvas_cell(0, r), CANVAS_ROW_BYTES);
@@ -36,14 +34,20 @@ bool save_as(Format format) {
   // the picture is held by no file.
   if (ok && format == Format::Binary) note_picture_stored();
   if (ok && format == Format::Ascii) forget_picture_stored();
-  set_file_name(kept_name);
   return ok;
+}
+
+bool prompt_and_save(Format format) {
+  char name[FILE_NAME_SIZE];
+  return !prompt_file_name(name) || save_to(format, name);
 }
 
 }  // namespace
 
-bool save_binary() { return save_as(Format::Binary); }
-bool save_ascii() { return save_as(Format::Ascii); }
+bool save_binary_to(const char* name) { return save_to(Format::Binary, name); }
+bool save_ascii_to(const char* name) { return save_to(Format::Ascii, name); }
+bool save_binary() { return prompt_and_save(Format::Binary); }
+bool save_ascii() { return prompt_and_save(Format::Ascii); }
 
 bool load_binary() {
   // Opened before the Canvas is cleared, so that a file that cannot be read

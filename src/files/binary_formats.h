@@ -1,6 +1,13 @@
 // The binary dump (rows of 160 bytes) and plain ASCII text.
 #pragma once
 
-bool save_binary();  // false when the file could not be written completely
+// The dump or the text of the Canvas, as the .ANS save leaves it (the Canvas
+// is rewritten the same way), written under name; file_name stays. False
+// when the file could not be written completely.
+bool save_binary_to(const char* name);
+bool save_ascii_to(const char* name);
+// The same after asking for the name with the Save As prompt. A prompt left
+// writes and changes nothing, and is no failure.
+bool save_binary();
 bool save_ascii();
 bool load_binary();  // false when the file could not be opened (nothing changes)

@@ -1,7 +1,6 @@
 #include "files/file_commands.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,9 +18,10 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/binary_formats.h"
+#include "files/rescue.h"
 #include "pc/cp437.h"
 #include "pc/frontend.h"
-#include "pc/headless/headless.h"
+#include "pc/signals.h"
 #include "platform/console.h"
 #include "tools/undo.h"
 #include "ui/dialog.h"
@@ -29,17 +29,8 @@
 
 namespace {
 
-struct FileCommands {
-  // Save to ASCII / Binary run the Save As prompt, whose save_command then
-  // only rewrites the Canvas; the command reports a failure.
-  bool format_save;
-  char saved_name[FILE_NAME_SIZE];  // the name save_command last wrote to
-};
-
-FileCommands commands;
-
-void reset_file_commands() { std::memset(&commands, 0, sizeof commands); }
-ZEB_REGISTER_RESET(reset_file_commands);
+// Asked before Load and Load from Binary when no file holds the picture.
+constexpr const char* kLoadQuestion = " Are you sure you wish to discard your unsaved changes?";
 
 // HEAD NAME TAIL in a message box, with a long name cut at the front so
 // that the line fits the screen.
@@ -84,6 +75,8 @@ void load_chosen(bool (*reader)(), const char* old_name) {
 }
 
 void load_with(bool (*reader)()) {
+  // Asked before the picker, as New asks: the picture is what a load replaces.
+  if (picture_unstored() && !confirm(kLoadQuestion)) return;
   char old_name[FILE_NAME_SIZE];
   std::snprintf(old_name, sizeof old_name, "%s", canvas.file_name);
   static char old_dir[PATH_MAX];
@@ -93,13 +86,13 @@ void load_with(bool (*reader)()) {
   load_chosen(reader, old_name);
 }
 
-void save_with(bool (*saver)()) {
-  commands.saved_name[0] = '\0';
-  commands.format_save = true;
-  const bool ok = saver();
-  commands.format_save = false;
+// Save to ASCII / Binary: the name typed, then the format written under it.
+void save_with(bool (*saver)(const char*)) {
+  char name[FILE_NAME_SIZE];
+  if (!prompt_file_name(name)) return;
+  const bool ok = saver(name);
   redraw_screen();
-  if (!ok) report_failure("save", commands.saved_name[0] ? commands.saved_name : canvas.file_name);
+  if (!ok) report_failure("save", name);
 }
 
 // The shell: the user's own, else the system's.
@@ -118,22 +111,10 @@ void run_shell(bool scripted) {
 
   // Like system(): the editor ignores the terminal's interrupt keys while
   // the shell has them.
-  struct sigaction ignore {}, old_int {}, old_quit {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &old_int);
-  sigaction(SIGQUIT, &ignore, &old_quit);
-
+  pc::begin_child();
   const pid_t pid = fork();
   if (pid == 0) {
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(SIGINT, &dfl, nullptr);
-    sigaction(SIGQUIT, &dfl, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    pc::signals_in_child();
     if (scripted) {
       const int fd = open("/dev/null", O_RDONLY);
       if (fd >= 0 && fd != 0) {
@@ -152,8 +133,7 @@ void run_shell(bool scripted) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGQUIT, &old_quit, nullptr);
+  pc::end_child();
 }
 
 }  // namespace
@@ -168,15 +148,17 @@ void new_command() {
 void load_command() { load_with(read_ansi); }
 
 void save_command() {
-  std::snprintf(commands.saved_name, sizeof commands.saved_name, "%s", canvas.file_name);
-  // The dump or text replaces the .ANS file at once: the Canvas is rewritten
-  // as the .ANS save would, but no file is written, so that a dump that fails
-  // leaves the old file as it was.
-  if (commands.format_save) {
-    rewrite_as_saved();
-    return;
-  }
   if (!write_ansi()) report_failure("save", canvas.file_name);
+}
+
+void save_as_command(const char* name) {
+  char old_name[FILE_NAME_SIZE];
+  std::snprintf(old_name, sizeof old_name, "%s", canvas.file_name);
+  set_file_name(name);
+  const bool ok = write_ansi();
+  if (!ok) set_file_name(old_name);  // the picture is still the old file's
+  redraw_screen();
+  if (!ok) report_failure("save", name);
 }
 
 void open_start_file(const char* name) {
@@ -191,24 +173,19 @@ void open_start_file(const char* name) {
   if (err != ENOENT || ::stat(name, &st) == 0) report_failure("load", name);
 }
 
-void save_ascii_command() { save_with(save_ascii); }
+void save_ascii_command() { save_with(save_ascii_to); }
 
-void save_binary_command() { save_with(save_binary); }
+void save_binary_command() { save_with(save_binary_to); }
 
 void load_binary_command() { load_with(load_binary); }
 
 void shell_command() {
   pc::FrontEnd* fe = pc::front_end();
-  const bool scripted = dynamic_cast<pc::HeadlessFrontEnd*>(fe) != nullptr;
-  // Without a terminal there is nowhere to run the shell. A front end that
-  // does not use the terminal itself (the window) leaves it to the shell
-  // when the editor was started from one and holds it in the foreground; in
-  // the background the shell would be stopped at its first read and the
-  // editor wait for ever.
-  const bool terminal =
-      fe && (fe->has_terminal() || (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0 &&
-                                    tcgetpgrp(STDIN_FILENO) == getpgrp()));
-  if (!scripted && !terminal) return;
+  // Without a terminal there is nowhere to run the shell; a scripted run
+  // gives it input that ends at once.
+  const pc::FrontEnd::ChildTerminal where = fe ? fe->child_terminal() : pc::FrontEnd::ChildTerminal::none;
+  if (where == pc::FrontEnd::ChildTerminal::none) return;
+  const bool scripted = where == pc::FrontEnd::ChildTerminal::no_input;
 
   mouse_call(MOUSE_HIDE);
   set_video_mode(3);

@@ -4,6 +4,9 @@
 void new_command();
 void load_command();
 void save_command();
+// Saves the picture as an ANSI file under name, which becomes its name; a
+// save that fails keeps the old name and says which name failed.
+void save_as_command(const char* name);
 void save_ascii_command();
 void save_binary_command();
 void load_binary_command();

@@ -5,12 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
+#include "files/file_attributes.h"
+#include "files/save_temps.h"
+
 namespace safe_save {
+
+void (*step_hook)() = nullptr;
 
 namespace {
 
@@ -23,15 +29,22 @@ struct Save {
   bool in_place;   // a device written directly, no rename
   bool exclusive;
   bool replacing;  // a regular file of the target's name existed at begin
-  int fd;
+  bool links;      // that file has more than one name: written over in place
+  int fd;          // the new file, open for reading too
   int error;       // the first errno of a failure
+  unsigned number; // N of the new file's name
   std::size_t used;
+  std::uint64_t written;
   char target[PATH_MAX];
   char temp[PATH_MAX];
   std::uint8_t buffer[kBufferSize];
 };
 
 Save save;
+
+void step() {
+  if (step_hook) step_hook();
+}
 
 void fail(int err) {
   if (!save.failed) save.error = err;
@@ -52,6 +65,7 @@ bool write_all(const std::uint8_t* p, std::size_t n) {
     }
     p += w;
     n -= static_cast<std::size_t>(w);
+    save.written += static_cast<std::uint64_t>(w);
   }
   return true;
 }
@@ -111,19 +125,15 @@ void directory_of(const char* target, char* out) {
 }
 
 bool open_temp() {
-  const char* slash = std::strrchr(save.target, '/');
-  std::size_t dir_len = slash ? static_cast<std::size_t>(slash - save.target) + 1 : 0;
-  const char* base = save.target + dir_len;
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    int n = std::snprintf(save.temp, sizeof save.temp, "%.*s.%s.%ld-%u.zeb-tmp",
-                          static_cast<int>(dir_len), save.target, base,
-                          static_cast<long>(::getpid()), counter++);
-    if (n < 0 || static_cast<std::size_t>(n) >= sizeof save.temp) {
+    save.number = counter++;
+    if (!save_temps::make_name(save.target, static_cast<long>(::getpid()), save.number, save_temps::Kind::Temp,
+                               save.temp, sizeof save.temp)) {
       errno = ENAMETOOLONG;
       return false;
     }
-    save.fd = ::open(save.temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    save.fd = ::open(save.temp, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (save.fd >= 0) return true;
     if (errno != EEXIST) return false;
   }
@@ -152,6 +162,79 @@ void sync_directory() {
   ::close(fd);
 }
 
+// pwrite of all n bytes at offset at.
+bool pwrite_all(int fd, const std::uint8_t* p, std::size_t n, off_t at) {
+  while (n > 0) {
+    ssize_t w = ::pwrite(fd, p, n, at);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      fail(w < 0 ? errno : EIO);
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+    at += w;
+  }
+  return true;
+}
+
+// A file with several names keeps them all: its bytes are written over in
+// place. The new file, complete and on the disk, is first kept beside it
+// under its copy name, so that a crash at any point leaves the old file or
+// that complete copy; the copy goes once the original is on the disk.
+void write_over_original() {
+  char copy[PATH_MAX];
+  if (!save_temps::make_name(save.target, static_cast<long>(::getpid()), save.number, save_temps::Kind::Copy, copy,
+                             sizeof copy)) {
+    fail(ENAMETOOLONG);
+    return;
+  }
+  if (::rename(save.temp, copy) != 0) {
+    fail(errno);
+    return;
+  }
+  std::strcpy(save.temp, copy);  // removed should the original stay untouched
+  sync_directory();
+  step();
+  const int out = ::open(save.target, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (out < 0) {
+    fail(errno);
+    return;
+  }
+  // The room first, so that a full disk stops the save before the original
+  // changes (where the file system cannot reserve, the write finds out).
+  const off_t size = static_cast<off_t>(save.written);
+  if (size > 0 && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && (errno == ENOSPC || errno == EDQUOT)) {
+    fail(errno);
+    ::close(out);
+    return;
+  }
+  for (off_t at = 0; at < size && !save.failed;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<off_t>(size - at, kBufferSize));
+    const ssize_t n = ::pread(save.fd, save.buffer, want, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      fail(n < 0 ? errno : EIO);
+      break;
+    }
+    if (pwrite_all(out, save.buffer, static_cast<std::size_t>(n), at)) at += n;
+    step();
+  }
+  if (!save.failed && ::ftruncate(out, size) != 0) fail(errno);
+  if (!save.failed && ::fsync(out) != 0) fail(errno);
+  if (::close(out) != 0) fail(errno);
+  // After a failure here the original may hold part of the new bytes: the
+  // copy stays, the only complete one.
+  if (save.failed) {
+    save.temp[0] = '\0';
+    return;
+  }
+  step();
+  ::unlink(copy);
+  save.temp[0] = '\0';
+  sync_directory();
+}
+
 bool has_control_char(const char* name) {
   for (const char* p = name; *p; ++p)
     if (static_cast<unsigned char>(*p) < 0x20) return true;
@@ -167,9 +250,11 @@ bool begin(const char* path, bool exclusive) {
   save.in_place = false;
   save.exclusive = exclusive;
   save.replacing = false;
+  save.links = false;
   save.fd = -1;
   save.error = 0;
   save.used = 0;
+  save.written = 0;
   save.temp[0] = '\0';
   if (path[0] == '\0') {
     fail(ENOENT);
@@ -215,6 +300,7 @@ bool begin(const char* path, bool exclusive) {
       return false;
     }
     save.replacing = true;
+    save.links = st.st_nlink > 1;
   } else if (errno != ENOENT) {
     fail(errno);
     return false;
@@ -238,6 +324,12 @@ bool begin(const char* path, bool exclusive) {
     if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
       if (::fchown(save.fd, st.st_uid, st.st_gid) == 0)
         (void)::fchmod(save.fd, st.st_mode & 07777);  // chown may drop set-id bits
+    }
+    // Its ACL and other extended attributes too: without its ACL a file
+    // could be open to more people than before.
+    if (!copy_extended_attributes(save.target, save.fd)) {
+      fail(errno);
+      return false;
     }
   }
   return true;
@@ -265,13 +357,15 @@ bool commit() {
   if (!save.open) return false;
   flush_buffer();
   if (!save.failed && !save.in_place && ::fsync(save.fd) != 0) fail(errno);
-  if (save.fd >= 0 && ::close(save.fd) != 0) fail(errno);
+  if (!save.failed && !save.in_place) step();  // complete beside the old file
+  if (!save.failed && save.links) write_over_original();
+  if (save.fd >= 0 && ::close(save.fd) != 0 && !save.links) fail(errno);
   save.fd = -1;
   if (save.in_place) {
     save.open = false;
     return !save.failed;
   }
-  if (!save.failed && !put_in_place()) fail(errno);
+  if (!save.failed && !save.links && !put_in_place()) fail(errno);
   if (save.failed) {
     if (save.temp[0] != '\0') ::unlink(save.temp);
     save.open = false;
@@ -279,6 +373,9 @@ bool commit() {
     return false;
   }
   sync_directory();
+  char dir[PATH_MAX];
+  directory_of(save.target, dir);
+  save_temps::remove_stale(dir);
   save.open = false;
   return true;
 }

@@ -5,7 +5,11 @@
 // leaves the old file as it was. A replaced file keeps its permission bits;
 // a name that is a symbolic link is saved to the link's target. A name that
 // is a character device (/dev/null, a terminal) is written in place. A file
-// that we may not write is not replaced either.
+// that we may not write is not replaced either. The new file gets the old
+// one's extended attributes, its ACL among them. A file with several hard
+// links is written over in place (after a complete copy is on the disk
+// beside it), so that all its names show the new picture. A save removes
+// what saves killed midway left in its directory (save_temps.h).
 //
 // One save is open at a time: begin, put..., commit (or abort).
 #pragma once
@@ -25,5 +29,10 @@ void put(const void* data, std::size_t n);
 bool commit();
 // Drops the save: the new file is removed, the old one untouched.
 void abort();
+
+// Called, when set, at each point of a save where the files on disk have
+// reached a new state, so that a test can end the process there and see
+// what a crash would leave.
+extern void (*step_hook)();
 
 }  // namespace safe_save

@@ -6,12 +6,12 @@
 // installed with set_end_hook. The hook saves what needs saving and ends the
 // run by throwing, so it does not return into the editor.
 //
-// zeb_main installs a handler that does exactly this for SIGTERM and SIGHUP
-// before it opens the front end. A front end that needs handlers of its own
-// for these signals (to put the terminal back, say) calls request_end from
-// them too, and leaves the exit to the program: the terminal is restored when
-// the front end is destroyed after the run. A front end's idle() must return
-// when a signal interrupts its wait (EINTR), so that the query sees the flag.
+// The signal owner (pc/signals.h) does exactly this for SIGTERM and SIGHUP
+// while a hook is set; a front end that learns of its own that the user has
+// gone (the window's display lost) calls request_end too. The terminal is
+// restored when the front end is destroyed after the run. A front end's
+// idle() must return when a signal interrupts its wait (EINTR), so that the
+// query sees the flag.
 #pragma once
 
 namespace pc {
@@ -22,6 +22,7 @@ void request_end(int signo) noexcept;  // safe in a signal handler
 int end_requested() noexcept;          // the signal number, 0 for none
 void clear_end_request() noexcept;
 void set_end_hook(EndHook hook);       // null: the request is only kept
+bool end_hook_set() noexcept;          // safe in a signal handler
 
 // Called by every input query: if an end was requested and a hook is set,
 // calls the hook (once: queries made while it runs pass). The request stays

@@ -45,8 +45,16 @@ class FrontEnd {
   // The current picture's file name, for a window title.
   virtual void set_title(const char* file_name) { (void)file_name; }
 
-  // True while the front end offers a real terminal for a child shell.
-  virtual bool has_terminal() const { return false; }
+  // Where a child process (the shell) can run. By default, on the terminal
+  // the program was started from while it holds it in the foreground (in
+  // the background the shell would be stopped at its first read and the
+  // editor wait for ever).
+  enum class ChildTerminal {
+    none,      // nowhere: no shell
+    terminal,  // a real terminal, handed over by suspend and taken back by resume
+    no_input   // no terminal, but input that ends at once (a scripted run)
+  };
+  virtual ChildTerminal child_terminal() const;
 };
 
 // The front end in use; null before one is opened (unit tests that do not

@@ -68,6 +68,12 @@ int confirm(const char* question) {
   return yes;
 }
 
+namespace {
+constexpr int SCAN_ESC = 0x01;
+constexpr int SCAN_BACKSPACE = 0x0E;
+constexpr int SCAN_ENTER = 0x1C;
+}  // namespace
+
 static void draw_prompt(const char* name, int pos) {
   fill_row(ATTR_DIALOG, 11);
   write_text(ATTR_DIALOG, "Save As: ", 0, 11);
@@ -75,7 +81,7 @@ static void draw_prompt(const char* name, int pos) {
   set_cursor(static_cast<std::int16_t>(9 + pos), 11);
 }
 
-void prompt_save_as() {
+bool prompt_file_name(char* host_name) {
   mouse_call(MOUSE_HIDE);
   // No key reaches the keyboard buffer in keyboard pointer mode; the prompt
   // needs them, so the mode is off while it runs and back on afterwards.
@@ -89,6 +95,7 @@ void prompt_save_as() {
   // byte, which ends the name there.
   char name[PROMPT_NAME_MAX + 1] = {};
   int pos = 0;
+  bool left = false;
   for (;;) {
     const std::uint16_t word = read_key();
     // read_key turned a Tab into keyboard pointer mode and gave 0; switch the
@@ -96,35 +103,44 @@ void prompt_save_as() {
     if (keyboard.key_pointer_mode) toggle_key_pointer();
     const int scan = word >> 8;
     const char ch = static_cast<char>(word & 0xFF);
-    if (scan == 0x0E) {
+    if (scan == SCAN_ESC) {
+      left = true;
+      break;
+    }
+    if (scan == SCAN_BACKSPACE) {
       if (pos > 0) {
         --pos;
         name[pos] = ' ';
       }
-    } else if (scan != 0x1C) {
+    } else if (scan != SCAN_ENTER) {
       name[pos] = ch;
       ++pos;
     }
     if (pos == PROMPT_NAME_MAX + 1) pos = PROMPT_NAME_MAX;
     name[pos] = '\0';
     draw_prompt(name, pos);
-    if (scan == 0x1C) break;
+    if (scan == SCAN_ENTER) break;
   }
   if (pointer_mode) toggle_key_pointer();
   // The prompt holds code page 437 characters, as the keys give them; host
   // names are UTF-8. ASCII (control bytes too) stays as typed.
-  char host_name[FILE_NAME_SIZE];
   std::size_t n = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
-    char utf8[4];
-    const int len = *p < 0x80 ? (utf8[0] = static_cast<char>(*p), 1) : pc::utf8_encode(pc::cp437_to_unicode(*p), utf8);
-    if (n + static_cast<std::size_t>(len) >= sizeof host_name) break;  // a whole character or none
-    std::memcpy(host_name + n, utf8, static_cast<std::size_t>(len));
-    n += static_cast<std::size_t>(len);
+  if (!left) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
+      char utf8[4];
+      const int len = *p < 0x80 ? (utf8[0] = static_cast<char>(*p), 1) : pc::utf8_encode(pc::cp437_to_unicode(*p), utf8);
+      if (n + static_cast<std::size_t>(len) >= FILE_NAME_SIZE) break;  // a whole character or none
+      std::memcpy(host_name + n, utf8, static_cast<std::size_t>(len));
+      n += static_cast<std::size_t>(len);
+    }
   }
   host_name[n] = '\0';
-  set_file_name(host_name);
   redraw_screen();
   mouse_call(MOUSE_SHOW);
-  save_command();
+  return n > 0;
+}
+
+void prompt_save_as() {
+  char name[FILE_NAME_SIZE];
+  if (prompt_file_name(name)) save_as_command(name);
 }

@@ -10,35 +10,16 @@
 
 #include "core/canvas.h"
 #include "files/file_commands.h"
+#include "files/file_flows.h"
 #include "ui/ui_script.h"
 
 using uitest::at;
 using uitest::choose;
 using uitest::click;
 using uitest::key;
+using namespace flows;
 
 namespace {
-
-constexpr int NEW = 1, LOAD = 2, SAVE = 3, SAVE_AS = 4, SAVE_ASCII = 5, SAVE_BINARY = 6, LOAD_BINARY = 7;
-
-std::string file_item(int row) { return "poll 10\n" + choose(6, 10, row); }
-
-// A name typed into the Save As prompt.
-std::string typed(const std::string& name) { return "type " + name + "\npoll 200\n" + key("Enter"); }
-
-// Where the picker shows `name` in the current directory: "." and "..",
-// then the visible names in order; the press on its cell.
-std::string pick(const std::string& name) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(".")) {
-    std::string n = e.path().filename().string();
-    if (n[0] != '.') names.push_back(n);
-  }
-  std::sort(names.begin(), names.end());
-  names.insert(names.begin(), {".", ".."});
-  const int i = static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()) % 80;
-  return click(3 + 15 * (i % 5) + 1, 4 + i / 5);
-}
 
 // A picture of `rows` rows of coloured text, as a binary dump.
 std::vector<std::uint8_t> picture(int rows) {
@@ -271,10 +252,11 @@ TEST(FileFlows, SaveAfterBrowsingElsewhereWritesTheSameFile) {
   test::write_file(w / "pic.ans", "top\r\n");
   test::write_file(w / "sub/pic.ans", "other\r\n");
   std::filesystem::create_symlink("nowhere", w / "sub/lost.ans");
-  const std::string into_sub = file_item(LOAD) + pick("sub");
+  // The typed T is held by no file: each Load asks first, and yes goes on.
+  const std::string into_sub = file_item(LOAD) + key("y") + pick("sub");
   const std::string browse[] = {
       into_sub + click(40, 22),  // into sub, then out without a choice
-      into_sub + click(40, 22) + file_item(LOAD) + click(40, 22),
+      into_sub + click(40, 22) + file_item(LOAD) + key("y") + click(40, 22),
       into_sub + click(3 + 15 * 2 + 1, 4) + key("Space"),  // sub/lost.ans cannot be loaded
   };
   for (const std::string& b : browse) {
@@ -298,8 +280,8 @@ TEST(FileFlows, SaveAsWithCodePage437CharacterGivesUtf8Name) {
   EXPECT_EQ(test::screen_text(67, 0, 12), "    gr\x81n.ans");
 }
 
-// Saves into a directory that does not exist fail with the message; the
-// format saves put the old name back.
+// Saves into a directory that does not exist fail with the message, and the
+// picture keeps its old name.
 TEST(FileFlows, SaveIntoMissingDirectory) {
   for (int item : {SAVE_AS, SAVE_BINARY, SAVE_ASCII}) {
     SCOPED_TRACE(item);
@@ -307,7 +289,7 @@ TEST(FileFlows, SaveIntoMissingDirectory) {
     ASSERT_EQ(test::play(file_item(item) + typed("nodir/x.ans") + at(40, 20)), 0);
     const std::string msg = " Error, could not save nodir/x.ans ";
     EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
-    EXPECT_STREQ(canvas.file_name, item == SAVE_AS ? "nodir/x.ans" : "untitled.ans");
+    EXPECT_STREQ(canvas.file_name, "untitled.ans");
     EXPECT_FALSE(std::filesystem::exists(w / "nodir"));
   }
 }

@@ -45,6 +45,22 @@ TEST_F(StartFile, EditedPictureIsSavedUnderItsName) {
   EXPECT_EQ(shown(bytes(path("pic.ans"))), shown("\x1b[0;1mZ\x1b[33mbc\r\n\x1b[0m\x1a"));
 }
 
+// The same with a SAUCE record after the picture, without a SUB before it:
+// the record is not drawn, and Save writes it back after the SUB with the
+// new picture's length.
+TEST_F(StartFile, SavedPictureKeepsItsSauceRecord) {
+  std::string record = "SAUCE00Title";
+  record.resize(90, ' ');
+  record += std::string("\x10\x00\x00\x00\x01\x01\x50\x00", 8);
+  record.resize(128, '\0');
+  test::write_file(path("pic.ans"), "\x1b[1;33mabc\r\n" + record);
+  const std::string save = "to 52 8\npoll 30\nbuttons 1\npoll 40\nto 84 56\npoll 30\nbuttons 0\npoll 40\n";
+  ASSERT_EQ(start_with(path("pic.ans"), "poll 30\ntype Z\npoll 30\n" + save + "poll 30\n"), 0);
+  std::string saved_record = record;
+  saved_record[90] = 20;  // ESC[0;1m Z ESC[33m bc CR LF ESC[0m
+  EXPECT_EQ(shown(bytes(path("pic.ans"))), shown("\x1b[0;1mZ\x1b[33mbc\r\n\x1b[0m\x1a" + saved_record));
+}
+
 // A FILE that exists but cannot be read is not taken for a new picture in
 // silence: Save would replace it.
 TEST_F(StartFile, ExistingFileThatCannotBeReadIsReported) {

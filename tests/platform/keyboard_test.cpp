@@ -235,6 +235,20 @@ TEST(KeyPointerPlay, CtrlAndAltAreTheButtons) {
   }
 }
 
+// Ctrl or Alt held when the mode ends and released outside it is not held
+// when the mode starts again: no button is down.
+TEST(KeyPointerPlay, KeyReleasedOutsideTheModeIsNotHeldWhenItStartsAgain) {
+  for (const char* key : {"Ctrl", "Alt"}) {
+    const std::string k = key;
+    ASSERT_EQ(test::play("poll 10\nto 636 370\npoll 10\nkey Tab\npoll 10\npress " + k + "\npoll 20\n"
+                         "press Tab\npoll 5\nrelease Tab\npoll 10\nrelease " + k + "\npoll 10\n"
+                         "key Tab\npoll 20\n"),
+              0);
+    EXPECT_EQ(keyboard.key_pointer_mode, 1) << key;
+    EXPECT_EQ(pointer.buttons, 0) << key;
+  }
+}
+
 // Ctrl held with Down on the scroll bar is a left drag: the view follows.
 TEST(KeyPointerPlay, CtrlWithArrowDragsTheScrollBar) {
   ASSERT_EQ(test::play("poll 10\nto 636 16\npoll 10\nkey Tab\npoll 10\npress Ctrl\npoll 10\n"

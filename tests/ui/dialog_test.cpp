@@ -97,7 +97,7 @@ TEST(MessageBox, CentredUntilKeyThenRestored) {
   EXPECT_EQ(m.ch(22, 12), 0x20);
   for (int c = 0; c < 80; ++c) EXPECT_EQ(m.attr(c, 12), 0x6E) << c;
   for (int c = 0; c < 79; ++c) EXPECT_EQ(a.attr(c, 12), 0x0F) << c;
-  EXPECT_STREQ(canvas.file_name, "nodir/a.ans");  // the typed name stays
+  EXPECT_STREQ(canvas.file_name, "untitled.ans");  // a failed save keeps the old name
 }
 
 TEST(MessageBox, TabClosesItAndEntersKeyboardPointerMode) {
@@ -113,8 +113,9 @@ TEST(SaveAsPrompt, EditingTable) {
     std::string name;
   } cases[] = {
       {"type AB\npoll 20\n" + key("Backspace") + key("C"), "AC"},
-      {key("Backspace") + key("Backspace"), ""},
-      {"", ""},  // Enter at once leaves the name empty
+      // Enter on an empty name leaves the prompt: the name stays.
+      {key("Backspace") + key("Backspace"), "untitled.ans"},
+      {"", "untitled.ans"},
       {"type AB\npoll 20\n" + key("Left") + key("C"), "AB"},  // a key without a character ends it
       {"type pic.ans\npoll 20\n", "pic.ans"},
       {"type " + std::string(72, 'q') + "\npoll 200\n", std::string(70, 'q')},
@@ -152,7 +153,8 @@ TEST(SaveAsPrompt, TabDoesNotStopTyping) {
 
 TEST(SaveAsPrompt, LongNameShowsItsEndOnStatusLine) {
   uitest::WorkDir w;
-  ASSERT_EQ(test::play(save_as("type nodir/abcdefghijklmnopqrstuvwxyz.ans\npoll 60\n" + key("Enter"))), 0);
+  std::filesystem::create_directory(w / "longdir");
+  ASSERT_EQ(test::play(save_as("type longdir/abcdefghijklmnopqrstuvwxyz.ans\npoll 60\n" + key("Enter"))), 0);
   EXPECT_EQ(test::screen_text(67, 0, 12), "stuvwxyz.ans");
 }
 

@@ -19,6 +19,8 @@ class HeadlessFrontEnd : public FrontEnd {
   explicit HeadlessFrontEnd(std::vector<script::Command> commands);
   void pump() override;
   void idle(const Machine&, std::int64_t) override {}
+  // A shell started from a script reads nothing and ends.
+  ChildTerminal child_terminal() const override { return ChildTerminal::no_input; }
 
  private:
   void execute(const script::Command& c);
@@ -26,6 +28,13 @@ class HeadlessFrontEnd : public FrontEnd {
   std::size_t next_ = 0;
   long remaining_ = 0;
 };
+
+// A script is a readable regular file of at most this many bytes.
+constexpr long MAX_SCRIPT_BYTES = 64L << 20;
+
+// The text of a script file; on failure (not a readable regular file of at
+// most MAX_SCRIPT_BYTES) returns false and sets error to a line naming it.
+bool read_script_file(const std::string& path, std::string& text, std::string& error);
 
 // Reads and parses a script file; on failure returns null and sets error.
 std::unique_ptr<HeadlessFrontEnd> open_script(const std::string& path, std::string& error);

@@ -179,8 +179,8 @@ bool build_text_frame(const Machine& m, const GlyphMap& glyphs, bool blink_on, O
     std::uint8_t ch = m.text[i * 2];
     std::uint8_t a = m.text[i * 2 + 1];
     std::uint32_t fg = a & 15;
-    std::uint32_t bg = (a >> 4) & 7;
-    if (a & 0x80) {
+    std::uint32_t bg = static_cast<std::uint32_t>(text_background(m, a));
+    if (text_blinks(m, a)) {
       any_blink = true;
       if (!blink_on) fg = bg;
     }
@@ -243,7 +243,7 @@ void append_sgr_colour(std::string& out, std::uint32_t colour, bool background) 
   }
   int c = static_cast<int>(colour & 15);
   if (background)
-    append_number(out, 40 + kAnsi[c & 7]);
+    append_number(out, (c & 8 ? 100 : 40) + kAnsi[c & 7]);
   else
     append_number(out, (c & 8 ? 90 : 30) + kAnsi[c & 7]);
 }

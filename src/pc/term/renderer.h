@@ -55,7 +55,8 @@ class GlyphMap {
 };
 
 // The 80 x 25 text screen as terminal cells. Blinking cells show their
-// foreground only while blink_on. Returns true when some cell blinks.
+// foreground only while blink_on; with blinking disabled bit 7 gives a
+// bright background instead. Returns true when some cell blinks.
 bool build_text_frame(const Machine& m, const GlyphMap& glyphs, bool blink_on, OutCell* out);
 
 // The size in cells of the half-block picture of mode 13h that fits a

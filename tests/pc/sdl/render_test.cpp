@@ -32,8 +32,10 @@ std::uint32_t expected_text_pixel(int x, int y, BlinkPhase ph) {
   const int col = x / 8, row = y / 16, gx = x % 8, gy = y % 16;
   const std::uint8_t ch = pc::machine.text[row * 160 + col * 2];
   const std::uint8_t attr = pc::machine.text[row * 160 + col * 2 + 1];
-  const std::uint32_t fg = kVga[attr & 15], bg = kVga[(attr >> 4) & 7];
   const auto& m = pc::machine;
+  // With blinking disabled bit 7 is the background's bright bit instead.
+  const bool blinks = m.blink_enabled && (attr & 0x80);
+  const std::uint32_t fg = kVga[attr & 15], bg = kVga[m.blink_enabled ? (attr >> 4) & 7 : attr >> 4];
   if (ph.cursor_on && m.cursor_row < 25 && m.cursor_col == col && m.cursor_row == row &&
       (gy == 13 || gy == 14))
     return fg;
@@ -41,7 +43,7 @@ std::uint32_t expected_text_pixel(int x, int y, BlinkPhase ph) {
   // program's font.
   const std::uint8_t bits = (ch >= 204 && ch <= 207) ? m.font[ch * 16 + gy] : font_8x16[ch * 16 + gy];
   if (!(bits & (0x80 >> gx))) return bg;
-  return ((attr & 0x80) && !ph.text_on) ? bg : fg;
+  return (blinks && !ph.text_on) ? bg : fg;
 }
 
 class TextRender : public ::testing::Test {
@@ -97,6 +99,23 @@ TEST_F(TextRender, AllCharactersAttributesBlinkAndCursor) {
   pc::sdl::render_screen(pc::machine, {true, false}, b.data());
   pc::sdl::render_screen(pc::machine, {true, true}, a.data());
   EXPECT_EQ(a, b);
+}
+
+// Blinking disabled (INT 10h AX=1003h BL=0, iCE colours): bright
+// backgrounds in both phases of the blink.
+TEST_F(TextRender, BlinkingDisabledGivesBrightBackgrounds) {
+  pc::machine.cursor_row = 25;
+  pc::bios_set_blink(false);
+  expect_screen({true, true}, "bright backgrounds, blink on");
+  expect_screen({false, true}, "bright backgrounds, blink off");
+  std::vector<std::uint32_t> a(640 * 400), b(640 * 400);
+  pc::sdl::render_screen(pc::machine, {true, true}, a.data());
+  pc::sdl::render_screen(pc::machine, {false, true}, b.data());
+  EXPECT_EQ(a, b);
+  pc::machine.text[0] = ' ';
+  pc::machine.text[1] = 0xE1;
+  pc::sdl::render_screen(pc::machine, {false, true}, a.data());
+  EXPECT_EQ(a[3 * 640 + 3], 0xFFFF55u);  // light yellow
 }
 
 TEST_F(TextRender, PointerArrowOverTheCellsUnderIt) {

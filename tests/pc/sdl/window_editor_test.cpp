@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/main_loop.h"
 #include "core/text_entry.h"
 #include "pc/end_request.h"
@@ -104,6 +105,23 @@ TEST_F(EditorWindow, PointerFollowsTheMouseAndColourRowTakesAClick) {
   EXPECT_EQ(test::screen_char(40, 6), 204);
   EXPECT_EQ(canvas.current_attr & 0x0F, 4);
   EXPECT_EQ(test::screen_attr(0, 23), canvas.current_attr);  // the palette row's colour
+}
+
+// Alt+I from the X keyboard switches iCE colours on: the window's adapter
+// stops blinking, and nothing is typed.
+TEST_F(EditorWindow, AltITurnsOnIceColours) {
+  const int status = run([](const std::string& wid) {
+    xtest::xdotool("mousemove --window " + wid + " " + at(400, 300));
+    sleep_ms(100);
+    xtest::xdotool("key alt+i");
+    eventually([] { return ice_colours_on(); });
+    sleep_ms(50);
+  });
+  EXPECT_EQ(status, 143);
+  EXPECT_TRUE(ice_colours_on());
+  EXPECT_FALSE(pc::machine.blink_enabled);
+  EXPECT_EQ(test::screen_char(79, 0), 'i');
+  EXPECT_EQ(canvas_cell(0, 0)[0], ' ');
 }
 
 TEST_F(EditorWindow, KeysReachTextEntryAndClosingAsksFirst) {

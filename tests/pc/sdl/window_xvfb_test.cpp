@@ -313,6 +313,36 @@ TEST_F(WindowX, TextBlinksAboutTwiceASecond) {
   EXPECT_LE(shown, 10u);
 }
 
+// Blinking disabled (iCE colours): the window shows bit 7 as a bright
+// background at once, without any other change, and nothing blinks after.
+TEST_F(WindowX, BlinkingDisabledShowsBrightBackgroundsSteadily) {
+  for (int i = 0; i < 2000; ++i) {
+    pc::machine.text[2 * i] = ' ';
+    pc::machine.text[2 * i + 1] = 0x17;
+  }
+  pc::machine.text[2 * 300] = 'x';
+  pc::machine.text[2 * 300 + 1] = 0xCE;  // yellow on red, blinking; or on light red
+  pc::machine.cursor_row = 25;
+  fe_->present_now(pc::machine);
+  const pc::sdl::Layout l = fe_->layout();
+  // Cell 300 is column 60 of row 3; its top left pixel is background.
+  const int wx = l.x + 60 * 8 * l.scale, wy = l.y + 3 * 16 * l.scale;
+  EXPECT_EQ(fe_->window_pixel(wx, wy), 0xAA0000u);
+  pc::bios_set_blink(false);
+  const std::uint64_t frames = fe_->stats().frames;
+  fe_->idle(pc::machine, pc::now_ms() + 200);
+  EXPECT_EQ(fe_->stats().frames, frames + 1);
+  EXPECT_EQ(fe_->window_pixel(wx, wy), 0xFF5555u);
+  expect_window_matches(fe_, 1280, 800);
+  const std::int64_t until = pc::now_ms() + 700;
+  while (pc::now_ms() < until) {
+    fe_->idle(pc::machine, until);
+    ++pc::machine.queries;
+    fe_->pump();
+  }
+  EXPECT_EQ(fe_->stats().frames, frames + 1);  // three blink phases passed unseen
+}
+
 TEST_F(WindowX, ShowsModeThirteenThroughTheCurrentPalette) {
   pc::bios_set_mode(0x13);
   for (int i = 0; i < pc::GFX_BYTES; ++i) pc::machine.framebuffer[i] = static_cast<std::uint8_t>(i / 320 + i % 320);

@@ -247,6 +247,32 @@ TEST(TermRenderer, TextFrameColoursAndBlink) {
   EXPECT_EQ(sgr, "94,43,33");
 }
 
+// With blinking disabled (iCE colours) bit 7 is the background's bright bit:
+// nothing blinks, and the bright background is sent as SGR 100-107.
+TEST(TermRenderer, TextFrameWithBlinkingDisabled) {
+  pc::reset();
+  pc::bios_set_blink(false);
+  std::uint8_t* cell = pc::machine.text;
+  cell[0] = 'B'; cell[1] = 0xC9;     // light blue on light red
+  cell[2] = ' '; cell[3] = 0x80;     // dark grey blank
+  cell[4] = 'A'; cell[5] = 0x1E;     // yellow on blue, as ever
+  pc::term::GlyphMap glyphs;
+  std::vector<OutCell> f(2000);
+  EXPECT_FALSE(pc::term::build_text_frame(pc::machine, glyphs, true, f.data()));
+  EXPECT_EQ(f[0], (OutCell{U'B', 9, 12}));
+  EXPECT_EQ(f[1].bg, 8u);
+  EXPECT_EQ(f[2], (OutCell{U'A', 14, 1}));
+  pc::term::build_text_frame(pc::machine, glyphs, false, f.data());
+  EXPECT_EQ(f[0], (OutCell{U'B', 9, 12})) << "no off phase";
+  std::string sgr;
+  pc::term::append_sgr_colour(sgr, 12, true);
+  sgr += ',';
+  pc::term::append_sgr_colour(sgr, 8, true);
+  sgr += ',';
+  pc::term::append_sgr_colour(sgr, 4, true);
+  EXPECT_EQ(sgr, "101,100,41");
+}
+
 // Glyphs that are the font's own keep their character; a redefined glyph
 // is shown as the character of the closest shape.
 TEST(TermRenderer, RedefinedGlyphsShownAsClosestCharacter) {

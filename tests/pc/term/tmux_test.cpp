@@ -377,6 +377,66 @@ TEST(TermTmux, BlinkingTextBlinksInThePane) {
   EXPECT_EQ(pane.tmux("capture-pane -p -e -t t").find("\x1b[5"), std::string::npos);
 }
 
+// The SGR background (40-47, 100-107; 0 for the default) in force where
+// text first appears in a capture with escapes; -1 if it does not.
+int background_at(const std::string& styled, const std::string& text) {
+  const std::size_t end = styled.find(text);
+  if (end == std::string::npos) return -1;
+  int bg = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (styled[i] != '\x1b' || i + 1 >= end || styled[i + 1] != '[') continue;
+    const std::size_t m = styled.find('m', i);
+    if (m == std::string::npos || m > end) break;
+    std::string params = styled.substr(i + 2, m - i - 2);
+    std::size_t start = 0;
+    while (start <= params.size()) {
+      std::size_t semi = params.find(';', start);
+      if (semi == std::string::npos) semi = params.size();
+      const std::string p = params.substr(start, semi - start);
+      const int v = p.empty() ? 0 : std::atoi(p.c_str());
+      if (v == 0 || v == 49) bg = 0;
+      if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) bg = v;
+      if (v == 38 || v == 48) break;  // a colour by number: not used here
+      start = semi + 1;
+    }
+    i = m;
+  }
+  return bg;
+}
+
+// A file that asks for iCE colours (ESC[?33h) shows bit 7 as a bright
+// background in the pane, steadily; Alt+I (Meta-i) makes it blink again.
+TEST(TermTmux, IceColoursShowBrightBackgroundsInThePane) {
+  REQUIRE_TMUX();
+  const std::string dir = test::temp_dir() + "/ice";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/ice.ans") << "\x1b[?33h\x1b[5;44;33mBRIGHT\x1b[0m\r\n";
+  test::TmuxPane pane("zeb-term-ice", 80, 25, dir,
+                      std::string(ZEB_BINARY) + " --console=terminal ice.ans; sleep 60");
+  std::string got = pane.wait_for_text("ice.ans");
+  ASSERT_NE(got.find("ice.ans"), std::string::npos) << got;
+  // Steady for longer than two blink phases, on a bright blue background.
+  bool hidden = false;
+  for (int waited = 0; waited < 800; waited += 20) {
+    if (row_chars_of(pane.capture(), 1).rfind("BRIGHT", 0) != 0) hidden = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_FALSE(hidden);
+  const std::string styled = pane.tmux("capture-pane -p -e -t t");
+  EXPECT_EQ(background_at(styled, "BRIGHT"), 104) << styled;
+  // Alt+I: blinking again, on the dark blue.
+  pane.tmux("send-keys -t t M-i");
+  bool shown = false;
+  for (int waited = 0; waited < 15000 && !(shown && hidden); waited += 20) {
+    std::string line = row_chars_of(pane.capture(), 1);
+    if (line.rfind("BRIGHT", 0) == 0) shown = true;
+    if (line.substr(0, 6).find_first_not_of(' ') == std::string::npos) hidden = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(hidden);
+}
+
 // The title names the file as the status line does: a UTF-8 name is shown
 // as its characters, not byte by byte as code page 437.
 TEST(TermTmux, TitleShowsUtf8FileName) {
@@ -412,20 +472,12 @@ TEST_P(TermTmuxSignal, TerminalModesRestored) {
   EXPECT_EQ(pane.format(modes + " #{cursor_flag}"), "0 0 0 1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TermTmuxSignal, testing::Values(SIGTERM, SIGSEGV, SIGINT, SIGHUP, SIGQUIT, SIGABRT,
-                                                                SIGBUS, SIGFPE),
-                         [](const testing::TestParamInfo<int>& p) {
-                           switch (p.param) {
-                             case SIGTERM: return std::string("TERM");
-                             case SIGSEGV: return std::string("SEGV");
-                             case SIGINT: return std::string("INT");
-                             case SIGQUIT: return std::string("QUIT");
-                             case SIGABRT: return std::string("ABRT");
-                             case SIGBUS: return std::string("BUS");
-                             case SIGFPE: return std::string("FPE");
-                             default: return std::string("HUP");
-                           }
-                         });
+// Every signal whose default action ends the process.
+INSTANTIATE_TEST_SUITE_P(Signals, TermTmuxSignal,
+                         testing::Values(SIGTERM, SIGSEGV, SIGINT, SIGHUP, SIGQUIT, SIGABRT, SIGBUS, SIGFPE,
+                                         SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPWR, SIGPIPE, SIGXCPU,
+                                         SIGXFSZ, SIGILL, SIGTRAP, SIGSYS, SIGPROF, SIGIO, SIGSTKFLT),
+                         [](const testing::TestParamInfo<int>& p) { return std::string(sigabbrev_np(p.param)); });
 
 }  // namespace
 

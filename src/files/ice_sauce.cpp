@@ -1,0 +1,33 @@
+#include "files/ice_sauce.h"
+
+#include <cstring>
+
+#include "core/ice_colours.h"
+#include "files/ansi_reader.h"
+#include "files/sauce.h"
+
+namespace {
+
+// TInfoS: the font name, zero-padded.
+constexpr std::size_t SAUCE_FONT_NAME_AT = 106;
+constexpr std::size_t SAUCE_FONT_NAME_SIZE = 22;
+constexpr char kVgaFont[] = "IBM VGA";
+
+}  // namespace
+
+bool loaded_file_wants_ice() {
+  if (ansi_reader.ice_sequence >= 0) return ansi_reader.ice_sequence == 1;
+  return sauce_ice(picture_sauce);
+}
+
+void mark_ice_in_sauce(int rows) {
+  if (!ice_colours_on()) return;
+  if (!picture_sauce.present) {
+    sauce_make(picture_sauce);
+    picture_sauce.record[SAUCE_TINFO2_AT] = static_cast<std::uint8_t>(rows & 0xFF);
+    picture_sauce.record[SAUCE_TINFO2_AT + 1] = static_cast<std::uint8_t>(rows >> 8);
+    std::memset(picture_sauce.record + SAUCE_FONT_NAME_AT, 0, SAUCE_FONT_NAME_SIZE);
+    std::memcpy(picture_sauce.record + SAUCE_FONT_NAME_AT, kVgaFont, sizeof kVgaFont - 1);
+  }
+  sauce_set_ice(picture_sauce, true);
+}

@@ -1,0 +1,14 @@
+// iCE colours and the picture's SAUCE record: a load takes the mode from the
+// record and the file's own ESC[?33h / ESC[?33l, a save marks an iCE picture.
+#pragma once
+
+// The mode a loaded .ANS file asks for: on when its record has the iCE
+// flag, unless an ESC[?33h or ESC[?33l of the file says otherwise (the last
+// one counts); off for a file that says nothing.
+bool loaded_file_wants_ice();
+
+// Before a save: with iCE colours on, sets the iCE flag of picture_sauce,
+// first making a minimal record (ANSi, 80 columns, `rows` lines, the IBM VGA
+// font) when the picture has none. With the mode off the record stays as it
+// is.
+void mark_ice_in_sauce(int rows);

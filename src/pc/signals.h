@@ -1,0 +1,46 @@
+// The one owner of the program's signal handling.
+//
+// SIGTERM and SIGHUP end the run without losing work: while an end hook is
+// set (end_request.h) the handler only requests the end, and the next input
+// query calls the hook, which saves what needs saving. Further ones are held
+// off until the run is over: closing a terminal sends SIGHUP twice (the shell
+// passes on the one the kernel also sends), and the second must not cut the
+// rescue short.
+//
+// Every other signal whose default action ends the process (and SIGTERM or
+// SIGHUP without an end hook) first gives the terminal back, then takes the
+// action it had before the program installed its own. Signals that were
+// ignored at start stay ignored (but for SIGTERM and SIGHUP, which always
+// save the picture).
+#pragma once
+
+namespace pc {
+
+// Installs the handlers; calls nest, and the last uninstall puts back what
+// the first install found.
+void install_signal_handlers();
+void uninstall_signal_handlers();
+
+// The front end's way of giving the terminal back (async-signal-safe), run
+// before a signal ends the process; null for none.
+void set_terminal_give_back(void (*give_back)());
+// A handler for SIGWINCH (async-signal-safe); null restores the old action.
+void set_resize_handler(void (*on_resize)(int));
+// A descriptor written one byte when the end is requested, so that a wait
+// that began just before the signal returns; -1 for none.
+void set_signal_wake_fd(int fd);
+
+// Blocks SIGTERM and SIGHUP for the rest of the run and the process's exit
+// (the next install drops any that came and lets them through again):
+// called when the picture is saved before the run ends on a signal.
+void hold_end_signals();
+
+// Around a child process that has the terminal (the shell): the editor
+// ignores the keyboard's SIGINT and SIGQUIT meanwhile, as system() does.
+void begin_child();
+void end_child();
+// In the child after fork, before exec: every signal as it was when the
+// program started (SIGINT and SIGQUIT at their default), none blocked.
+void signals_in_child();
+
+}  // namespace pc

@@ -1,0 +1,225 @@
+// Real ANSI art as an independent reader draws it: every corpus file, loaded
+// by the editor, holds in columns 0-78 of its first 400 rows the cells that
+// ansilove draws of the same file. The two are compared as pictures: each
+// Canvas cell is drawn with ansilove's own glyphs and colours (taken from a
+// picture ansilove draws of every glyph in every colour) and must match
+// ansilove's cell pixel for pixel, so that a blank and a full block in the
+// background colour, say, count as the same.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "files/ansi_reader.h"
+#include "files/ansi_writer.h"
+#include "files/files_fixture.h"
+#include "support/ansilove.h"
+#include "support/corpus.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCellW = 8, kCellH = 16;  // ansilove's 80x25 font, 8 pixels wide
+constexpr int kRows = CANVAS_ROWS;
+
+using Picture = test::Image;
+
+// ansilove's colours and glyphs, learnt from a picture it draws.
+struct Oracle {
+  std::uint32_t colour[16];
+  std::uint16_t glyph[256][kCellH];  // bit x set: pixel x of the row in the foreground
+  bool known[256];
+};
+
+// Bytes that an ANSI reader takes as controls, never as glyphs.
+bool is_control(int b) { return b == 0x09 || b == 0x0A || b == 0x0D || b == 0x1A || b == 0x1B; }
+
+// Row 0: the 16 colours as full blocks; rows 1-16: every byte as a glyph in
+// bright white on black, 16 to a row (controls as blanks).
+std::string calibration_file() {
+  static const char digits[] = "04261537";
+  std::string s;
+  for (int k = 0; k < 16; ++k) {
+    s += std::string("\x1b[0;") + (k >= 8 ? "1;" : "") + "3" + digits[k & 7] + "m\xdb";
+  }
+  s += "\r\n\x1b[0;1;37m";
+  for (int r = 0; r < 16; ++r) {
+    for (int c = 0; c < 16; ++c) {
+      int b = r * 16 + c;
+      s.push_back(is_control(b) ? ' ' : static_cast<char>(b));
+    }
+    s += "\r\n";
+  }
+  return s;
+}
+
+bool learn(const std::string& dir, Oracle& o) {
+  test::write_file(dir + "/calibration.ans", calibration_file());
+  Picture pic;
+  if (!test::ansilove(dir + "/calibration.ans", dir + "/calibration.png") ||
+      !test::read_png(dir + "/calibration.png", pic))
+    return false;
+  for (int k = 0; k < 16; ++k) o.colour[k] = pic.at(k * kCellW + kCellW / 2, kCellH / 2);
+  for (int b = 0; b < 256; ++b) {
+    o.known[b] = !is_control(b);
+    const int x0 = (b % 16) * kCellW, y0 = (1 + b / 16) * kCellH;
+    for (int y = 0; y < kCellH; ++y) {
+      o.glyph[b][y] = 0;
+      for (int x = 0; x < kCellW; ++x)
+        if (pic.at(x0 + x, y0 + y) == o.colour[15]) o.glyph[b][y] |= static_cast<std::uint16_t>(1u << x);
+    }
+  }
+  return true;
+}
+
+// PabloDraw files restate each colour as 24-bit RGB (ESC[1;R;G;Bt), which
+// ansilove draws: 0,0,171 for the palette's 0,0,170, say. Every pixel is
+// taken as the palette colour nearest to it.
+void snap_to_palette(const Oracle& o, Picture& pic) {
+  auto part = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+  std::map<std::uint32_t, std::uint32_t> nearest;
+  for (std::uint32_t& px : pic.pixels) {
+    auto it = nearest.find(px);
+    if (it == nearest.end()) {
+      std::uint32_t best = o.colour[0];
+      long best_d = -1;
+      for (std::uint32_t c : o.colour) {
+        long d = 0;
+        for (int shift : {0, 8, 16}) d += static_cast<long>(part(c, shift) - part(px, shift)) * (part(c, shift) - part(px, shift));
+        if (best_d < 0 || d < best_d) best_d = d, best = c;
+      }
+      it = nearest.emplace(px, best).first;
+    }
+    px = it->second;
+  }
+}
+
+// True when the Canvas cell, drawn as ansilove draws, looks like the pixels
+// of its cell in pic (black beyond the picture's end).
+bool cell_matches(const Oracle& o, const Picture& pic, int col, int row) {
+  const std::uint8_t* cell = canvas_cell(col, row);
+  const std::uint32_t fg = o.colour[cell[1] & 0x0F], bg = o.colour[(cell[1] >> 4) & 0x07];
+  for (int y = 0; y < kCellH; ++y)
+    for (int x = 0; x < kCellW; ++x) {
+      const int px = col * kCellW + x, py = row * kCellH + y;
+      const std::uint32_t want = px < pic.width && py < pic.height ? pic.at(px, py) : o.colour[0];
+      const bool on = o.known[cell[0]] && (o.glyph[cell[0]][y] >> x & 1);
+      if ((on ? fg : bg) != want) return false;
+    }
+  return true;
+}
+
+// What ansilove's cell shows, as "ch/attr" (a guess among equal looks),
+// for the report of a difference.
+std::string decode(const Oracle& o, const Picture& pic, int col, int row) {
+  if ((row + 1) * kCellH > pic.height) return "beyond the picture";
+  for (int a = 0; a < 128; ++a)
+    for (int b = 0; b < 256; ++b) {
+      if (!o.known[b]) continue;
+      bool ok = true;
+      for (int y = 0; y < kCellH && ok; ++y)
+        for (int x = 0; x < kCellW && ok; ++x) {
+          const bool on = o.glyph[b][y] >> x & 1;
+          ok = pic.at(col * kCellW + x, row * kCellH + y) == o.colour[on ? (a & 15) : (a >> 4)];
+        }
+      if (ok) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%02x/%02x", b, a);
+        return t;
+      }
+    }
+  return "?";
+}
+
+// The files the comparison skips, and why: where ansilove departs from the
+// DOS ANSI behaviour that the editor keeps, or the editor keeps a rule of
+// its own. Each must still differ, or it belongs among the compared files.
+const std::map<std::string, std::string> kDepartures = {
+    {"a2u8--blues.ans",
+     "ANSI music (ESC[M then notes): ansilove reads past the final byte M to the B of the notes, a cursor down"},
+    {"a2u8--xmasu.ans", "ESC[2J on a coloured background: ansilove clears to black, DOS fills the screen in the colour"},
+    {"ansilove--yop-ANSilove.ans", "SGR 1 on an already bright colour: ansilove adds 8 again and draws the dark colour"},
+    {"retrotxt--long-string.ans", "SGR 1 on an already bright colour: ansilove draws the dark colour"},
+    {"retrotxtgo--ansi-proof.ans",
+     "SGR 1 on an already bright colour, and SGR 7 kept by ansilove as a mode for later colours (ended by 27)"},
+    {"durdraw--file_id.utf8.ans",
+     "sequences longer than 14 bytes (ESC[38;5;92;48;5;0m): ansilove gives up on them and draws them as text"},
+    {"moebius--alpha-king-moebius-masked.ans",
+     "SAUCE comments without a SUB before them: ansilove cuts 129 bytes off and draws the rest of the comment block and "
+     "record as text"},
+    {"moebius--controlcharacters.ans", "a lone CR: the editor goes down a row, ansilove ignores it"},
+    {"pablodraw--Pencil.ans", "a palette of its own in 24-bit colours (ESC[0;R;G;Bt), which DOS ignores and ansilove draws"},
+    {"retrotxt--ZII-RTXT.ans", "a palette of its own in 24-bit colours (ESC[0;R;G;Bt), which DOS ignores and ansilove draws"},
+    {"phm--Apple_II_(80x25).ans",
+     "text before the first SGR 0: the editor starts in bright white, ansilove in grey; and OSC 8 links, which "
+     "ansilove draws as text"},
+    {"phm--Palettes-CGA.ans", "OSC 4 palette strings (ESC]4;n;rgb:...BEL), which ansilove draws as text"},
+    {"x84--config.ans",
+     "ESC[2J after the view has scrolled: the editor, drawing through the screen, drops what lands on row 0 "
+     "before the next line end"},
+};
+
+using CorpusAsAnsilove = test::FilesTest;
+
+TEST_F(CorpusAsAnsilove, EveryFileShowsTheCellsAnsiloveDraws) {
+  std::vector<fs::path> files = test::corpus_files();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << test::corpus_dir();
+  if (!test::have_ansilove()) GTEST_SKIP() << "ansilove is not installed (Debian: ansilove)";
+  Oracle oracle;
+  ASSERT_TRUE(learn(dir, oracle)) << "ansilove could not draw the calibration picture";
+  ASSERT_NE(oracle.colour[0], oracle.colour[15]);
+  for (int y = 0; y < kCellH; ++y) ASSERT_EQ(oracle.glyph[0xDB][y], 0xFF) << "the full block, row " << y;
+
+  // ansilove draws every file first, four at a time.
+  const std::string list = dir + "/files.txt";
+  {
+    std::string names;
+    for (const fs::path& f : files) names += f.string() + '\n';
+    test::write_file(list, names);
+  }
+  const std::string cmd = "cd '" + dir + "' && tr '\\n' '\\0' < files.txt | xargs -0 -P 4 -I{} sh -c "
+                          "'ansilove -q -o \"$(basename \"$1\").png\" \"$1\" >/dev/null 2>&1' _ {}";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+  std::string skipped;
+  int compared = 0;
+  for (const fs::path& f : files) {
+    const std::string name = f.filename().string();
+    Picture pic;
+    ASSERT_TRUE(test::read_png(dir + "/" + name + ".png", pic)) << name << ": ansilove drew nothing";
+    snap_to_palette(oracle, pic);
+    core::reset_all_state();
+    set_file_name(f.c_str());
+    ASSERT_TRUE(read_ansi()) << name;
+    int bad = 0, first_col = -1, first_row = -1;
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c <= EDIT_LAST_COL; ++c)
+        if (!cell_matches(oracle, pic, c, r)) {
+          if (bad++ == 0) first_col = c, first_row = r;
+          // ZEB_CORPUS_DEBUG=NAME lists the cells of that file that differ.
+          const char* debug = std::getenv("ZEB_CORPUS_DEBUG");
+          if (debug && name == debug && bad < 200)
+            std::printf("  %d,%d: editor %02x/%02x, ansilove %s\n", c, r, canvas_cell(c, r)[0], canvas_cell(c, r)[1],
+                        decode(oracle, pic, c, r).c_str());
+        }
+    std::printf("%-45s %5d cells differ\n", name.c_str(), bad);
+    auto departure = kDepartures.find(name);
+    if (departure != kDepartures.end()) {
+      skipped += "  " + name + ": " + departure->second + "\n";
+      EXPECT_GT(bad, 0) << name << " now matches ansilove: take it off the list of departures";
+      continue;
+    }
+    ++compared;
+    EXPECT_EQ(bad, 0) << name << ": " << bad << " cells differ from ansilove's, the first at column "
+                      << first_col << ", row " << first_row;
+  }
+  std::printf("%d files compared; skipped:\n%s", compared, skipped.c_str());
+}
+
+}  // namespace

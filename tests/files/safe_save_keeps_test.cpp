@@ -1,0 +1,220 @@
+// A save keeps what the old file had: its ACL, its extended attributes and
+// its other hard links; a crash at any point of it leaves the old file or a
+// complete copy of the new one.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+#include "files/ansi_writer.h"
+#include "files/files_fixture.h"
+#include "files/safe_save.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The output of a shell command, or "" with ok false when it failed.
+std::string run(const std::string& command, bool* ok = nullptr) {
+  std::string out;
+  FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
+  if (!p) {
+    if (ok) *ok = false;
+    return out;
+  }
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  const int status = ::pclose(p);
+  if (ok) *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return out;
+}
+
+bool have(const char* tool) { return run(std::string("command -v ") + tool).size() > 0; }
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+class SafeSaveKeeps : public test::FilesTest {
+ protected:
+  bool save_as(const std::string& name) {
+    set_file_name(name.c_str());
+    return write_ansi();
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  // A picture whose file is some 250 kB: every cell changes colour, so that
+  // its file takes several buffers to write.
+  static void draw_huge_picture() {
+    for (int r = 0; r < CANVAS_ROWS; ++r)
+      for (int c = 0; c < 79; ++c)
+        cell(c, r, static_cast<std::uint8_t>('a' + (c + r) % 26), static_cast<std::uint8_t>(1 + (c * 7 + r * 3) % 127));
+  }
+};
+
+// The hostile set-up: mode 0660 with an ACL that lets the group only read
+// (the group bits show the ACL's mask, rw), a named user that may write, an
+// extended attribute, and for one case a second name. After a Save all of
+// it is there, and both names show the new picture.
+TEST_F(SafeSaveKeeps, AclAttributeAndHardLinkSurviveASave) {
+  if (!have("setfacl") || !have("getfacl") || !have("setfattr") || !have("getfattr"))
+    GTEST_SKIP() << "needs setfacl, getfacl (package acl) and setfattr, getfattr (package attr)";
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "two names" : "one name");
+    SetUp();
+    const std::string pic = path("pic.ans"), other = path("other.ans");
+    test::write_file(pic, "the old picture");
+    ASSERT_EQ(::chmod(pic.c_str(), 0660), 0);
+    bool acl_ok = false, attr_ok = false;
+    run("setfacl -m g::r--,u:nobody:rw-,m::rw- " + quoted(pic), &acl_ok);
+    run("setfattr -n user.zeb.artist -v " + quoted("Somebody Else") + " " + quoted(pic), &attr_ok);
+    if (!acl_ok || !attr_ok) GTEST_SKIP() << "the file system at " << dir << " holds no ACLs or user attributes";
+    if (linked) {
+      ASSERT_EQ(::link(pic.c_str(), other.c_str()), 0);
+    }
+    const std::string acl_before = run("getfacl -c " + quoted(pic));
+    ASSERT_NE(acl_before.find("user:nobody:rw-"), std::string::npos) << acl_before;
+    struct stat before;
+    ASSERT_EQ(::stat(pic.c_str(), &before), 0);
+
+    cell(0, 0, 'x', 0x0F);
+    ASSERT_TRUE(save_as(pic));
+
+    EXPECT_EQ(bytes(pic), "\x1b[0;1mx\r\n\x1b[0m\x1a");
+    EXPECT_EQ(run("getfacl -c " + quoted(pic)), acl_before);
+    EXPECT_EQ(run("getfattr --only-values -n user.zeb.artist " + quoted(pic)), "Somebody Else");
+    struct stat after;
+    ASSERT_EQ(::stat(pic.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0660u);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    if (linked) {
+      EXPECT_EQ(after.st_ino, before.st_ino);  // the same file under both names
+      EXPECT_EQ(bytes(other), bytes(pic));
+      EXPECT_EQ(names(), (std::vector<std::string>{"other.ans", "pic.ans"}));
+    } else {
+      EXPECT_EQ(names(), (std::vector<std::string>{"pic.ans"}));
+    }
+  }
+}
+
+// Attribute values come over byte for byte: empty, long and binary ones.
+TEST_F(SafeSaveKeeps, AttributeValuesOfAnySizeAreCopied) {
+  const std::string pic = path("pic.ans");
+  test::write_file(pic, "old");
+  const std::string big(3000, 'v');
+  const struct {
+    const char* name;
+    std::string value;
+  } attrs[] = {{"user.empty", ""}, {"user.big", big}, {"user.binary", std::string("a\0b\xff", 4)}};
+  for (const auto& a : attrs)
+    if (::setxattr(pic.c_str(), a.name, a.value.data(), a.value.size(), 0) != 0)
+      GTEST_SKIP() << "the file system at " << dir << " holds no user attributes";
+  cell(0, 0, 'x', 0x0F);
+  ASSERT_TRUE(save_as(pic));
+  for (const auto& a : attrs) {
+    SCOPED_TRACE(a.name);
+    char buf[4096];
+    const ssize_t n = ::getxattr(pic.c_str(), a.name, buf, sizeof buf);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), a.value);
+  }
+}
+
+// The save is ended by a crash at every point where the disk changes (the
+// process kills itself there): afterwards the file holds the old bytes or
+// the new ones, or else a complete copy of the new ones is beside it. The
+// next save in that directory removes what the crash left, except a copy
+// that is the only complete picture.
+TEST_F(SafeSaveKeeps, CrashAtAnyPointLeavesTheOldFileOrACompleteCopy) {
+  draw_huge_picture();
+  const std::string reference = path("reference.ans");
+  ASSERT_TRUE(save_as(reference));
+  const std::string fresh = bytes(reference);
+  ASSERT_GT(fresh.size(), 3u * 65536);
+  for (const bool linked : {false, true}) {
+    int torn_seen = 0;
+    bool finished = false;
+    for (int crash_at = 1; crash_at < 40 && !finished; ++crash_at) {
+      SCOPED_TRACE(std::string(linked ? "two names" : "one name") + ", crash at step " + std::to_string(crash_at));
+      const std::string work = path("work");
+      fs::remove_all(work);
+      fs::create_directory(work);
+      const std::string pic = work + "/pic.ans", other = work + "/other.ans";
+      test::write_file(pic, "the old picture");
+      if (linked) {
+        ASSERT_EQ(::link(pic.c_str(), other.c_str()), 0);
+      }
+
+      const pid_t child = ::fork();
+      if (child == 0) {
+        static int steps_left;
+        steps_left = crash_at;
+        safe_save::step_hook = [] {
+          if (--steps_left == 0) ::raise(SIGKILL);
+        };
+        set_file_name(pic.c_str());
+        ::_exit(write_ansi() ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      finished = WIFEXITED(status);
+      if (finished) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+      } else {
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      }
+
+      const std::string now = bytes(pic);
+      std::vector<std::string> left;  // what else the crash left there
+      bool kept_copy = false;  // a complete copy under its kept name
+      for (const auto& e : fs::directory_iterator(work)) {
+        const std::string n = e.path().filename().string();
+        if (n == "pic.ans" || n == "other.ans") continue;
+        left.push_back(n);
+        if (n.ends_with(".zeb-copy") && bytes(e.path().string()) == fresh) kept_copy = true;
+      }
+      const bool torn = now != "the old picture" && now != fresh;
+      torn_seen += torn;
+      if (torn) {
+        EXPECT_TRUE(kept_copy) << "the picture is in no file";
+      }
+      if (linked) {
+        EXPECT_EQ(bytes(other), now);  // one file under two names
+      }
+      if (finished) {
+        EXPECT_EQ(now, fresh);
+        EXPECT_TRUE(left.empty());
+      }
+
+      // The next save there, of another file, tidies up: temporary files go,
+      // a kept copy stays while the file does not hold its bytes.
+      set_file_name((work + "/next.ans").c_str());
+      ASSERT_TRUE(write_ansi());
+      std::vector<std::string> after;
+      for (const auto& e : fs::directory_iterator(work)) {
+        const std::string n = e.path().filename().string();
+        if (n != "pic.ans" && n != "other.ans" && n != "next.ans") after.push_back(n);
+      }
+      if (kept_copy && now != fresh)
+        EXPECT_EQ(after, (std::vector<std::string>{left[0]})) << "the copy of the picture must stay";
+      else
+        EXPECT_TRUE(after.empty()) << after.size() << " files left, the first " << (after.empty() ? "" : after[0]);
+    }
+    EXPECT_TRUE(finished) << "the save never ran to its end";
+    // With two names the file is written over in place, one buffer at a
+    // time: some crashes fall in the middle of that.
+    if (linked)
+      EXPECT_GE(torn_seen, 2);
+    else
+      EXPECT_EQ(torn_seen, 0);
+  }
+}
+
+}  // namespace
