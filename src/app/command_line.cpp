@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/optimize_task.h"
 #include "app/render.h"
 #include "core/canvas.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 const char kUsage[] =
     "Usage: zeb [OPTION]... [FILE]\n"
+    "  or:  zeb --optimize FILE|DIR...\n"
+    "  or:  zeb --render FILE OUT [FILE OUT]... | --render-dir DIR OUTDIR\n"
     "An editor for ANSI art: pictures of code page 437 text cells in 16 colours.\n"
     "FILE is loaded at start; a FILE that cannot be read starts an empty picture\n"
     "of that name.\n"
@@ -20,6 +23,12 @@ const char kUsage[] =
     "  --console=terminal  show the editor in this terminal (the default otherwise)\n"
     "  --play SCRIPT       run headless, with input from SCRIPT (a regular file,\n"
     "                      at most 64 MB)\n"
+    "  --optimize FILE|DIR...\n"
+    "                      re-encode .ANS files (a DIR: its .ANS files) as .AN5\n"
+    "                      files beside them, without the screen; the log goes to\n"
+    "                      standard output, a progress bar to a terminal on\n"
+    "                      standard error; exit status 0 when every file was\n"
+    "                      written, 1 when some were not, 2 for bad usage\n"
     "  --render FILE OUT [FILE OUT]...\n"
     "                      draw each FILE as the editor shows it into the PNG OUT\n"
     "                      (- for standard output), 8 x 16 pixels a cell, 640 wide;\n"
@@ -53,8 +62,7 @@ constexpr int kGoOn = -1;
 enum class Value {
   none,          // --help
   joined,        // --console=X only
-  joined_or_next, // --play=X or --play X
-  rest            // --render A B ...: every later argument, into operands
+  joined_or_next // --play=X or --play X
 };
 
 struct Option {
@@ -89,20 +97,17 @@ int set_console(CommandLine& cl, const std::string& value) {
   return kGoOn;
 }
 
+int set_optimize(CommandLine& cl, const std::string&) {
+  cl.task = run_optimize;
+  return kGoOn;
+}
+
 int set_render(CommandLine& cl, const std::string&) {
-  if (cl.operands.empty() || cl.operands.size() % 2 != 0) {
-    std::fprintf(stderr, "zeb: --render needs pairs of FILE and OUT\n");
-    return 2;
-  }
   cl.task = render_files;
   return kGoOn;
 }
 
 int set_render_dir(CommandLine& cl, const std::string&) {
-  if (cl.operands.size() != 2) {
-    std::fprintf(stderr, "zeb: --render-dir needs DIR and OUTDIR\n");
-    return 2;
-  }
   cl.task = render_directory;
   return kGoOn;
 }
@@ -113,8 +118,9 @@ const Option kOptions[] = {
     {"--version", Value::none, nullptr, show_version},
     {"--play", Value::joined_or_next, "a script file", set_play},
     {"--console", Value::joined, "a console name", set_console},
-    {"--render", Value::rest, nullptr, set_render},
-    {"--render-dir", Value::rest, nullptr, set_render_dir},
+    {"--optimize", Value::none, nullptr, set_optimize},
+    {"--render", Value::none, nullptr, set_render},
+    {"--render-dir", Value::none, nullptr, set_render_dir},
 };
 
 // The option that argument a names, with its value when joined by '='.
@@ -126,7 +132,7 @@ const Option* find_option(const std::string& a, bool& joined, std::string& value
       joined = false;
       return &o;
     }
-    if (a.size() > n && a[n] == '=' && o.value != Value::none && o.value != Value::rest) {
+    if (a.size() > n && a[n] == '=' && o.value != Value::none) {
       joined = true;
       value = a.substr(n + 1);
       return &o;
@@ -149,24 +155,25 @@ int parse_command_line(int argc, char** argv, CommandLine& out) {
           return 2;
         }
         value = argv[++i];
-      } else if (o->value == Value::rest) {
-        out.operands.assign(argv + i + 1, argv + argc);
-        i = argc;
       }
       const int st = o->apply(out, value);
       if (st != kGoOn) return st;
     } else if (a == "--") {
-      if (i + 1 < argc) out.file = argv[++i];
+      while (i + 1 < argc) out.operands.push_back(argv[++i]);
     } else if (a.size() > 1 && a[0] == '-') {
       std::fprintf(stderr, "zeb: unknown option '%s' (try zeb --help)\n", a.c_str());
       return 2;
-    } else if (out.file.empty()) {
-      out.file = a;
     } else {
-      std::fprintf(stderr, "zeb: only one FILE can be opened\n");
-      return 2;
+      out.operands.push_back(a);
     }
   }
+  // A task takes the operands as it will; the editor opens at most one FILE.
+  if (out.task) return kGoOn;
+  if (out.operands.size() > 1) {
+    std::fprintf(stderr, "zeb: only one FILE can be opened\n");
+    return 2;
+  }
+  if (!out.operands.empty()) out.file = out.operands[0];
   if (out.file.size() >= FILE_NAME_SIZE) {
     std::fprintf(stderr, "zeb: the file name is too long (at most %d bytes): %s\n",
                  FILE_NAME_SIZE - 1, out.file.c_str());

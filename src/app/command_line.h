@@ -18,7 +18,7 @@ struct CommandLine {
   std::string console;      // "window", "terminal", or empty: the first that opens
   std::string script_path;  // --play: headless, input from this script
   std::string file;         // FILE, loaded at start
-  std::vector<std::string> operands;  // the arguments after --render or --render-dir
+  std::vector<std::string> operands;  // the arguments that are no options, in order
   Task task = nullptr;      // null: the editor
 };
 

@@ -1,7 +1,6 @@
 #include "app/render.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,14 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_progress.h"
 #include "core/canvas.h"
 #include "core/ice_colours.h"
-#include "core/state.h"
 #include "files/ansi_reader.h"
 #include "files/binary_formats.h"
 #include "files/png_export.h"
-#include "files/sauce.h"
-#include "pc/machine.h"
 #include "platform/screen.h"
 
 namespace app {
@@ -33,21 +30,12 @@ std::string lower_extension(const std::string& path) {
 
 bool is_binary_dump(const std::string& path) { return lower_extension(path) == ".bin"; }
 
-bool bar_shown;  // a progress bar stands on stderr's last line
-
 void fail(const std::string& file, const std::string& reason) {
-  if (bar_shown) std::fputs("\r\x1b[K", stderr);  // the line goes above the bar
-  std::fprintf(stderr, "zeb: %s: %s\n", file.c_str(), reason.c_str());
+  batch::print_error("zeb: " + file + ": " + reason + "\n");
 }
 
-// The iCE setting a loaded .ANS asks for: its last ESC[?33h or ESC[?33l,
-// else its SAUCE flag.
-bool load_asks_for_ice() {
-  if (ansi_reader.ice_sequence >= 0) return ansi_reader.ice_sequence == 1;
-  return sauce_ice(picture_sauce);
-}
-
-// Loads in as Load (or Load from Binary) would, into a freshly reset editor.
+// Loads in as Load (or Load from Binary) would; each load sets the whole
+// picture, so the editor's state needs no reset between files.
 bool load_picture(const std::string& in) {
   if (in.size() >= FILE_NAME_SIZE) {
     fail(in, "the file name is too long");
@@ -62,17 +50,15 @@ bool load_picture(const std::string& in) {
     fail(in, "not a regular file");
     return false;
   }
-  core::reset_all_state();
-  pc::reset();
-  set_video_mode(3);
   set_file_name(in.c_str());
   errno = 0;
   const bool binary = is_binary_dump(in);
+  // A dump says nothing of iCE colours: the mode of a fresh editor.
+  if (binary) set_ice_colours(false);
   if (!(binary ? load_binary() : read_ansi())) {
     fail(in, errno ? std::strerror(errno) : "could not be read");
     return false;
   }
-  set_ice_colours(!binary && load_asks_for_ice());
   return true;
 }
 
@@ -109,27 +95,29 @@ bool render_one(const std::string& in, const std::string& out) {
   return true;
 }
 
-// "[#####     ]  12/78 NAME" over the same line of a terminal.
-void show_progress(int done, int total, const std::string& name) {
-  constexpr int kBar = 30;
-  const int filled = total ? done * kBar / total : kBar;
-  std::fprintf(stderr, "\r\x1b[K[%s%s] %d/%d %s", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-               std::string(static_cast<std::size_t>(kBar - filled), ' ').c_str(), done, total, name.c_str());
-  std::fflush(stderr);
-  bar_shown = true;
-}
+// The screen the loads draw through, as the editor starts it.
+void start_screen() { set_video_mode(3); }
 
 }  // namespace
 
 int render_files(const CommandLine& cl) {
-  bool ok = true;
+  if (cl.operands.empty() || cl.operands.size() % 2 != 0) {
+    std::fprintf(stderr, "zeb: --render needs pairs of FILE and OUT (try zeb --help)\n");
+    return batch::kBadUsage;
+  }
+  start_screen();
+  long failed = 0;
   for (std::size_t i = 0; i + 1 < cl.operands.size(); i += 2)
-    ok = render_one(cl.operands[i], cl.operands[i + 1]) && ok;
-  return ok ? 0 : 1;
+    if (!render_one(cl.operands[i], cl.operands[i + 1])) ++failed;
+  return batch::exit_status(failed);
 }
 
 int render_directory(const CommandLine& cl) {
   namespace fs = std::filesystem;
+  if (cl.operands.size() != 2) {
+    std::fprintf(stderr, "zeb: --render-dir needs DIR and OUTDIR (try zeb --help)\n");
+    return batch::kBadUsage;
+  }
   const std::string& dir = cl.operands[0];
   const std::string& out_dir = cl.operands[1];
   std::error_code ec;
@@ -140,29 +128,23 @@ int render_directory(const CommandLine& cl) {
   }
   if (ec) {
     fail(dir, ec.message());
-    return 1;
+    return batch::kSomeNotWritten;
   }
   std::sort(inputs.begin(), inputs.end());
   fs::create_directory(out_dir, ec);
   if (ec || !fs::is_directory(out_dir)) {
     fail(out_dir, ec ? ec.message() : "not a directory");
-    return 1;
+    return batch::kSomeNotWritten;
   }
-  const bool progress = ::isatty(2) == 1;
-  bool ok = true;
-  int done = 0;
+  start_screen();
+  batch::start(static_cast<long>(inputs.size()));
+  long failed = 0;
   for (const fs::path& in : inputs) {
-    if (progress) show_progress(done, static_cast<int>(inputs.size()), in.filename().string());
-    const std::string out = (fs::path(out_dir) / in.filename()).string() + ".png";
-    if (!render_one(in.string(), out)) ok = false;
-    ++done;
+    if (!render_one(in.string(), (fs::path(out_dir) / in.filename()).string() + ".png")) ++failed;
+    batch::step();
   }
-  if (progress) {
-    show_progress(done, static_cast<int>(inputs.size()), "");
-    std::fputc('\n', stderr);
-    bar_shown = false;
-  }
-  return ok ? 0 : 1;
+  batch::finish();
+  return batch::exit_status(failed);
 }
 
 }  // namespace app

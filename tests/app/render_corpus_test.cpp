@@ -33,8 +33,6 @@ const Known kKnown[] = {
     {"pablodraw--README.ans", "24-bit colour sequences (ESC[...t), which ansilove honours and 16 colours cannot hold"},
     {"retrotxt--ZII-RTXT.ans", "24-bit colour sequences (ESC[...t), which ansilove honours and 16 colours cannot hold"},
     {"retrotxt--testcase.ans", "24-bit colour sequences (ESC[...t), which ansilove honours and 16 colours cannot hold"},
-    {"enigma--test.ans", "iCE blanks on bright black (ESC[5;40m) turn into plain blanks when the load ends, before "
-                         "its ESC[?33h makes the picture iCE"},
     {"moebius--alpha-king-moebius-masked.ans", "SAUCE without SUB: ansilove draws the record and its comment as text"},
     {"moebius--controlcharacters.ans", "TAB writes blanks in the colours in force and SUB ends the picture; "
                                        "ansilove moves over the cells and draws on after SUB"},
@@ -111,5 +109,5 @@ TEST(RenderCorpus, EveryFileAsAnsiloveDrawsIt) {
   std::printf("%d of %zu files drawn as ansilove draws them (longer than %d rows, compared on those:%s);\n"
               "%d differ for known reasons:\n%s",
               same, files.size(), CANVAS_ROWS, longer.c_str(), known, report.c_str());
-  EXPECT_GE(same, 55) << "most of the corpus should be drawn the same";
+  EXPECT_GE(same, 62) << "most of the corpus should be drawn the same";
 }

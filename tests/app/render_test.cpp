@@ -133,9 +133,6 @@ TEST(Render, StandardOutputAndSeveralPairs) {
   const std::string dir = test::temp_dir();
   test::write_file(dir + "/a.ans", "\x1b[1;33;44mA");
   test::write_file(dir + "/b.ans", "\r\n\x1b[0;32mB");
-  const test::Outcome out = test::run_zeb(dir, dir + "/a.ans -  --render");  // --render comes last here
-  EXPECT_EQ(out.status, 2) << "a FILE and then --render without pairs is refused";
-
   const test::Outcome piped = test::run_zeb(dir, "--render " + dir + "/a.ans -");
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.err, "");
