@@ -48,6 +48,8 @@ const char kUsage[] =
     "  poll N                              let N input queries pass\n"
     "  snap FILE                           write the screen (text memory, or pixels and palette)\n"
     "  font FILE                           write the 4096 bytes of the font\n"
+    "  picture FILE                        write the screen as a VGA shows it (PPM, 640 x 400;\n"
+    "                                      bit 7 blinks, shown lit, or is a bright background)\n"
     "KEY is 0xSSCC (scan code, character), a name (Esc Enter Backspace Tab Space Up\n"
     "Down Left Right Home End PgUp PgDn Ins Del F1-F10 Ctrl Alt Shift) or one\n"
     "printable character. The run ends when a query finds the script exhausted.\n"
