@@ -111,10 +111,15 @@ void write_line_end() {
   put_text("\r\n");
 }
 
-bool write_ansi_file(bool exclusive) {
+enum class Replace { any, none, regular_only };
+
+bool write_ansi_file(Replace replace) {
   find_row_ends();
   optimise_rows(ansi_writer.last_row + 1);
-  safe_save::begin(canvas.file_name, exclusive);
+  if (replace == Replace::regular_only)
+    safe_save::begin_regular(canvas.file_name);
+  else
+    safe_save::begin(canvas.file_name, replace == Replace::none);
   ansi_writer.out_attr = 0xFF;
   ansi_writer.written = 0;
   emit_attr(0x0F);
@@ -135,14 +140,15 @@ bool write_ansi_file(bool exclusive) {
 
 }  // namespace
 
-bool write_ansi() { return write_ansi_file(false); }
+bool write_ansi() { return write_ansi_file(Replace::any); }
 
 void rewrite_as_saved() {
   find_row_ends();
   optimise_rows(ansi_writer.last_row + 1);
   blank_invisible();
 }
-bool write_ansi_new() { return write_ansi_file(true); }
+bool write_ansi_new() { return write_ansi_file(Replace::none); }
+bool write_ansi_no_follow() { return write_ansi_file(Replace::regular_only); }
 
 void find_row_ends() {
   ansi_writer.last_row = -1;

@@ -23,6 +23,9 @@ bool write_ansi();
 // The same, but never replaces a file: fails (errno EEXIST) when one of that
 // name exists.
 bool write_ansi_new();
+// The same, but replaces only a regular file and never writes through a
+// link (errno ELOOP for a link, EEXIST for anything else of that name).
+bool write_ansi_no_follow();
 
 // Rewrites the Canvas in place as write_ansi does, without writing a file.
 void rewrite_as_saved();

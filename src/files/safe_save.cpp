@@ -29,6 +29,7 @@ struct Save {
   bool in_place;   // a device written directly, no rename
   bool exclusive;
   bool replacing;  // a regular file of the target's name existed at begin
+  bool batch;      // begun by begin_regular
   bool links;      // that file has more than one name: written over in place
   int fd;          // the new file, open for reading too
   int error;       // the first errno of a failure
@@ -243,13 +244,19 @@ bool has_control_char(const char* name) {
 
 }  // namespace
 
-bool begin(const char* path, bool exclusive) {
+namespace {
+
+enum class Mode { follow_links, exclusive, regular_only };
+
+bool begin_save(const char* path, Mode mode) {
+  const bool exclusive = mode == Mode::exclusive;
   if (save.open) abort();
   save.open = true;
   save.failed = false;
   save.in_place = false;
   save.exclusive = exclusive;
   save.replacing = false;
+  save.batch = mode == Mode::regular_only;
   save.links = false;
   save.fd = -1;
   save.error = 0;
@@ -260,8 +267,8 @@ bool begin(const char* path, bool exclusive) {
     fail(ENOENT);
     return false;
   }
-  if (exclusive) {
-    // A new file: a link of that name counts as taken, it is not followed.
+  if (mode != Mode::follow_links) {
+    // A link of that name is never followed.
     if (std::strlen(path) >= PATH_MAX) {
       fail(ENAMETOOLONG);
       return false;
@@ -272,9 +279,13 @@ bool begin(const char* path, bool exclusive) {
     return false;
   }
   struct stat st;
-  if ((exclusive ? ::lstat(save.target, &st) : ::stat(save.target, &st)) == 0) {
+  if ((mode == Mode::follow_links ? ::stat(save.target, &st) : ::lstat(save.target, &st)) == 0) {
     if (exclusive) {  // anything of that name, a link or a directory too
       fail(EEXIST);
+      return false;
+    }
+    if (save.batch && !S_ISREG(st.st_mode)) {
+      fail(S_ISLNK(st.st_mode) ? ELOOP : EEXIST);
       return false;
     }
     if (S_ISDIR(st.st_mode)) {
@@ -300,7 +311,9 @@ bool begin(const char* path, bool exclusive) {
       return false;
     }
     save.replacing = true;
-    save.links = st.st_nlink > 1;
+    // A batch never writes over a file in place: its other names may be
+    // anywhere.
+    save.links = st.st_nlink > 1 && !save.batch;
   } else if (errno != ENOENT) {
     fail(errno);
     return false;
@@ -334,6 +347,16 @@ bool begin(const char* path, bool exclusive) {
   }
   return true;
 }
+
+}  // namespace
+
+bool begin(const char* path, bool exclusive) {
+  return begin_save(path, exclusive ? Mode::exclusive : Mode::follow_links);
+}
+
+bool begin_regular(const char* path) { return begin_save(path, Mode::regular_only); }
+
+std::size_t size() { return static_cast<std::size_t>(save.written) + save.used; }
 
 void put(std::uint8_t b) {
   if (save.used == kBufferSize) flush_buffer();
@@ -373,9 +396,11 @@ bool commit() {
     return false;
   }
   sync_directory();
-  char dir[PATH_MAX];
-  directory_of(save.target, dir);
-  save_temps::remove_stale(dir);
+  if (!save.batch) {
+    char dir[PATH_MAX];
+    directory_of(save.target, dir);
+    save_temps::remove_stale(dir);
+  }
   save.open = false;
   return true;
 }

@@ -22,6 +22,14 @@ namespace safe_save {
 // EEXIST) when anything of that name exists, a link included, instead of
 // replacing it. A failure here shows at commit; put may be called anyway.
 bool begin(const char* path, bool exclusive = false);
+// Starts a save for a batch over files that others may have planted: it
+// replaces only a regular file of that name, by a rename (even one with
+// other hard links, whose other names keep the old bytes), and never
+// follows a link. Anything else of that name (a link, a pipe, a directory,
+// a device) fails the save (errno ELOOP for a link, EEXIST otherwise) and
+// stays as it is. The batch removes what killed saves left behind
+// (save_temps::remove_stale) once per directory, not after every file.
+bool begin_regular(const char* path);
 void put(std::uint8_t b);
 void put(const void* data, std::size_t n);
 // Writes out what is buffered, flushes it to the disk and puts the file in
@@ -29,6 +37,8 @@ void put(const void* data, std::size_t n);
 bool commit();
 // Drops the save: the new file is removed, the old one untouched.
 void abort();
+// The number of bytes put into the last save begun.
+std::size_t size();
 
 // Called, when set, at each point of a save where the files on disk have
 // reached a new state, so that a test can end the process there and see

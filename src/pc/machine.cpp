@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstring>
 
+#include "pc/display.h"
 #include "pc/end_request.h"
 #include "pc/font.h"
 #include "pc/frontend.h"
+#include "pc/input_queue.h"
 
 namespace pc {
 
@@ -30,6 +32,7 @@ static void clear_text() {
 static void forget_shown_screen();
 
 void reset() {
+  reset_input_queue();
   std::memset(&machine, 0, sizeof machine);
   machine.video_mode = 0x03;
   machine.blink_enabled = true;
@@ -89,48 +92,20 @@ void wait_retrace() {}
 
 // ---- input queries ----
 
-// The screen as it was when the front end was last asked to show it (idle or
-// refresh), to tell a program that draws between its queries from one that
-// waits.
-static struct {
-  std::uint8_t mode;
-  bool blink_enabled;
-  int cursor_col, cursor_row;
-  std::uint8_t text[TEXT_BYTES];
-  std::uint8_t font[FONT_BYTES];
-  std::uint8_t framebuffer[GFX_BYTES];
-  std::uint8_t palette[PALETTE_BYTES];
-} g_shown;
+// The fingerprint of the screen when the queries last looked at it (idle
+// or refresh), to tell a program that draws between its queries from one
+// that waits.
+static std::uint64_t g_looked = 0;
 
 static void forget_shown_screen() {
-  std::memset(&g_shown, 0, sizeof g_shown);
-  g_shown.mode = 0xFF;  // differs from every mode: the first look finds a change
+  g_looked = 0;
+  display_invalidate();
 }
 
-// True when what the user sees differs from g_shown, which then takes it on.
 static bool screen_changed() {
-  bool changed = g_shown.mode != machine.video_mode || g_shown.cursor_col != machine.cursor_col ||
-                 g_shown.cursor_row != machine.cursor_row ||
-                 g_shown.blink_enabled != machine.blink_enabled;
-  if (machine.video_mode == 0x13) {
-    changed = changed || std::memcmp(g_shown.framebuffer, machine.framebuffer, GFX_BYTES) != 0 ||
-              std::memcmp(g_shown.palette, machine.palette, PALETTE_BYTES) != 0;
-    if (changed) {
-      std::memcpy(g_shown.framebuffer, machine.framebuffer, GFX_BYTES);
-      std::memcpy(g_shown.palette, machine.palette, PALETTE_BYTES);
-    }
-  } else {
-    changed = changed || std::memcmp(g_shown.text, machine.text, TEXT_BYTES) != 0 ||
-              std::memcmp(g_shown.font, machine.font, FONT_BYTES) != 0;
-    if (changed) {
-      std::memcpy(g_shown.text, machine.text, TEXT_BYTES);
-      std::memcpy(g_shown.font, machine.font, FONT_BYTES);
-    }
-  }
-  g_shown.mode = machine.video_mode;
-  g_shown.blink_enabled = machine.blink_enabled;
-  g_shown.cursor_col = machine.cursor_col;
-  g_shown.cursor_row = machine.cursor_row;
+  const std::uint64_t f = display_fingerprint(machine);
+  const bool changed = f != g_looked;
+  g_looked = f;
   return changed;
 }
 
@@ -150,7 +125,7 @@ static void query() {
   if (!fe) return;
   machine.input_arrived = false;
   fe->pump();
-  if (machine.input_arrived) {
+  if (machine.input_arrived || input_waiting()) {
     machine.quiet_queries = 0;
     return;
   }
@@ -224,6 +199,7 @@ void key_table_query_stepping() {
 
 void mouse_read(int cur_x, int cur_y, int& dx, int& dy, std::uint16_t& buttons) {
   query();
+  ++machine.mouse_reads;
   dx = machine.motion_x;
   dy = machine.motion_y;
   if (machine.absolute_pending) {
@@ -281,6 +257,17 @@ void event_mouse_position(int x, int y) {
 void event_mouse_buttons(std::uint16_t buttons) {
   machine.input_arrived = true;
   machine.mouse_buttons = buttons;
+}
+
+int mouse_wheel_read() {
+  const int w = machine.wheel;
+  machine.wheel = 0;
+  return w;
+}
+
+void event_mouse_wheel(int steps) {
+  machine.input_arrived = true;
+  machine.wheel += steps;
 }
 
 void event_close_request() {

@@ -50,6 +50,8 @@ struct Machine {
   int absolute_x;
   int absolute_y;
   std::uint16_t mouse_buttons;
+  int wheel;                  // wheel steps since the last read
+  std::uint64_t mouse_reads;  // reads of the counters so far
 
   std::uint64_t queries;  // input queries so far
   bool input_arrived;     // an event was delivered since the last query
@@ -117,6 +119,10 @@ void key_table_query_stepping();
 // (relative to the editor's own pointer at cur_x, cur_y when the mouse is
 // absolute) and the buttons.
 void mouse_read(int cur_x, int cur_y, int& dx, int& dy, std::uint16_t& buttons);
+// The wheel steps since the last call, as a wheel mouse driver's button
+// status gives them: negative away from the user. Not a query of its own:
+// it reads what the last mouse_read's query delivered.
+int mouse_wheel_read();
 
 // ---- events from the front end ----
 // A key goes down or comes up. scan is the set-1 make code; word is the BIOS
@@ -128,6 +134,7 @@ void event_key_release(std::uint8_t scan, bool extended = false);
 void event_mouse_motion(int dx, int dy);
 void event_mouse_position(int x, int y);   // 0..639, 0..399
 void event_mouse_buttons(std::uint16_t buttons);
+void event_mouse_wheel(int steps);
 // The user closed the window: the main loop asks whether to quit.
 void event_close_request();
 // True once for each close request (clears it).

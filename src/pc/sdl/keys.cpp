@@ -113,7 +113,7 @@ void KeyTranslator::flush() {
   if (!pending_) return;
   pending_ = false;
   if (!pending_delivered_ && pending_fallback_ != 0)
-    event_key_press(pending_scan_, pending_fallback_, pending_extended_);
+    sink_.press(pending_scan_, pending_fallback_, pending_extended_);
 }
 
 void KeyTranslator::key_down(SDL_Scancode sc, std::uint16_t mod) {
@@ -144,13 +144,13 @@ void KeyTranslator::key_down(SDL_Scancode sc, std::uint16_t mod) {
     // A replacement keyboard handler takes the press now: it wants the scan
     // code, not the word, and the text that follows is dropped.
     pending_delivered_ = machine.keyboard_handler != nullptr;
-    if (pending_delivered_) event_key_press(scan, 0, extended);
+    if (pending_delivered_) sink_.press(scan, 0, extended);
     return;
   }
   // The grey keys ignore Shift, as a PC keyboard hides it from the BIOS.
   const bool grey = extended && scan != 0x35 && scan != 0x1C;
   const std::uint16_t word = key_word_for(scan, shift && !grey, ctrl, left_alt || alt_gr);
-  event_key_press(scan, word, extended);
+  sink_.press(scan, word, extended);
 }
 
 void KeyTranslator::text(const char* utf8) {
@@ -162,12 +162,12 @@ void KeyTranslator::text(const char* utf8) {
     if (first && after_key_down_) {
       const bool take = pending_ && !pending_delivered_;
       pending_ = false;
-      if (has && take) event_key_press(pending_scan_, static_cast<std::uint16_t>(pending_scan_ << 8 | code),
+      if (has && take) sink_.press(pending_scan_, static_cast<std::uint16_t>(pending_scan_ << 8 | code),
                                pending_extended_);
     } else if (has) {
       // Text without a key of its own (an input method, a compose
       // sequence): the character alone, as the BIOS gives Alt+keypad codes.
-      event_key_press(0, code);
+      sink_.press(0, code, false);
     }
     first = false;
   }
@@ -180,7 +180,7 @@ void KeyTranslator::key_up(SDL_Scancode sc) {
   bool extended = false;
   if (!set1_scan(sc, scan, extended)) return;
   held_[scan | (extended ? 0x80 : 0)] = false;
-  event_key_release(scan, extended);
+  sink_.release(scan, extended);
 }
 
 void KeyTranslator::release_all() {
@@ -188,7 +188,7 @@ void KeyTranslator::release_all() {
   for (int i = 0; i < 256; ++i)
     if (held_[i]) {
       held_[i] = false;
-      event_key_release(static_cast<std::uint8_t>(i & 0x7F), (i & 0x80) != 0);
+      sink_.release(static_cast<std::uint8_t>(i & 0x7F), (i & 0x80) != 0);
     }
 }
 

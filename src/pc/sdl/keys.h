@@ -6,16 +6,27 @@
 
 #include <cstdint>
 
+#include "pc/machine.h"
+
 namespace pc::sdl {
 
 // The set-1 make code of an SDL scancode; false for keys a PC keyboard lacks.
 bool set1_scan(SDL_Scancode sc, std::uint8_t& scan, bool& extended);
 
-// Turns SDL key and text events into pc::event_key_press/release. A key that
+// Where translated keys go: the machine itself (pc::event_key_press and
+// pc::event_key_release), or the window's input queue.
+struct KeySink {
+  void (*press)(std::uint8_t scan, std::uint16_t word, bool extended);
+  void (*release)(std::uint8_t scan, bool extended);
+};
+
+// Turns SDL key and text events into key presses and releases. A key that
 // may type a character waits for the text event that follows it, so that
 // the key word carries the layout's character converted to code page 437.
 class KeyTranslator {
  public:
+  KeyTranslator() = default;
+  explicit KeyTranslator(KeySink sink) : sink_(sink) {}
   void key_down(SDL_Scancode sc, std::uint16_t mod);
   void key_up(SDL_Scancode sc);
   void text(const char* utf8);
@@ -27,6 +38,7 @@ class KeyTranslator {
 
  private:
   void flush();
+  KeySink sink_{event_key_press, event_key_release};
   bool pending_ = false;
   std::uint8_t pending_scan_ = 0;
   bool pending_extended_ = false;

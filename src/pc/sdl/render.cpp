@@ -7,11 +7,6 @@ std::uint32_t text_colour(int colour) {
   return dac_rgb(c[0], c[1], c[2]);
 }
 
-bool cursor_on_screen(const Machine& m) {
-  return m.cursor_col >= 0 && m.cursor_col < TEXT_COLS && m.cursor_row >= 0 &&
-         m.cursor_row < TEXT_ROWS;
-}
-
 void render_cell(const Machine& m, int col, int row, BlinkPhase phase, std::uint32_t* out,
                  int stride) {
   const int i = row * TEXT_COLS * 2 + col * 2;

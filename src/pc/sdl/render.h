@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/display.h"
 #include "pc/machine.h"
 
 namespace pc::sdl {
@@ -30,14 +31,9 @@ constexpr std::uint32_t dac_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) 
 // Text colour 0-15 of the standard palette (pc::ega_palette) as 0x00RRGGBB.
 std::uint32_t text_colour(int colour);
 
-// Which half of the blink cycles is showing.
-struct BlinkPhase {
-  bool text_on = true;    // foregrounds of Attributes with bit 7 are shown
-  bool cursor_on = true;  // the hardware cursor's underline is shown
-};
-
-// True when the hardware cursor stands on the screen (row 25 parks it).
-bool cursor_on_screen(const Machine& m);
+// Which half of the blink cycles is showing (the shared blink clock's).
+using pc::BlinkPhase;
+using pc::cursor_on_screen;
 
 // Draws one text cell (col, row) into out, a 640 x 400 buffer of 0x00RRGGBB
 // with the given row stride in pixels.

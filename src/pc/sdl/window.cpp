@@ -20,32 +20,7 @@ namespace pc::sdl {
 
 namespace {
 
-// The VGA blinks the cursor every 8 frames and the text every 16, at about
-// 70 frames a second.
-constexpr std::int64_t CURSOR_HALF_US = 114146;
-constexpr std::int64_t TEXT_HALF_US = 2 * CURSOR_HALF_US;
-// Frames of work that draws as it goes: 20 a second.
-constexpr std::int64_t BUSY_FRAME_MS = 50;
-
 SDL_Window* win(void* w) { return static_cast<SDL_Window*>(w); }
-
-bool any_blinking(const Machine& m) {
-  for (int i = 1; i < TEXT_BYTES; i += 2)
-    if (text_blinks(m, m.text[i])) return true;
-  return false;
-}
-
-// Next multiple of half_us after t_us, in whole milliseconds (rounded up).
-std::int64_t next_toggle_ms(std::int64_t t_us, std::int64_t half_us) {
-  const std::int64_t next = (t_us / half_us + 1) * half_us;
-  return (next + 999) / 1000;
-}
-
-std::int64_t earliest(std::int64_t a, std::int64_t b) {
-  if (a < 0) return b;
-  if (b < 0) return a;
-  return std::min(a, b);
-}
 
 // Writes a 0x00RRGGBB colour as a surface pixel.
 struct PixelWriter {
@@ -151,7 +126,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
 }
 
 WindowFrontEnd::WindowFrontEnd(const SdlApi* api, void* window) : api_(api), window_(window) {
-  epoch_ms_ = now_ms();
+  display_invalidate();
   SDL_DisplayMode mode{};
   int display = api_->GetWindowDisplayIndex(win(window_));
   if (display >= 0 && api_->GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
@@ -185,7 +160,7 @@ WindowFrontEnd::WindowFrontEnd(const SdlApi* api, void* window) : api_(api), win
   }
 }
 
-bool WindowFrontEnd::wait_event(int timeout_ms) {
+bool WindowFrontEnd::wait(int timeout_ms) {
   if (x_fd_ < 0) return api_->WaitEventTimeout(nullptr, timeout_ms) != 0;
   const std::int64_t until = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
   for (;;) {
@@ -210,48 +185,15 @@ WindowFrontEnd::~WindowFrontEnd() {
   api_->Quit();
 }
 
-BlinkPhase WindowFrontEnd::phase_at(std::int64_t ms) const {
-  const std::int64_t t_us = (ms - epoch_ms_) * 1000;
-  BlinkPhase p;
-  p.cursor_on = (t_us / CURSOR_HALF_US) % 2 == 0;
-  p.text_on = (t_us / TEXT_HALF_US) % 2 == 0;
-  return p;
-}
-
-std::int64_t WindowFrontEnd::blink_deadline(const Machine& m, std::int64_t now) const {
-  if (m.video_mode == 0x13) return -1;
-  const std::int64_t t_us = (now - epoch_ms_) * 1000;
-  std::int64_t d = -1;
-  if (cursor_on_screen(m)) d = earliest(d, epoch_ms_ + next_toggle_ms(t_us, CURSOR_HALF_US));
-  if (any_blinking(m)) d = earliest(d, epoch_ms_ + next_toggle_ms(t_us, TEXT_HALF_US));
-  return d;
-}
-
-bool WindowFrontEnd::changed(const Machine& m, BlinkPhase ph) const {
-  if (full_ || m.video_mode != shown_mode_ || m.blink_enabled != shown_blink_enabled_) return true;
-  if (m.video_mode == 0x13)
-    return std::memcmp(m.palette, shown_palette_, PALETTE_BYTES) != 0 ||
-           std::memcmp(m.framebuffer, shown_fb_, GFX_BYTES) != 0;
-  const bool cursor_now = cursor_on_screen(m);
-  const bool cursor_was = shown_cursor_row_ >= 0 && shown_cursor_row_ < TEXT_ROWS &&
-                          shown_cursor_col_ >= 0 && shown_cursor_col_ < TEXT_COLS;
-  if (cursor_now != cursor_was) return true;
-  if (cursor_now && (m.cursor_col != shown_cursor_col_ || m.cursor_row != shown_cursor_row_ ||
-                     ph.cursor_on != shown_phase_.cursor_on))
-    return true;
-  if (std::memcmp(m.text, shown_text_, TEXT_BYTES) != 0) return true;
-  if (std::memcmp(m.font, shown_font_, FONT_BYTES) != 0) return true;
-  return ph.text_on != shown_phase_.text_on && any_blinking(m);
-}
-
-void WindowFrontEnd::present(const Machine& m, BlinkPhase ph, std::int64_t now) {
+void WindowFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhase ph) {
   if (g_x_lost) return;
   SDL_Surface* s = api_->GetWindowSurface(win(window_));
-  if (!s) return;
+  if (!s) {
+    display_invalidate();  // nothing was shown
+    return;
+  }
   const Layout l = layout_for(s->w, s->h);
-  bool full = full_ || m.video_mode != shown_mode_ || m.blink_enabled != shown_blink_enabled_ ||
-              l.scale != layout_.scale ||
-              l.x != layout_.x || l.y != layout_.y;
+  const bool full = damage.full || l.scale != layout_.scale || l.x != layout_.x || l.y != layout_.y;
   layout_ = l;
 
   // Dirty rectangles of the 640 x 400 screen.
@@ -261,40 +203,16 @@ void WindowFrontEnd::present(const Machine& m, BlinkPhase ph, std::int64_t now) 
     render_screen(m, ph, base_);
     dirty[n++] = SDL_Rect{0, 0, SCREEN_W, SCREEN_H};
   } else if (m.video_mode == 0x13) {
-    const bool all = std::memcmp(m.palette, shown_palette_, PALETTE_BYTES) != 0;
-    int y0 = GFX_HEIGHT, y1 = -1;
-    for (int y = 0; y < GFX_HEIGHT; ++y)
-      if (all || std::memcmp(m.framebuffer + y * GFX_WIDTH, shown_fb_ + y * GFX_WIDTH, GFX_WIDTH) != 0) {
-        y0 = std::min(y0, y);
-        y1 = y;
-      }
-    if (y1 >= 0) {
-      render_gfx_rows(m, y0, y1 + 1, base_);
-      dirty[n++] = SDL_Rect{0, 2 * y0, SCREEN_W, 2 * (y1 - y0 + 1)};
+    if (damage.gfx_y1 >= damage.gfx_y0) {
+      render_gfx_rows(m, damage.gfx_y0, damage.gfx_y1 + 1, base_);
+      dirty[n++] = SDL_Rect{0, 2 * damage.gfx_y0, SCREEN_W, 2 * (damage.gfx_y1 - damage.gfx_y0 + 1)};
     }
   } else {
-    bool glyph_changed[256];
-    for (int c = 0; c < 256; ++c)
-      glyph_changed[c] = std::memcmp(m.font + c * 16, shown_font_ + c * 16, 16) != 0;
-    const bool blink_flip = ph.text_on != shown_phase_.text_on;
-    const bool cursor_flip = ph.cursor_on != shown_phase_.cursor_on;
-    const bool cursor_moved =
-        m.cursor_col != shown_cursor_col_ || m.cursor_row != shown_cursor_row_;
     for (int row = 0; row < TEXT_ROWS; ++row) {
-      int c0 = TEXT_COLS, c1 = -1;
-      for (int col = 0; col < TEXT_COLS; ++col) {
-        const int i = row * TEXT_COLS * 2 + col * 2;
-        const bool at_new = m.cursor_col == col && m.cursor_row == row;
-        const bool at_old = shown_cursor_col_ == col && shown_cursor_row_ == row;
-        const bool dirty_cell = m.text[i] != shown_text_[i] || m.text[i + 1] != shown_text_[i + 1] ||
-                                glyph_changed[m.text[i]] || (blink_flip && text_blinks(m, m.text[i + 1])) ||
-                                ((cursor_moved || cursor_flip) && (at_new || at_old));
-        if (!dirty_cell) continue;
-        render_cell(m, col, row, ph, base_);
-        c0 = std::min(c0, col);
-        c1 = col;
-      }
-      if (c1 >= 0) dirty[n++] = SDL_Rect{c0 * CELL_W, row * CELL_H, (c1 - c0 + 1) * CELL_W, CELL_H};
+      const int c0 = damage.col0[row], c1 = damage.col1[row];
+      if (c1 < c0) continue;
+      for (int col = c0; col <= c1; ++col) render_cell(m, col, row, ph, base_);
+      dirty[n++] = SDL_Rect{c0 * CELL_W, row * CELL_H, (c1 - c0 + 1) * CELL_W, CELL_H};
     }
   }
 
@@ -345,18 +263,7 @@ void WindowFrontEnd::present(const Machine& m, BlinkPhase ph, std::int64_t now) 
   }
   if (n_out > 0) api_->UpdateWindowSurfaceRects(win(window_), out, n_out);
 
-  full_ = false;
-  shown_mode_ = m.video_mode;
-  shown_blink_enabled_ = m.blink_enabled;
   shown_phase_ = ph;
-  shown_cursor_col_ = m.cursor_col;
-  shown_cursor_row_ = m.cursor_row;
-  std::memcpy(shown_text_, m.text, TEXT_BYTES);
-  std::memcpy(shown_font_, m.font, FONT_BYTES);
-  std::memcpy(shown_fb_, m.framebuffer, GFX_BYTES);
-  std::memcpy(shown_palette_, m.palette, PALETTE_BYTES);
-  next_frame_ms_ = now + frame_interval_ms_;
-  last_frame_ms_ = now;
   ++stats_.frames;
   if (input_ticks_ >= 0) {
     const double lat = static_cast<double>(api_->GetTicks()) - static_cast<double>(input_ticks_);
@@ -367,76 +274,11 @@ void WindowFrontEnd::present(const Machine& m, BlinkPhase ph, std::int64_t now) 
   }
 }
 
-std::int64_t WindowFrontEnd::show_if_due(const Machine& m, std::int64_t now) {
-  const BlinkPhase ph = phase_at(now);
-  if (!changed(m, ph)) return -1;
-  if (now < next_frame_ms_) return next_frame_ms_;
-  present(m, ph, now);
-  return -1;
-}
-
-void WindowFrontEnd::present_now(const Machine& m) {
-  const std::int64_t now = now_ms();
-  const BlinkPhase ph = phase_at(now);
-  if (changed(m, ph)) present(m, ph, now);
-}
-
-void WindowFrontEnd::idle(const Machine& m, std::int64_t wake_ms) {
-  busy_since_ms_ = -1;
-  for (;;) {
-    const std::int64_t now = now_ms();
-    if (wake_ms >= 0 && now >= wake_ms) return;
-    std::int64_t deadline = show_if_due(m, now);
-    deadline = earliest(deadline, blink_deadline(m, now));
-    deadline = earliest(deadline, wake_ms);
-    const int timeout = deadline < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - now));
-    if (holding()) return;            // queued input waits for more queries
-    if (wait_event(timeout)) return;  // something to pump
-    if (end_requested()) return;      // a signal: the query acts on it
-  }
-}
-
-void WindowFrontEnd::pace(const Machine& m, std::int64_t until_ms) {
-  for (;;) {
-    const std::int64_t now = now_ms();
-    std::int64_t deadline = show_if_due(m, now);
-    if (now >= until_ms) return;
-    deadline = earliest(deadline, blink_deadline(m, now));
-    deadline = earliest(deadline, until_ms);
-    const int timeout = static_cast<int>(std::max<std::int64_t>(0, deadline - now));
-    if (holding()) {
-      // Events are queued but wait for the program: just let the time pass.
-      std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
-      continue;
-    }
-    if (wait_event(timeout))
-      pump();
-    else if (end_requested())
-      return;
-  }
-}
-
-// Work that draws as it goes is shown at a modest rate, and not at all when
-// it is over within one such period (most loads): each frame costs the
-// program time.
-void WindowFrontEnd::refresh(const Machine& m) {
-  const std::int64_t now = now_ms();
-  if (busy_since_ms_ < 0) busy_since_ms_ = now;
-  if (now - busy_since_ms_ < BUSY_FRAME_MS || now - last_frame_ms_ < BUSY_FRAME_MS) return;
-  show_if_due(m, now);
-}
-
 // A child (the shell) takes over and nothing is shown until it ends: show
 // the screen as it is now, not the last frame before it.
 void WindowFrontEnd::suspend() { present_now(machine); }
 
-void WindowFrontEnd::hold(int queries, bool until_mouse_read) {
-  hold_until_query_ = machine.queries + static_cast<std::uint64_t>(queries);
-  hold_for_mouse_read_ = until_mouse_read;
-}
-
 void WindowFrontEnd::note_input(std::uint32_t sdl_ticks) {
-  machine.input_arrived = true;
   if (input_ticks_ < 0) input_ticks_ = sdl_ticks;
 }
 
@@ -447,40 +289,23 @@ void WindowFrontEnd::mouse_at(int wx, int wy) {
   int y = (wy - layout_.y) / layout_.scale;
   if (wx < layout_.x) x = 0;
   if (wy < layout_.y) y = 0;
-  event_mouse_position(std::clamp(x, 0, SCREEN_W - 1), std::clamp(y, 0, SCREEN_H - 1));
+  queue_mouse_position(std::clamp(x, 0, SCREEN_W - 1), std::clamp(y, 0, SCREEN_H - 1));
 }
 
-// A press and its release that come in one batch (a quick click, a tap of
-// Ctrl in keyboard pointer mode) would cancel out before the program polls.
-// So after a button change the rest of the queue waits until the mouse has
-// been read and a main loop's pass of queries has gone by (both of its polls
-// see the press), and after a key under a replacement keyboard handler for
-// a few queries; never for long, so that a program that does not poll the
-// mouse (a message box waiting for a key) still gets its input.
-bool WindowFrontEnd::holding() {
-  if (hold_until_query_ == 0) return false;
-  const bool read = !hold_for_mouse_read_ || !machine.absolute_pending;
-  if ((read && machine.queries >= hold_until_query_) || machine.queries >= hold_until_query_ + 32) {
-    hold_until_query_ = 0;
-    return false;
-  }
-  return true;
-}
-
-void WindowFrontEnd::pump() {
-  if (g_x_lost || holding()) return;
+// Every event goes to the input queue, which lets the program see a quick
+// click's press before its release.
+void WindowFrontEnd::deliver() {
+  if (g_x_lost) return;
   SDL_Event ev;
-  while (hold_until_query_ == 0 && api_->PollEvent(&ev)) {
+  while (api_->PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_KEYDOWN:
         keys_.key_down(ev.key.keysym.scancode, ev.key.keysym.mod);
         note_input(ev.key.timestamp);
-        if (machine.keyboard_handler) hold(4, false);
         break;
       case SDL_KEYUP:
         keys_.key_up(ev.key.keysym.scancode);
         note_input(ev.key.timestamp);
-        if (machine.keyboard_handler) hold(4, false);
         break;
       case SDL_TEXTINPUT:
         keys_.text(ev.text.text);
@@ -508,14 +333,13 @@ void WindowFrontEnd::pump() {
         // program has it: the program may have moved it itself (Paste puts
         // it on the top left cell), and the drawn pointer shows it there.
         if (ev.button.x != mouse_wx_ || ev.button.y != mouse_wy_) mouse_at(ev.button.x, ev.button.y);
-        event_mouse_buttons(buttons_);
+        if (buttons_ != was) queue_mouse_buttons(buttons_);
         note_input(ev.button.timestamp);
-        if (buttons_ != was) hold(8, true);
         break;
       }
       case SDL_QUIT:
         keys_.other_event();
-        event_close_request();
+        queue_close_request();
         break;
       case SDL_WINDOWEVENT:
         keys_.other_event();
@@ -526,18 +350,18 @@ void WindowFrontEnd::pump() {
             api_->GetWindowSize(win(window_), &w, &h);
             layout_ = layout_for(w, h);
             mouse_wx_ = mouse_wy_ = -1;  // the same place in the window is elsewhere on the screen
-            full_ = true;
+            display_invalidate();
             break;
           }
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_RESTORED: full_ = true; break;
+          case SDL_WINDOWEVENT_RESTORED: display_invalidate(); break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             // Keys and buttons let go outside the window never report it.
             keys_.release_all();
             if (buttons_ != 0) {
               buttons_ = 0;
-              event_mouse_buttons(0);
+              queue_mouse_buttons(0);
             }
             break;
           default: break;

@@ -1,5 +1,7 @@
 #include "pc/term/decoder.h"
 
+#include <algorithm>
+
 #include "pc/cp437.h"
 #include "pc/keytable.h"
 
@@ -8,9 +10,14 @@ namespace pc::term {
 namespace {
 
 constexpr std::uint8_t ESC = 0x1B;
-constexpr int MAX_PARAMS = 8;
+// Parameters kept of one sequence; later ones are read and dropped (a
+// terminal's device attributes may list a dozen or more).
+constexpr int MAX_PARAMS = 32;
 constexpr int MAX_SUB = 4;
-constexpr std::size_t MAX_CSI = 96;  // longer sequences are junk
+constexpr std::size_t MAX_CSI = 256;  // longer sequences are junk
+// Numbers stop growing here: no answer the editor uses comes near it, and
+// arithmetic on a forged one cannot overflow.
+constexpr int MAX_NUMBER = 99999;
 
 struct Csi {
   char prefix = 0;       // '<', '=', '>' or '?' when the parameters start with one
@@ -313,37 +320,43 @@ Parse parse_csi(const std::uint8_t* buf, std::size_t n, std::size_t i, Csi& c, s
   std::size_t start = i;
   if (i < n && buf[i] >= 0x3C && buf[i] <= 0x3F) c.prefix = static_cast<char>(buf[i++]);
   c.count = 0;
+  // Parameters counted so far, kept or not: those past MAX_PARAMS are read
+  // and dropped.
+  int seen = 0;
   bool in_param = false;
+  auto begin_param = [&] {
+    if (seen++ < MAX_PARAMS) {
+      c.subs[c.count] = 1;
+      c.p[c.count][0] = -1;
+      ++c.count;
+    }
+  };
+  auto kept = [&] { return seen <= MAX_PARAMS; };
   for (; i < n; ++i) {
     std::uint8_t b = buf[i];
-    if (i - start > MAX_CSI) return Parse::Invalid;
+    if (i - start > MAX_CSI) {
+      end = i;
+      return Parse::Invalid;
+    }
     if (b >= '0' && b <= '9') {
       if (!in_param) {
-        if (c.count == MAX_PARAMS) return Parse::Invalid;
-        c.subs[c.count] = 1;
-        c.p[c.count][0] = -1;
-        ++c.count;
+        begin_param();
         in_param = true;
       }
+      if (!kept()) continue;
       int& v = c.p[c.count - 1][c.subs[c.count - 1] - 1];
       if (v < 0) v = 0;
-      if (v < 10000000) v = v * 10 + (b - '0');
+      v = v * 10 + (b - '0');
+      if (v > MAX_NUMBER) v = MAX_NUMBER;
     } else if (b == ';') {
-      if (!in_param) {  // empty parameter
-        if (c.count == MAX_PARAMS) return Parse::Invalid;
-        c.subs[c.count] = 1;
-        c.p[c.count][0] = -1;
-        ++c.count;
-      }
+      if (!in_param) begin_param();  // empty parameter
       in_param = false;
     } else if (b == ':') {
       if (!in_param) {
-        if (c.count == MAX_PARAMS) return Parse::Invalid;
-        c.subs[c.count] = 1;
-        c.p[c.count][0] = -1;
-        ++c.count;
+        begin_param();
         in_param = true;
       }
+      if (!kept()) continue;
       int k = c.count - 1;
       if (c.subs[k] < MAX_SUB) c.p[k][c.subs[k]++] = -1;
     } else if (b >= 0x20 && b <= 0x2F) {
@@ -502,6 +515,92 @@ std::size_t decode(const std::uint8_t* buf, std::size_t n, bool flush, std::vect
     ++i;
   }
   return i;
+}
+
+namespace {
+
+bool is_answer(const Event& e) { return e.type != EventType::Key && e.type != EventType::Mouse; }
+
+// A sequence's parameter or intermediate byte.
+bool csi_body_byte(std::uint8_t b) { return b >= 0x20 && b <= 0x3F; }
+
+}  // namespace
+
+void InputAssembler::expect_answers(std::int64_t now) { answers_until_ = now + ANSWER_WAIT_MS; }
+
+void InputAssembler::answers_done() { answers_until_ = -1; }
+
+bool InputAssembler::awaiting_answers(std::int64_t now) const {
+  return answers_until_ >= 0 && now < answers_until_;
+}
+
+void InputAssembler::feed(const std::uint8_t* p, std::size_t n, std::int64_t now) {
+  if (n == 0) return;
+  buf_.insert(buf_.end(), p, p + n);
+  if (since_ < 0) since_ = now;
+}
+
+std::int64_t InputAssembler::deadline() const {
+  if (buf_.empty() || since_ < 0) return -1;
+  std::int64_t d = since_ + ESC_WAIT_MS;
+  if (answers_until_ >= 0) d = std::max(d, std::min(since_ + ANSWER_WAIT_MS, answers_until_));
+  return d;
+}
+
+// The rest of an answer whose start was given up on: its parameters and
+// final byte, which must not be typed.
+std::size_t InputAssembler::skip_tail() {
+  std::size_t i = 0;
+  if (after_lone_esc_ && !buf_.empty() && buf_[0] == '[') {
+    // An ESC taken for the Esc key, then the answer it began: drop it if
+    // it decodes as one.
+    std::vector<std::uint8_t> whole(buf_.size() + 1);
+    whole[0] = 0x1B;
+    std::copy(buf_.begin(), buf_.end(), whole.begin() + 1);
+    std::size_t j = 2;
+    while (j < whole.size() && csi_body_byte(whole[j])) ++j;
+    if (j < whole.size()) {  // whole[j] ends the first sequence
+      std::vector<Event> ev;
+      std::size_t used = decode(whole.data(), j + 1, false, ev);
+      if (used == j + 1 && !ev.empty() && std::all_of(ev.begin(), ev.end(), is_answer)) i = j;
+    }
+  } else if (cut_answer_) {
+    std::size_t j = 0;
+    while (j < buf_.size() && csi_body_byte(buf_[j]) && buf_[j] != ' ') ++j;
+    if (j < buf_.size() && buf_[j] >= 0x40 && buf_[j] <= 0x7E) i = j + 1;
+  }
+  after_lone_esc_ = false;
+  cut_answer_ = false;
+  return i;
+}
+
+void InputAssembler::take(std::int64_t now, std::vector<Event>& out) {
+  if (buf_.empty()) return;
+  const std::size_t skipped = skip_tail();
+  if (skipped > 0) buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(skipped));
+  const std::int64_t due = deadline();
+  const bool flush = due >= 0 && now >= due;
+  std::size_t used = decode(buf_.data(), buf_.size(), false, out);
+  if (flush && used < buf_.size()) {
+    // What is left cannot be completed by more bytes in time: a lone ESC
+    // is the Esc key; the start of a longer sequence is dropped, and so is
+    // the rest of it should it still come.
+    std::size_t left = buf_.size() - used;
+    if (left == 1 && buf_[used] == 0x1B) {
+      after_lone_esc_ = true;
+    } else if (buf_[used] == 0x1B && left >= 2 && buf_[used + 1] == '[') {
+      cut_answer_ = true;
+      // ESC [ alone would be Alt+[, but from a terminal that never
+      // answered it is far more likely the start of a late answer.
+      if (left == 2 && answers_until_ >= 0) {
+        used = buf_.size();
+        left = 0;
+      }
+    }
+    if (left > 0) used += decode(buf_.data() + used, left, true, out);
+  }
+  buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(used));
+  since_ = buf_.empty() ? -1 : (used > 0 ? now : since_);
 }
 
 }  // namespace pc::term

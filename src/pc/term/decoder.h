@@ -64,4 +64,34 @@ constexpr std::uint32_t KITTY_LEFT_SHIFT = 57441, KITTY_LEFT_CTRL = 57442, KITTY
                         KITTY_RIGHT_SHIFT = 57447, KITTY_RIGHT_CTRL = 57448,
                         KITTY_RIGHT_ALT = 57449;
 
+// The bytes a terminal sends, as they arrive, turned into events: an
+// incomplete sequence waits for the rest, and a lone ESC becomes the Esc key
+// once ESC_WAIT_MS pass without more. While answers to the editor's own
+// queries are due, a fragment waits up to ANSWER_WAIT_MS instead, so that a
+// slow or split answer is never taken for keys; the rest of an answer given
+// up on is dropped when it comes. Times are steady-clock milliseconds.
+class InputAssembler {
+ public:
+  static constexpr std::int64_t ESC_WAIT_MS = 50;
+  static constexpr std::int64_t ANSWER_WAIT_MS = 1500;
+
+  void expect_answers(std::int64_t now);  // queries were just sent
+  void answers_done();                    // the last answer came
+  bool awaiting_answers(std::int64_t now) const;
+  void feed(const std::uint8_t* p, std::size_t n, std::int64_t now);
+  // Appends the events of everything complete (or given up on) by now.
+  void take(std::int64_t now, std::vector<Event>& out);
+  // When a waiting fragment is given up on; -1 when nothing waits.
+  std::int64_t deadline() const;
+  bool empty() const { return buf_.empty(); }
+
+ private:
+  std::size_t skip_tail();
+  std::vector<std::uint8_t> buf_;
+  std::int64_t since_ = -1;          // the waiting bytes came (or last moved on)
+  std::int64_t answers_until_ = -1;  // answers are due until then
+  bool after_lone_esc_ = false;      // the last thing flushed was a lone ESC
+  bool cut_answer_ = false;          // the start of a sequence was dropped
+};
+
 }  // namespace pc::term

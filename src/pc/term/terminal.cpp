@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +22,9 @@
 #include "pc/end_request.h"
 #include "pc/frontend_registry.h"
 #include "pc/keytable.h"
+#include "pc/input_queue.h"
 #include "pc/machine.h"
+#include "pc/screen_front_end.h"
 #include "pc/signals.h"
 #include "pc/term/decoder.h"
 #include "pc/term/renderer.h"
@@ -35,8 +36,12 @@ namespace {
 
 constexpr int FRAME_MS = 16;          // at most one frame this often
 constexpr int SIXEL_FRAME_MS = 200;   // a whole sixel image each time: less often
-constexpr int BLINK_MS = 267;         // a VGA blinks at about 1.9 Hz
-constexpr int ESC_WAIT_MS = 50;       // a lone ESC is the Esc key after this
+// A terminal smaller than the text screen is asked to grow; the note that
+// it is too small shows only if it has not grown after this long.
+constexpr int GROW_WAIT_MS = 400;
+// Answers are bounded before any arithmetic: no cell is larger than this
+// many pixels.
+constexpr int MAX_CELL_PIXELS = 512;
 // Keyboard pointer mode without key releases: how long a key counts as
 // held after its press (until the terminal's auto-repeat takes over) and
 // after each repeat.
@@ -56,7 +61,7 @@ int g_wake_fd[2] = {-1, -1};
 struct termios g_saved_termios;
 
 const char kResetModes[] =
-    "\x1b[?1016l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+    "\x1b[?1016l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1036r";
 const char kKittyPop[] = "\x1b[<u";
 const char kResetScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[23;0t";
 
@@ -110,27 +115,29 @@ std::uint16_t button_bit(int button) {
   }
 }
 
-class TerminalFrontEnd final : public FrontEnd {
+class TerminalFrontEnd final : public ScreenFrontEnd {
  public:
   TerminalFrontEnd() = default;
   ~TerminalFrontEnd() override { close(); }
 
   bool open(std::string& error);
-  void pump() override;
-  void idle(const Machine& m, std::int64_t wake_ms) override;
-  void pace(const Machine& m, std::int64_t until_ms) override;
-  void refresh(const Machine& m) override;
   void suspend() override;
   void resume() override;
   void set_title(const char* file_name) override;
   ChildTerminal child_terminal() const override { return ChildTerminal::terminal; }
+
+ protected:
+  void deliver() override;
+  void present(const Machine& m, const Damage& damage, BlinkPhase ph) override;
+  bool wait(int timeout_ms) override { return wait_input(timeout_ms); }
+  int frame_interval_ms(const Machine& m) const override { return sixels(m) ? SIXEL_FRAME_MS : FRAME_MS; }
+  std::int64_t own_deadline() const override;
 
  private:
   struct Held {
     bool down = false;
     bool extended = false;
     std::int64_t until = 0;
-    std::uint64_t after_pump = 0;  // not released in the pump that pressed it
   };
 
   void close();
@@ -138,24 +145,27 @@ class TerminalFrontEnd final : public FrontEnd {
   void enter();          // raw mode, alternate screen, mouse modes
   void query_size();
   void read_input();
-  void decode_input(std::int64_t now);
   void answer(const Event& e);
-  bool deliver(const Event& e, std::int64_t now);  // true: a transition, stop here
-  bool deliver_key(const Event& e, std::int64_t now);
-  bool deliver_mouse(const Event& e);
+  void deliver_event(const Event& e, std::int64_t now);
+  void deliver_key(const Event& e, std::int64_t now);
+  void deliver_mouse(const Event& e);
   bool drop_unseen(const Event& e);  // true: the event is not delivered
   void check_resize();
+  void ask_to_grow();
+  bool too_small(const Machine& m) const {
+    return m.video_mode != 0x13 && (cols_ < TEXT_COLS || rows_ < TEXT_ROWS);
+  }
   void hold(std::uint8_t scan, bool extended, std::int64_t until);
-  bool release_due(std::int64_t now);
+  void release_due(std::int64_t now);
   void set_kitty(bool on);
   void update_modes();
   bool wait_input(int timeout_ms);
-  std::int64_t next_deadline() const;
 
-  bool prepare(const Machine& m, std::int64_t now);  // true when the terminal is behind
-  bool sixels(const Machine& m) { return m.video_mode == 0x13 && sixel_offered_ && sixel_.available(); }
-  int frame_ms(const Machine& m) { return sixels(m) ? SIXEL_FRAME_MS : FRAME_MS; }
-  void send(const Machine& m, std::int64_t now);
+  void prepare(const Machine& m, BlinkPhase ph);
+  bool sixels(const Machine& m) const {
+    return m.video_mode == 0x13 && sixel_offered_ && sixel_.available();
+  }
+  void send(const Machine& m);
   void write_out() { write_all_raw(g_out_fd, out_.data(), out_.size()); }
 
   int cols_ = 80, rows_ = 25;
@@ -174,22 +184,17 @@ class TerminalFrontEnd final : public FrontEnd {
   bool cursor_sent_ = false;
   int cursor_sent_col_ = -1, cursor_sent_row_ = -1;
   int message_cols_ = 0, message_rows_ = 0;
-  // Mode 13h as sixels: framebuffer and palette as wanted and as shown.
-  std::vector<std::uint8_t> gfx_want_, gfx_shown_;
+  std::int64_t grow_until_ = -1;  // asked to grow: the note waits until then
 
-  std::int64_t last_frame_ = 0;
-  bool blink_on_ = true;
-  bool any_blink_ = false;
-  std::int64_t next_blink_ = -1;
-
-  std::vector<std::uint8_t> inbuf_;
-  std::int64_t esc_since_ = -1;
-  std::deque<Event> queue_;
+  InputAssembler input_;
   std::vector<Event> decoded_;
-  std::uint64_t pumps_ = 0;
 
   std::uint16_t buttons_ = 0;
   Held held_[128];
+  // Without pixel reports: the cell last reported, and where in its cell
+  // the pointer stands (the half it entered by).
+  int mouse_col_ = -1, mouse_row_ = -1;
+  int in_cell_x_ = 4, in_cell_y_ = 8;
 
   // What the terminal offers, learnt from the answers to our queries.
   bool kitty_offered_ = false;
@@ -198,7 +203,7 @@ class TerminalFrontEnd final : public FrontEnd {
   bool pixels_offered_ = false;
   bool pixels_on_ = false;
   int cell_w_ = 0, cell_h_ = 0;
-  Sixel sixel_;
+  mutable Sixel sixel_;  // loads libsixel on first use
 };
 
 bool TerminalFrontEnd::open(std::string& error) {
@@ -231,14 +236,15 @@ bool TerminalFrontEnd::open(std::string& error) {
   set_signal_wake_fd(g_wake_fd[1]);
 
   out_.reserve(1 << 16);
-  inbuf_.reserve(4096);
-  gfx_shown_.assign(GFX_BYTES + PALETTE_BYTES, 0);
-  gfx_want_.assign(GFX_BYTES + PALETTE_BYTES, 0);
   enter();
   // Ask what the terminal offers; the answers come in with the input. The
-  // device attributes come last: every terminal answers them.
+  // device attributes come last: nearly every terminal answers them, and
+  // until they come (or a while has passed) a fragment of an answer is
+  // never taken for keys.
   out_ = "\x1b[?u\x1b[?1016$p\x1b[16t\x1b[c";
   write_out();
+  input_.expect_answers(now_ms());
+  ask_to_grow();
   open_ = true;
   return true;
 }
@@ -251,12 +257,16 @@ void TerminalFrontEnd::enter() {
   ::tcsetattr(g_in_fd, TCSANOW, &raw);
   out_ = "\x1b[22;0t\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J"
          "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+  // Alt as an ESC prefix (xterm sends an 8-bit character by default, which
+  // would type instead of giving the Alt word); the user's setting comes back.
+  out_ += "\x1b[?1036s\x1b[?1036h";
   if (pixels_on_) out_ += "\x1b[?1016h";
   if (kitty_on_) out_ += "\x1b[>11u";
   g_active = 1;
   write_out();
   if (!title_.empty()) send_title();
   query_size();
+  display_invalidate();
   renderer_.invalidate();
   shown_ = Shown::Nothing;
   cursor_sent_ = false;
@@ -285,8 +295,8 @@ void TerminalFrontEnd::query_size() {
     cols_ = ws.ws_col;
     rows_ = ws.ws_row;
     if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
-      cell_w_ = ws.ws_xpixel / cols_;
-      cell_h_ = ws.ws_ypixel / rows_;
+      cell_w_ = std::min(ws.ws_xpixel / cols_, MAX_CELL_PIXELS);
+      cell_h_ = std::min(ws.ws_ypixel / rows_, MAX_CELL_PIXELS);
     }
   }
 }
@@ -334,7 +344,7 @@ void TerminalFrontEnd::read_input() {
   for (;;) {
     ssize_t n = ::read(g_in_fd, buf, sizeof buf);
     if (n > 0) {
-      inbuf_.insert(inbuf_.end(), buf, buf + n);
+      input_.feed(buf, static_cast<std::size_t>(n), now_ms());
       if (n < static_cast<ssize_t>(sizeof buf)) break;
     } else if (n < 0 && errno == EINTR) {
       continue;
@@ -344,33 +354,18 @@ void TerminalFrontEnd::read_input() {
   }
 }
 
-void TerminalFrontEnd::decode_input(std::int64_t now) {
-  if (inbuf_.empty()) return;
-  bool flush = esc_since_ >= 0 && now - esc_since_ >= ESC_WAIT_MS;
-  decoded_.clear();
-  std::size_t used = decode(inbuf_.data(), inbuf_.size(), flush, decoded_);
-  inbuf_.erase(inbuf_.begin(), inbuf_.begin() + static_cast<std::ptrdiff_t>(used));
-  if (inbuf_.empty())
-    esc_since_ = -1;
-  else if (esc_since_ < 0 || used > 0)
-    esc_since_ = now;
-  for (const Event& e : decoded_) {
-    if (e.type == EventType::Key || e.type == EventType::Mouse)
-      queue_.push_back(e);
-    else
-      answer(e);
-  }
-}
-
 void TerminalFrontEnd::answer(const Event& e) {
   switch (e.type) {
     case EventType::KittyFlags: kitty_offered_ = true; break;
-    case EventType::Attributes: sixel_offered_ = e.value == 1; break;
+    case EventType::Attributes:
+      sixel_offered_ = e.value == 1;
+      input_.answers_done();  // the last of the answers
+      break;
     case EventType::ModeReport:
       if (e.value == 1016 && (e.value2 == 1 || e.value2 == 2)) pixels_offered_ = true;
       break;
     case EventType::CellSize:
-      if (e.value > 0 && e.value2 > 0) {
+      if (e.value > 0 && e.value2 > 0 && e.value <= MAX_CELL_PIXELS && e.value2 <= MAX_CELL_PIXELS) {
         cell_w_ = e.value;
         cell_h_ = e.value2;
       }
@@ -379,7 +374,6 @@ void TerminalFrontEnd::answer(const Event& e) {
   }
   update_modes();
 }
-
 void TerminalFrontEnd::set_kitty(bool on) {
   if (on == kitty_on_ || !g_active) return;
   kitty_on_ = on;
@@ -406,52 +400,50 @@ void TerminalFrontEnd::update_modes() {
   set_kitty(kitty_offered_ && machine.keyboard_handler != nullptr);
 }
 
+// Keyboard pointer mode in a terminal that reports no key releases: a key
+// counts as held from its press until `until`, which its repeats push on.
 void TerminalFrontEnd::hold(std::uint8_t scan, bool extended, std::int64_t until) {
   Held& h = held_[scan & 0x7F];
   if (!h.down) {
-    event_key_press(scan, 0, extended);
+    queue_key_press(scan, 0, extended);
     h.down = true;
     h.extended = extended;
-    h.after_pump = pumps_;
   }
   h.until = std::max(h.until, until);
 }
 
-bool TerminalFrontEnd::release_due(std::int64_t now) {
-  bool any = false;
+void TerminalFrontEnd::release_due(std::int64_t now) {
   for (int s = 0; s < 128; ++s) {
     Held& h = held_[s];
-    if (h.down && h.until <= now && pumps_ > h.after_pump) {
+    if (h.down && h.until <= now) {
       h.down = false;
       h.until = 0;
-      event_key_release(static_cast<std::uint8_t>(s), h.extended);
-      any = true;
+      queue_key_release(static_cast<std::uint8_t>(s), h.extended);
     }
   }
-  return any;
 }
 
-bool TerminalFrontEnd::deliver_key(const Event& e, std::int64_t now) {
+void TerminalFrontEnd::deliver_key(const Event& e, std::int64_t now) {
   bool pointer_mode = machine.keyboard_handler != nullptr;
   if (!pointer_mode) {
     if (e.action == KeyAction::Release) {
-      event_key_release(e.scan, e.extended);
-      return false;
+      queue_key_release(e.scan, e.extended);
+      return;
     }
-    if (e.word == 0 && e.scan == 0) return false;
-    if (e.word != 0) event_key_press(e.scan, e.word, e.extended);
-    if (e.action == KeyAction::Tap) event_key_release(e.scan, e.extended);
-    return false;
+    if (e.word == 0 && e.scan == 0) return;
+    if (e.word != 0) queue_key_press(e.scan, e.word, e.extended);
+    if (e.action == KeyAction::Tap) queue_key_release(e.scan, e.extended);
+    return;
   }
-  if (e.scan == 0) return false;
+  if (e.scan == 0) return;
   if (e.action != KeyAction::Tap) {  // the terminal reports presses and releases
     Held& h = held_[e.scan & 0x7F];
     h.down = false;
     if (e.action == KeyAction::Release)
-      event_key_release(e.scan, e.extended);
+      queue_key_release(e.scan, e.extended);
     else
-      event_key_press(e.scan, e.word, e.extended);
-    return true;
+      queue_key_press(e.scan, e.word, e.extended);
+    return;
   }
   // No releases from this terminal: keys count as held while it repeats them.
   bool arrow = e.scan == SCAN_UP || e.scan == SCAN_DOWN || e.scan == SCAN_LEFT ||
@@ -463,34 +455,51 @@ bool TerminalFrontEnd::deliver_key(const Event& e, std::int64_t now) {
     if (e.mods & MOD_ALT)
       hold(SCAN_ALT, false, now + (held_[SCAN_ALT].down ? BUTTON_REPEAT_HOLD_MS : BUTTON_FIRST_HOLD_MS));
     hold(e.scan, e.extended, now + (first ? MOVE_FIRST_HOLD_MS : MOVE_REPEAT_HOLD_MS));
-    return first;
+    return;
   }
   if (e.scan == SCAN_SPACE || e.scan == SCAN_ENTER) {
     std::uint8_t button = e.scan == SCAN_SPACE ? SCAN_CTRL : SCAN_ALT;
-    bool first = !held_[button].down;
     hold(button, false, now + CLICK_HOLD_MS);
-    return first;
+    return;
   }
-  // Tab and the rest: down now, up at the next poll.
+  // Tab and the rest: down and up again (the queue shows the program both).
   hold(e.scan, e.extended, now);
-  return true;
 }
 
-bool TerminalFrontEnd::deliver_mouse(const Event& e) {
+// Without pixel reports a cell stands for four block pixels (two across,
+// two down): the pointer stands in the half of the cell it entered by, the
+// upper half when it came down into the cell, the lower when it came up,
+// the left when it came from the left, the right when it came from the
+// right, at that half's outer edge (so that the scroll bar's first and last
+// cells reach its ends). A first report, with nothing to come from, stands
+// on the lower right.
+void TerminalFrontEnd::deliver_mouse(const Event& e) {
   int x, y;
   if (pixels_on_ && cell_w_ > 0 && cell_h_ > 0) {
-    x = (e.x - 1) * 8 / cell_w_;
-    y = (e.y - 1) * 16 / cell_h_;
+    x = (std::min(e.x, 99999) - 1) * 8 / cell_w_;
+    y = (std::min(e.y, 99999) - 1) * 16 / cell_h_;
   } else {
-    x = (e.x - 1) * 8 + 4;
-    y = (e.y - 1) * 16 + 8;
+    const int col = std::clamp(e.x, 1, 9999) - 1, row = std::clamp(e.y, 1, 9999) - 1;
+    if (mouse_col_ >= 0) {
+      if (row > mouse_row_) in_cell_y_ = 0;
+      if (row < mouse_row_) in_cell_y_ = 15;
+      if (col > mouse_col_) in_cell_x_ = 0;
+      if (col < mouse_col_) in_cell_x_ = 7;
+    }
+    mouse_col_ = col;
+    mouse_row_ = row;
+    x = col * 8 + in_cell_x_;
+    y = row * 16 + in_cell_y_;
   }
   // In a terminal larger than the text screen, the cells right of it and
   // below it show nothing: a press there is not a press on the screen's
   // last column or row. Drags that leave the screen stay at its edge.
   const bool beside = machine.video_mode != 0x13 && (x >= 640 || y >= 400);
-  event_mouse_position(std::clamp(x, 0, 639), std::clamp(y, 0, 399));
-  if (e.wheel) return false;
+  queue_mouse_position(std::clamp(x, 0, 639), std::clamp(y, 0, 399));
+  if (e.wheel) {
+    if (!e.release && !e.motion && (e.button == 0 || e.button == 1)) queue_mouse_wheel(e.button == 0 ? -1 : 1);
+    return;
+  }
   std::uint16_t b = buttons_;
   if (e.release) {
     if (e.button == 3)
@@ -498,20 +507,21 @@ bool TerminalFrontEnd::deliver_mouse(const Event& e) {
     else
       b = static_cast<std::uint16_t>(b & ~button_bit(e.button));
   } else if (!e.motion) {
-    if (beside) return false;
+    if (beside) return;
     b = static_cast<std::uint16_t>(b | button_bit(e.button));
   } else if (e.button == 3) {
     b = 0;  // moving with no button down: any release we missed is over
   }
-  if (b == buttons_) return false;
+  if (b == buttons_) return;
   buttons_ = b;
-  event_mouse_buttons(b);
-  return true;
+  queue_mouse_buttons(b);
 }
 
-bool TerminalFrontEnd::deliver(const Event& e, std::int64_t now) {
-  if (e.type == EventType::Key) return deliver_key(e, now);
-  return deliver_mouse(e);
+void TerminalFrontEnd::deliver_event(const Event& e, std::int64_t now) {
+  if (e.type == EventType::Key)
+    deliver_key(e, now);
+  else
+    deliver_mouse(e);
 }
 
 // While the terminal is too small for the text screen the user sees only
@@ -521,37 +531,43 @@ bool TerminalFrontEnd::drop_unseen(const Event& e) {
   if (e.type == EventType::Key) return e.action != KeyAction::Release;
   if (buttons_ != 0) {
     buttons_ = 0;
-    event_mouse_buttons(0);
+    queue_mouse_buttons(0);
   }
   return true;
 }
 
-void TerminalFrontEnd::pump() {
-  ++pumps_;
-  std::int64_t now = now_ms();
+// Everything decoded goes to the input queue, which lets the program see a
+// quick click's press before its release.
+void TerminalFrontEnd::deliver() {
+  const std::int64_t now = now_ms();
   check_resize();
-  read_input();
-  decode_input(now);
-  update_modes();
-  if (release_due(now)) return;
-  const bool unseen = machine.video_mode != 0x13 && (cols_ < TEXT_COLS || rows_ < TEXT_ROWS);
-  // One change of buttons or held keys per query, so that the editor sees a
-  // press and its release at different polls.
-  while (!queue_.empty()) {
-    Event e = queue_.front();
-    queue_.pop_front();
-    if (unseen && drop_unseen(e)) continue;
-    if (deliver(e, now)) break;
+  if (grow_until_ >= 0 && now >= grow_until_) {
+    grow_until_ = -1;  // not grown: the note shows
+    display_invalidate();
   }
+  read_input();
+  decoded_.clear();
+  input_.take(now, decoded_);
+  update_modes();
+  const bool unseen = too_small(machine);
+  for (const Event& e : decoded_) {
+    if (e.type != EventType::Key && e.type != EventType::Mouse) {
+      answer(e);
+      continue;
+    }
+    if (unseen && drop_unseen(e)) continue;
+    deliver_event(e, now);
+  }
+  release_due(now);
 }
 
-std::int64_t TerminalFrontEnd::next_deadline() const {
+std::int64_t TerminalFrontEnd::own_deadline() const {
   std::int64_t d = -1;
   auto take = [&d](std::int64_t t) {
     if (t >= 0 && (d < 0 || t < d)) d = t;
   };
-  if (any_blink_) take(next_blink_);
-  if (esc_since_ >= 0) take(esc_since_ + ESC_WAIT_MS);
+  take(input_.deadline());
+  take(grow_until_);
   for (const Held& h : held_)
     if (h.down) take(h.until);
   return d;
@@ -591,6 +607,8 @@ void TerminalFrontEnd::check_resize() {
   if (oc != cols_ || orow != rows_) {
     renderer_.invalidate();
     shown_ = Shown::Nothing;
+    display_invalidate();
+    if (cols_ >= TEXT_COLS && rows_ >= TEXT_ROWS) grow_until_ = -1;  // grown
   }
   // The font may have changed size with the window: ask the cell size again.
   if (pixels_on_ && g_active) {
@@ -599,20 +617,23 @@ void TerminalFrontEnd::check_resize() {
   }
 }
 
-bool TerminalFrontEnd::prepare(const Machine& m, std::int64_t now) {
-  check_resize();
-  if (any_blink_ && next_blink_ >= 0 && now >= next_blink_) {
-    blink_on_ = !blink_on_;
-    next_blink_ = now + BLINK_MS;
-  }
+// A terminal smaller than the text screen (80 x 24 is a common default) is
+// asked to grow to fit it; most terminals either do it at once or refuse.
+void TerminalFrontEnd::ask_to_grow() {
+  if (cols_ >= TEXT_COLS && rows_ >= TEXT_ROWS) return;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "\x1b[8;%d;%dt", std::max(rows_, TEXT_ROWS), std::max(cols_, TEXT_COLS));
+  out_ = buf;
+  write_out();
+  grow_until_ = now_ms() + GROW_WAIT_MS;
+}
+
+// Builds the frame that shows m in phase ph (text or half blocks; sixels
+// are encoded as they are sent).
+void TerminalFrontEnd::prepare(const Machine& m, BlinkPhase ph) {
   if (m.video_mode == 0x13) {
-    any_blink_ = false;
     want_cursor_ = false;
-    if (sixel_offered_ && sixel_.available()) {
-      std::memcpy(gfx_want_.data(), m.framebuffer, GFX_BYTES);
-      std::memcpy(gfx_want_.data() + GFX_BYTES, m.palette, PALETTE_BYTES);
-      return shown_ != Shown::Sixel || gfx_want_ != gfx_shown_;
-    }
+    if (sixels(m)) return;
     int w, h;
     halfblock_size(cols_, rows_, w, h);
     if (renderer_.width() != w || renderer_.height() != h || shown_ != Shown::HalfBlocks) {
@@ -621,49 +642,53 @@ bool TerminalFrontEnd::prepare(const Machine& m, std::int64_t now) {
     }
     frame_.resize(static_cast<std::size_t>(w * h));
     build_halfblock_frame(m, w, h, frame_.data());
-    return shown_ != Shown::HalfBlocks || renderer_.differs(frame_.data());
+    return;
   }
-  if (cols_ < TEXT_COLS || rows_ < TEXT_ROWS) {
-    any_blink_ = false;
-    return shown_ != Shown::Message || message_cols_ != cols_ || message_rows_ != rows_;
-  }
+  if (too_small(m)) return;
   if (renderer_.width() != TEXT_COLS || renderer_.height() != TEXT_ROWS || shown_ != Shown::Text) {
     renderer_.resize(TEXT_COLS, TEXT_ROWS, cols_);
     shown_ = Shown::Nothing;
   }
   glyphs_.update(m.font);
   frame_.resize(TEXT_COLS * TEXT_ROWS);
-  bool blink = build_text_frame(m, glyphs_, blink_on_, frame_.data());
-  if (blink && !any_blink_) next_blink_ = now + BLINK_MS;
-  any_blink_ = blink;
-  if (!blink) blink_on_ = true;
-  want_cursor_ = m.cursor_row >= 0 && m.cursor_row < TEXT_ROWS && m.cursor_col >= 0 &&
-                 m.cursor_col < TEXT_COLS;
+  build_text_frame(m, glyphs_, ph.text_on, frame_.data());
+  want_cursor_ = cursor_on_screen(m);
   cursor_col_ = m.cursor_col;
   cursor_row_ = m.cursor_row;
-  bool cursor_changed = want_cursor_ != cursor_sent_ ||
-                        (want_cursor_ && (cursor_col_ != cursor_sent_col_ || cursor_row_ != cursor_sent_row_));
-  return shown_ != Shown::Text || renderer_.differs(frame_.data()) || cursor_changed;
 }
 
-void TerminalFrontEnd::send(const Machine& m, std::int64_t now) {
-  if (!g_active) return;
-  last_frame_ = now;
+// The terminal keeps its own cursor blinking, so only the text's blink
+// phase matters here; the renderer sends only the cells that differ from
+// what the terminal shows.
+void TerminalFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhase ph) {
+  (void)damage;
+  if (!g_active) {
+    display_invalidate();  // nothing was shown
+    return;
+  }
+  check_resize();
+  prepare(m, ph);
+  send(m);
+}
+
+void TerminalFrontEnd::send(const Machine& m) {
   out_.clear();
   if (sixels(m)) {
     if (shown_ != Shown::Sixel) out_ += "\x1b[0m\x1b[H\x1b[2J";
     out_ += "\x1b[?25l\x1b[H";
     int scale = (cell_h_ > 0 && cell_w_ > 0 && rows_ * cell_h_ >= 400 + cell_h_ && cols_ * cell_w_ >= 640) ? 2 : 1;
     sixel_.encode(m.framebuffer, m.palette, scale, out_);
-    gfx_shown_ = gfx_want_;
     shown_ = Shown::Sixel;
     renderer_.invalidate();
     cursor_sent_ = false;
     write_out();
     return;
   }
-  if (m.video_mode != 0x13 && (cols_ < TEXT_COLS || rows_ < TEXT_ROWS)) {
-    // Too small for the screen: say so, centred.
+  if (too_small(m)) {
+    // Too small for the screen: say so, centred, unless the terminal was
+    // just asked to grow, or the note already shows at this size.
+    if (grow_until_ >= 0) return;
+    if (shown_ == Shown::Message && message_cols_ == cols_ && message_rows_ == rows_) return;
     char line1[96], line2[96];
     std::snprintf(line1, sizeof line1, "ZEB needs a terminal of at least %d x %d characters.",
                   TEXT_COLS, TEXT_ROWS);
@@ -716,48 +741,6 @@ void TerminalFrontEnd::send(const Machine& m, std::int64_t now) {
     cursor_sent_row_ = cursor_row_;
   }
   if (!out_.empty()) write_out();
-}
-
-// The machine calls this only after a run of queries found no input and the
-// screen unchanged: show what is due, then sleep until input, a resize, the
-// next blink, a held key's release or the frame time of a pending frame.
-void TerminalFrontEnd::idle(const Machine& m, std::int64_t wake_ms) {
-  std::int64_t now = now_ms();
-  bool dirty = prepare(m, now);
-  if (dirty && now - last_frame_ >= frame_ms(m)) {
-    send(m, now);
-    dirty = false;
-  }
-  if (!queue_.empty()) return;
-  std::int64_t deadline = next_deadline();
-  if (wake_ms >= 0 && (deadline < 0 || wake_ms < deadline)) deadline = wake_ms;
-  if (dirty && (deadline < 0 || last_frame_ + frame_ms(m) < deadline)) deadline = last_frame_ + frame_ms(m);
-  int timeout = -1;
-  if (deadline >= 0) timeout = static_cast<int>(std::clamp<std::int64_t>(deadline - now, 0, 60000));
-  wait_input(timeout);
-  now = now_ms();
-  if (now - last_frame_ >= frame_ms(m) && prepare(m, now)) send(m, now);
-}
-
-void TerminalFrontEnd::pace(const Machine& m, std::int64_t until_ms) {
-  std::int64_t now = now_ms();
-  if (prepare(m, now)) send(m, now);
-  while (true) {
-    now = now_ms();
-    if (now >= until_ms) break;
-    int timeout = static_cast<int>(until_ms - now);
-    std::int64_t d = next_deadline();
-    if (d >= 0 && d < until_ms) timeout = static_cast<int>(std::max<std::int64_t>(0, d - now));
-    wait_input(timeout);
-    if (end_requested() != 0) break;      // a signal asks the program to end
-    if (d >= 0 && now_ms() >= d) break;  // a held key's release or the blink is due
-  }
-}
-
-void TerminalFrontEnd::refresh(const Machine& m) {
-  std::int64_t now = now_ms();
-  if (now - last_frame_ < frame_ms(m)) return;
-  if (prepare(m, now)) send(m, now);
 }
 
 std::unique_ptr<FrontEnd> open_terminal_front_end(std::string& error) {
