@@ -11,6 +11,7 @@
 #include "core/text_entry.h"
 #include "pc/machine.h"
 #include "support/run.h"
+#include "tools/select.h"
 #include "ui/ui_script.h"
 
 using uitest::choose;
@@ -117,6 +118,23 @@ TEST(IceColours, VisibleCells) {
   EXPECT_TRUE(cell_is_visible(3, 7));
   canvas_cell(3, 7)[1] = 0x07;
   EXPECT_FALSE(cell_is_visible(3, 7));
+}
+
+// A selection is marked in complementary colours: with iCE colours a bright
+// background becomes the dark colour that inverts it, not a wrapped byte.
+TEST(IceColours, SelectionMarkInvertsBrightBackgrounds) {
+  for (bool on : {false, true}) {
+    core::reset_all_state();
+    ice.on = on;
+    canvas_cell(2, 0)[0] = 'A';
+    canvas_cell(2, 0)[1] = 0x1E;
+    canvas_cell(3, 0)[0] = 'B';
+    canvas_cell(3, 0)[1] = 0x9E;
+    mark_selection(2, 1, 3, 1);
+    EXPECT_EQ(test::screen_attr(2, 1), on ? 0xE1 : 0x61) << on;
+    EXPECT_EQ(test::screen_attr(3, 1), on ? 0x61 : 0xE1) << on;
+    EXPECT_EQ(canvas_cell(3, 0)[1], 0x9E);
+  }
 }
 
 }  // namespace
