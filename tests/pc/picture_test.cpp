@@ -67,7 +67,7 @@ TEST(Picture, ScriptLineShowsIceColours) {
   ASSERT_EQ(test::play_hooked("poll 100\npicture " + dir + "/before.ppm\nkey 0x1700\npoll 30\npicture " + dir +
                                   "/after.ppm\n",
                               hooks),
-            0);
+            test::Ended::script);
   const std::vector<std::uint8_t> before = test::read_file(dir + "/before.ppm");
   const std::vector<std::uint8_t> after = test::read_file(dir + "/after.ppm");
   ASSERT_EQ(after.size(), HEADER + 640u * 400 * 3);
