@@ -24,7 +24,7 @@ const std::string kAltI = "key 0x1700\npoll 30\n";
 std::string row0() { return test::screen_text(0, 0, 80); }
 
 TEST(IceColours, OffAtStart) {
-  ASSERT_EQ(test::play("poll 10\n"), 0);
+  ASSERT_EQ(test::play("poll 10\n"), test::Ended::script);
   EXPECT_FALSE(ice_colours_on());
   EXPECT_TRUE(pc::machine.blink_enabled);
   EXPECT_EQ(test::screen_char(79, 0), ' ');
@@ -32,11 +32,11 @@ TEST(IceColours, OffAtStart) {
 }
 
 TEST(IceColours, AltITogglesTheModeAndTheIndicatorOnly) {
-  ASSERT_EQ(test::play("poll 10\nto 300 200\npoll 20\n"), 0);
+  ASSERT_EQ(test::play("poll 10\nto 300 200\npoll 20\n"), test::Ended::script);
   const std::string plain = row0();
   std::vector<std::uint8_t> picture(canvas.canvas, canvas.canvas + CANVAS_BYTES);
 
-  ASSERT_EQ(test::play("poll 10\nto 300 200\npoll 20\n" + kAltI), 0);
+  ASSERT_EQ(test::play("poll 10\nto 300 200\npoll 20\n" + kAltI), test::Ended::script);
   EXPECT_TRUE(ice_colours_on());
   EXPECT_FALSE(pc::machine.blink_enabled);
   EXPECT_EQ(test::screen_char(79, 0), 'i');
@@ -48,7 +48,7 @@ TEST(IceColours, AltITogglesTheModeAndTheIndicatorOnly) {
   EXPECT_TRUE(std::equal(picture.begin(), picture.end(), canvas.canvas));
   EXPECT_EQ(text_entry.cursor_col, 0);
 
-  ASSERT_EQ(test::play("poll 10\nto 300 200\npoll 20\n" + kAltI + kAltI), 0);
+  ASSERT_EQ(test::play("poll 10\nto 300 200\npoll 20\n" + kAltI + kAltI), test::Ended::script);
   EXPECT_FALSE(ice_colours_on());
   EXPECT_TRUE(pc::machine.blink_enabled);
   EXPECT_EQ(row0(), plain);
@@ -57,7 +57,7 @@ TEST(IceColours, AltITogglesTheModeAndTheIndicatorOnly) {
 // The overview sets the graphics mode and then text mode again, which turns
 // blinking back on in the adapter: the editor's mode comes back with it.
 TEST(IceColours, SurvivesTheOverview) {
-  ASSERT_EQ(test::play("poll 10\n" + kAltI + click(38, 0) + "poll 400\nkey Enter\npoll 40\n"), 0);
+  ASSERT_EQ(test::play("poll 10\n" + kAltI + click(38, 0) + "poll 400\nkey Enter\npoll 40\n"), test::Ended::script);
   EXPECT_EQ(pc::machine.video_mode, 0x03);
   EXPECT_TRUE(ice_colours_on());
   EXPECT_FALSE(pc::machine.blink_enabled);
@@ -66,9 +66,9 @@ TEST(IceColours, SurvivesTheOverview) {
 
 TEST(IceColours, NewTurnsItOffAndNoKeepsIt) {
   const std::string new_item = "poll 10\n" + choose(6, 10, 1);
-  ASSERT_EQ(test::play("poll 10\n" + kAltI + new_item + key("n")), 0);
+  ASSERT_EQ(test::play("poll 10\n" + kAltI + new_item + key("n")), test::Ended::script);
   EXPECT_TRUE(ice_colours_on());
-  ASSERT_EQ(test::play("poll 10\n" + kAltI + new_item + key("y")), 0);
+  ASSERT_EQ(test::play("poll 10\n" + kAltI + new_item + key("y")), test::Ended::script);
   EXPECT_FALSE(ice_colours_on());
   EXPECT_TRUE(pc::machine.blink_enabled);
   EXPECT_EQ(test::screen_char(79, 0), ' ');
@@ -102,7 +102,7 @@ TEST(IceColours, ColourRowPresses) {
 
 // Through the main loop: a right press on row 24 picks the bright background.
 TEST(IceColours, RightPressOnTheColourRowInTheEditor) {
-  ASSERT_EQ(test::play("poll 10\n" + kAltI + click(62, 24, 2)), 0);
+  ASSERT_EQ(test::play("poll 10\n" + kAltI + click(62, 24, 2)), test::Ended::script);
   EXPECT_EQ(canvas.current_attr, 0xCF);
 }
 
