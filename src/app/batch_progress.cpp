@@ -113,6 +113,14 @@ void print_line(const std::string& text) {
   }
 }
 
+void print_error(const std::string& text) {
+  const bool redraw = progress.on_screen;
+  clear();
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+  if (redraw) draw();
+}
+
 void finish() {
   if (!progress.shown) return;
   std::fflush(stdout);

@@ -23,6 +23,9 @@ void step();
 // standard output, keeping the bar out of the way when both go to one
 // terminal.
 void print_line(const std::string& text);
+// Writes a line (line end included) to standard error, where the bar is:
+// the bar is cleared first and drawn again after it.
+void print_error(const std::string& text);
 // Draws the bar a last time and ends its line.
 void finish();
 

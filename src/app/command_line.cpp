@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/optimize_task.h"
+#include "app/render.h"
 #include "core/canvas.h"
 
 namespace app {
@@ -12,6 +13,7 @@ namespace {
 const char kUsage[] =
     "Usage: zeb [OPTION]... [FILE]\n"
     "  or:  zeb --optimize FILE|DIR...\n"
+    "  or:  zeb --render FILE OUT [FILE OUT]... | --render-dir DIR OUTDIR\n"
     "An editor for ANSI art: pictures of code page 437 text cells in 16 colours.\n"
     "FILE is loaded at start; a FILE that cannot be read starts an empty picture\n"
     "of that name.\n"
@@ -27,6 +29,13 @@ const char kUsage[] =
     "                      standard output, a progress bar to a terminal on\n"
     "                      standard error; exit status 0 when every file was\n"
     "                      written, 1 when some were not, 2 for bad usage\n"
+    "  --render FILE OUT [FILE OUT]...\n"
+    "                      draw each FILE as the editor shows it into the PNG OUT\n"
+    "                      (- for standard output), 8 x 16 pixels a cell, 640 wide;\n"
+    "                      a .BIN FILE is read as Load from Binary reads it\n"
+    "  --render-dir DIR OUTDIR\n"
+    "                      the same for every .ANS and .BIN file of DIR, into\n"
+    "                      OUTDIR/NAME.png; exit status 1 if any file failed\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -39,6 +48,8 @@ const char kUsage[] =
     "  poll N                              let N input queries pass\n"
     "  snap FILE                           write the screen (text memory, or pixels and palette)\n"
     "  font FILE                           write the 4096 bytes of the font\n"
+    "  picture FILE                        write the screen as a VGA shows it (PPM, 640 x 400;\n"
+    "                                      bit 7 blinks, shown lit, or is a bright background)\n"
     "KEY is 0xSSCC (scan code, character), a name (Esc Enter Backspace Tab Space Up\n"
     "Down Left Right Home End PgUp PgDn Ins Del F1-F10 Ctrl Alt Shift) or one\n"
     "printable character. The run ends when a query finds the script exhausted.\n"
@@ -93,6 +104,16 @@ int set_optimize(CommandLine& cl, const std::string&) {
   return kGoOn;
 }
 
+int set_render(CommandLine& cl, const std::string&) {
+  cl.task = render_files;
+  return kGoOn;
+}
+
+int set_render_dir(CommandLine& cl, const std::string&) {
+  cl.task = render_directory;
+  return kGoOn;
+}
+
 // Every option; one that runs something other than the editor sets cl.task.
 const Option kOptions[] = {
     {"--help", Value::none, nullptr, show_help},
@@ -100,6 +121,8 @@ const Option kOptions[] = {
     {"--play", Value::joined_or_next, "a script file", set_play},
     {"--console", Value::joined, "a console name", set_console},
     {"--optimize", Value::none, nullptr, set_optimize},
+    {"--render", Value::none, nullptr, set_render},
+    {"--render-dir", Value::none, nullptr, set_render_dir},
 };
 
 // The option that argument a names, with its value when joined by '='.

@@ -60,7 +60,7 @@ void redraw_screen() {
       const std::uint8_t* cell = canvas_cell(c, canvas.view_top + r - 1);
       std::uint8_t a = cell[1];
       if (shade.shade_active && shade.shade_cover[(r - 1) * 80 + c] == 0)
-        a = static_cast<std::uint8_t>(0x7F - a);
+        a = complementary_attr(a);
       put_cell(cell[0], a, c, r);
     }
   }

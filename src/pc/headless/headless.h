@@ -1,5 +1,5 @@
-// The scripted front end: input from a script, nothing shown; snap and font
-// lines write the screen and the font to files.
+// The scripted front end: input from a script, nothing shown; snap, font and
+// picture lines write the screen, the font and what the screen shows to files.
 #pragma once
 #include <memory>
 #include <string>
