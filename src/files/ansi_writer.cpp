@@ -27,6 +27,15 @@ inline int fg(std::uint8_t a) { return a & 0x0F; }
 inline int bg(std::uint8_t a) { return shown_background(a); }
 // The bits of an attribute that make its background.
 inline int bg_bits() { return ice_colours_on() ? 0xF0 : 0x70; }
+// Whether a cell's glyph blinks: bit 7 while it means blinking, on a glyph
+// that differs from its background. A blinking full block alternates
+// between its foreground and its background; a blank shows its background
+// whether it blinks or not.
+inline bool blinks(std::uint8_t a) { return !ice_colours_on() && (a & 0x80) && fg(a) != bg(a); }
+// A full block in attributes a and b looks the same in both blink phases.
+inline bool same_block(std::uint8_t a, std::uint8_t b) {
+  return fg(a) == fg(b) && blinks(a) == blinks(b) && (!blinks(a) || bg(a) == bg(b));
+}
 
 // Every byte of the picture goes out through these, which count it: the
 // SAUCE record states the length of the picture before its SUB.
@@ -238,21 +247,24 @@ void optimise_rows(int count) {
       std::uint8_t ch = cell[0];
       std::uint8_t a = cell[1];
       if (fg(a) == bg(a)) ch = 0x20;
+      // Each rewrite keeps what the cell shows, in both blink phases.
       if (is_blank(ch)) {
         if (bg(a) == bg(p)) a = p;
         if (fg(a) != fg(p)) a = static_cast<std::uint8_t>((a & bg_bits()) | fg(p));
-        if (bg(a) == fg(p)) {
+        if (bg(a) == fg(p) && !blinks(p)) {
           a = p;
           ch = 0xDB;
         }
       } else if (ch == 0xDB) {
-        if (fg(a) == fg(p)) a = p;
-        if (bg(a) != bg(p)) a = static_cast<std::uint8_t>(fg(a) | (bg(p) << 4));
-        if (fg(a) == bg(p)) {
+        if (same_block(a, p)) a = p;
+        // A blinking block shows its background too: it keeps it.
+        if (bg(a) != bg(p) && !blinks(a)) a = static_cast<std::uint8_t>(fg(a) | (bg(p) << 4));
+        if (fg(a) == bg(p) && !blinks(a)) {
           a = p;
           ch = 0x20;
         }
-      } else if (std::uint8_t sw = swapped_glyph(ch); sw != 0 && fg(a) == bg(p) && bg(a) == fg(p)) {
+      } else if (std::uint8_t sw = swapped_glyph(ch);
+                 sw != 0 && fg(a) == bg(p) && bg(a) == fg(p) && !blinks(a) && !blinks(p)) {
         a = p;
         ch = sw;
       }
