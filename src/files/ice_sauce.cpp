@@ -21,7 +21,12 @@ bool loaded_file_wants_ice() {
 }
 
 void mark_ice_in_sauce(int rows) {
-  if (!ice_colours_on()) return;
+  // Off: a record kept from the file must not bring the mode back when the
+  // saved file is loaded again (its ESC[?33l, say, is not written).
+  if (!ice_colours_on()) {
+    sauce_set_ice(picture_sauce, false);
+    return;
+  }
   if (!picture_sauce.present) {
     sauce_make(picture_sauce);
     picture_sauce.record[SAUCE_TINFO2_AT] = static_cast<std::uint8_t>(rows & 0xFF);

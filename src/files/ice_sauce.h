@@ -9,6 +9,6 @@ bool loaded_file_wants_ice();
 
 // Before a save: with iCE colours on, sets the iCE flag of picture_sauce,
 // first making a minimal record (ANSi, 80 columns, `rows` lines, the IBM VGA
-// font) when the picture has none. With the mode off the record stays as it
-// is.
+// font) when the picture has none. With the mode off a record keeps all but
+// its iCE flag, which is cleared.
 void mark_ice_in_sauce(int rows);

@@ -27,7 +27,10 @@ std::size_t sauce_split(const std::uint8_t* data, std::size_t size, Sauce& out) 
   out.comment_lines = 0;
   if (size < SAUCE_RECORD_SIZE) return size;
   const std::uint8_t* rec = data + size - SAUCE_RECORD_SIZE;
-  if (std::memcmp(rec, kRecordId, sizeof kRecordId - 1) != 0) return size;
+  // A picture saved without a record ends in SUB; should its last 128
+  // bytes start with the text SAUCE00, they are still picture. A record
+  // ends in its font name, padded with NULs, never in SUB.
+  if (std::memcmp(rec, kRecordId, sizeof kRecordId - 1) != 0 || rec[SAUCE_RECORD_SIZE - 1] == kSub) return size;
   out.present = true;
   std::memcpy(out.record, rec, SAUCE_RECORD_SIZE);
   std::size_t before = size - SAUCE_RECORD_SIZE;

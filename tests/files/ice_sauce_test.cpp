@@ -116,18 +116,19 @@ TEST_F(IceFiles, SavingAnIcePictureMakesAMarkedRecord) {
   EXPECT_EQ(attr_at(0, 2), 0xF0);
 }
 
-TEST_F(IceFiles, SavingWithoutIceAddsNoRecordAndKeepsALoadedFlag) {
+TEST_F(IceFiles, SavingWithoutIceAddsNoRecordAndClearsALoadedFlag) {
   text(0, 0, "AB", 0x1E);
   EXPECT_EQ(saved_record(save()), "");
 
-  // A loaded record keeps its flag, set or clear, when the mode is off...
-  for (std::uint8_t flags : {0x01, 0x00, 0x12}) {
+  // A loaded record keeps its other flags when the mode is off, but not the
+  // iCE flag: loaded again, the saved file would come back in iCE colours...
+  for (std::uint8_t flags : {0x01, 0x00, 0x12, 0x13}) {
     SetUp();
     ASSERT_TRUE(load("A\r\n\x1a" + record(flags)));
     set_ice_colours(false);
     const std::string r = saved_record(save());
     ASSERT_EQ(r.size(), 128u);
-    EXPECT_EQ(r[105], static_cast<char>(flags)) << int(flags);
+    EXPECT_EQ(r[105], static_cast<char>(flags & 0xFE)) << int(flags);
     EXPECT_EQ(r.substr(7, 3), "Ice");
   }
   // ...and gains it, keeping its other flags and fields, when it is on.
