@@ -56,6 +56,22 @@ void put_number(int n) {
   put_text(buf);
 }
 
+// Cells tested at once for being blanks (0x20 on 0x0F), which show nothing
+// in either colour mode; a row's 80 cells are a whole number of runs.
+constexpr int kBlankRun = 4;
+static_assert(CANVAS_COLS % kBlankRun == 0);
+
+// True when the n cells from cell are all blanks.
+bool blank_cells(const std::uint8_t* cell, int n) {
+  static constexpr std::uint8_t kBlanks[kBlankRun * 2] = {0x20, 0x0F, 0x20, 0x0F, 0x20, 0x0F, 0x20, 0x0F};
+  int i = 0;
+  for (; i + kBlankRun <= n; i += kBlankRun)
+    if (std::memcmp(cell + i * 2, kBlanks, sizeof kBlanks) != 0) return false;
+  for (; i < n; ++i)
+    if (cell[i * 2] != 0x20 || cell[i * 2 + 1] != 0x0F) return false;
+  return true;
+}
+
 bool is_blank(std::uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
 
 // The complement of a shade or half-block character in swapped colours; 0
@@ -146,7 +162,7 @@ bool write_ansi_file(Replace replace) {
   mark_ice_in_sauce(ansi_writer.last_row + 1);
   const std::vector<std::uint8_t> sauce = sauce_bytes(picture_sauce, ansi_writer.written);
   if (!sauce.empty()) safe_save::put(sauce.data(), sauce.size());
-  bool ok = safe_save::commit();
+  bool ok = replace == Replace::regular_only ? safe_save::commit_later() : safe_save::commit();
   blank_invisible();
   if (ok) note_picture_stored();
   return ok;
@@ -162,14 +178,15 @@ void rewrite_as_saved() {
   blank_invisible();
 }
 bool write_ansi_new() { return write_ansi_file(Replace::none); }
-bool write_ansi_no_follow() { return write_ansi_file(Replace::regular_only); }
+bool write_ansi_batch() { return write_ansi_file(Replace::regular_only); }
 
 void find_row_ends() {
   ansi_writer.last_row = -1;
   for (int r = 0; r < CANVAS_ROWS; ++r) {
     int end = 0;
     bool any = false;
-    for (int c = EDIT_LAST_COL; c >= 0; --c) {
+    // Most rows of most pictures are blank: passed over whole.
+    for (int c = blank_cells(canvas_cell(0, r), EDIT_LAST_COL + 1) ? -1 : EDIT_LAST_COL; c >= 0; --c) {
       if (cell_is_visible(c, r)) {
         end = c;
         any = true;
@@ -265,10 +282,14 @@ void optimise_rows(int count) {
 
 void blank_invisible() {
   for (int r = 0; r < CANVAS_ROWS; ++r)
-    for (int c = 0; c < CANVAS_COLS; ++c)
-      if (!cell_is_visible(c, r)) {
-        std::uint8_t* cell = canvas_cell(c, r);
-        cell[0] = 0x20;
-        cell[1] = 0x0F;
-      }
+    for (int c = 0; c < CANVAS_COLS; c += kBlankRun) {
+      // Runs of blanks, most of the Canvas, are passed over whole.
+      if (blank_cells(canvas_cell(c, r), kBlankRun)) continue;
+      for (int k = c; k < c + kBlankRun; ++k)
+        if (!cell_is_visible(k, r)) {
+          std::uint8_t* cell = canvas_cell(k, r);
+          cell[0] = 0x20;
+          cell[1] = 0x0F;
+        }
+    }
 }
