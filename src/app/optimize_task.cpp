@@ -67,6 +67,7 @@ int run_optimize(const CommandLine& cl) {
   int dir_error = 0;  // why the directory here could not be entered
   for (const OptimiserInput& in : inputs) {
     if (in.problem.empty() && in.dir != here) {
+      batch::print_line(optimiser_settle());
       if (dir_error == 0) optimiser_tidy_directory();
       dir_error = ::fchdir(home) == 0 && ::chdir(in.dir.c_str()) == 0 ? 0 : errno;
       here = in.dir;
@@ -80,6 +81,7 @@ int run_optimize(const CommandLine& cl) {
     }
     batch::step();
   }
+  batch::print_line(optimiser_settle());
   if (dir_error == 0) optimiser_tidy_directory();
   if (::fchdir(home) != 0) {
     // Nothing more is done in any directory.

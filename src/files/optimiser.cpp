@@ -39,8 +39,22 @@ struct FileIdHash {
   }
 };
 
+// Files whose outputs are put in place together (one sync of the disk for
+// all of them).
+constexpr std::size_t kGroup = 512;
+
+// A file worked on whose log line waits for its group.
+struct Entry {
+  std::string shown;    // the input, as the log names it
+  std::string failure;  // why it got no output; empty when it is pending
+  std::string shown_out;
+  long before, after;
+  bool cut;
+};
+
 // One batch's counters (as the total line shows them) and what it knows.
 struct Optimiser {
+  std::vector<Entry> group;  // the current group, in order
   int files;
   long sum_before, sum_after;
   long not_written;
@@ -101,11 +115,37 @@ std::string output_refusal(const std::string& out, const std::string& shown_out)
   return "not written: " + shown_out + " is " + kind_of(st.st_mode) + ", left alone";
 }
 
+std::string name_field(const std::string& shown) {
+  const std::string name = log_name(shown);
+  return name.size() >= 14 ? name : std::string(14 - name.size(), ' ') + name;
+}
+
+// A log line for a file that got no output.
 std::string failure_line(const std::string& shown, const std::string& why) {
   ++optimiser.not_written;
-  const std::string name = log_name(shown);
-  std::string line = name.size() >= 14 ? name : std::string(14 - name.size(), ' ') + name;
-  return line + " " + log_name(why) + "\r\n";
+  return name_field(shown) + " " + log_name(why) + "\r\n";
+}
+
+// Queues the line of a file that got no output.
+void fail_entry(const std::string& shown, const std::string& why) {
+  optimiser.group.push_back(Entry{shown, why, "", 0, 0, false});
+}
+
+// The log line of an entry whose output is in place (or failed at the end
+// with error err); the counters follow.
+std::string settled_line(const Entry& e, int err) {
+  if (!e.failure.empty()) return failure_line(e.shown, e.failure);
+  if (err == ELOOP) return failure_line(e.shown, "not written: " + e.shown_out + " is a symbolic link, left alone");
+  if (err == EEXIST) return failure_line(e.shown, "not written: " + e.shown_out + " is not a regular file, left alone");
+  if (err != 0) return failure_line(e.shown, reason("cannot write " + e.shown_out, err));
+  char buf[80];
+  std::snprintf(buf, sizeof buf, " %8ld %8ld %3ld%%", e.before, e.after, saving_percent(e.before, e.after));
+  optimiser.sum_before += e.before;
+  optimiser.sum_after += e.after;
+  ++optimiser.files;
+  std::string line = name_field(e.shown) + buf;
+  if (e.cut) line += " cut at " + std::to_string(CANVAS_ROWS) + " rows";
+  return line + "\r\n";
 }
 
 }  // namespace
@@ -195,45 +235,53 @@ void optimiser_start(const std::vector<OptimiserInput>& inputs) {
     if (in.problem.empty()) optimiser.inputs.insert(FileId{in.dev, in.ino});
 }
 
-std::string optimise_file(const OptimiserInput& in) {
-  if (!in.problem.empty()) return failure_line(in.shown, in.problem);
+std::string optimiser_settle() {
+  const std::vector<int> errors = safe_save::settle();
+  std::string lines;
+  std::size_t k = 0;  // the pending entries are the saves, in order
+  for (const Entry& e : optimiser.group) lines += settled_line(e, e.failure.empty() ? errors[k++] : 0);
+  optimiser.group.clear();
+  return lines;
+}
+
+namespace {
+
+void work_on(const OptimiserInput& in) {
+  if (!in.problem.empty()) return fail_entry(in.shown, in.problem);
   // file_name would hold a longer name cut short, and the reader and the
   // writer would work on some other file.
-  if (in.name.size() >= FILE_NAME_SIZE) return failure_line(in.shown, "not read: the name is too long");
+  if (in.name.size() >= FILE_NAME_SIZE) return fail_entry(in.shown, "not read: the name is too long");
   const std::string out = optimised_name(in.name);
   const std::string shown_out = optimised_name(in.shown);
   const std::string key = std::to_string(in.dir_dev) + ":" + std::to_string(in.dir_ino) + "/" + out;
   const auto claim = optimiser.outputs.emplace(key, in.shown);
   if (!claim.second)
-    return failure_line(in.shown, "not written: " + shown_out + " is the output of " + claim.first->second);
-  std::string refusal = output_refusal(out, shown_out);
-  if (!refusal.empty()) return failure_line(in.shown, refusal);
+    return fail_entry(in.shown, "not written: " + shown_out + " is the output of " + claim.first->second);
+  const std::string refusal = output_refusal(out, shown_out);
+  if (!refusal.empty()) return fail_entry(in.shown, refusal);
 
   set_file_name(in.name.c_str());
   errno = 0;
-  if (!read_ansi()) return failure_line(in.shown, reason("cannot be read", errno));
+  if (!read_ansi()) return fail_entry(in.shown, reason("cannot be read", errno));
   const bool cut = ansi_reader.rows_cut;
   set_file_name(out.c_str());
   errno = 0;
-  if (!write_ansi_no_follow()) {
+  if (!write_ansi_batch()) {
+    const int err = errno;
     // Something of that name appeared since it was looked at.
-    if (errno == ELOOP) return failure_line(in.shown, "not written: " + shown_out + " is a symbolic link, left alone");
-    if (errno == EEXIST) return failure_line(in.shown, "not written: " + shown_out + " is not a regular file, left alone");
-    return failure_line(in.shown, reason("cannot write " + shown_out, errno));
+    if (err == ELOOP) return fail_entry(in.shown, "not written: " + shown_out + " is a symbolic link, left alone");
+    if (err == EEXIST) return fail_entry(in.shown, "not written: " + shown_out + " is not a regular file, left alone");
+    return fail_entry(in.shown, reason("cannot write " + shown_out, err));
   }
-  long before = in.size;
-  const long after = static_cast<long>(safe_save::size());
-  if (before == 0) before = 1;
-  char buf[80];
-  std::snprintf(buf, sizeof buf, " %8ld %8ld %3ld%%", before, after, saving_percent(before, after));
-  optimiser.sum_before += before;
-  optimiser.sum_after += after;
-  ++optimiser.files;
-  const std::string name = log_name(in.shown);
-  std::string line = name.size() >= 14 ? name : std::string(14 - name.size(), ' ') + name;
-  line += buf;
-  if (cut) line += " cut at " + std::to_string(CANVAS_ROWS) + " rows";
-  return line + "\r\n";
+  const long before = in.size == 0 ? 1 : in.size;
+  optimiser.group.push_back(Entry{in.shown, "", shown_out, before, static_cast<long>(safe_save::size()), cut});
+}
+
+}  // namespace
+
+std::string optimise_file(const OptimiserInput& in) {
+  work_on(in);
+  return optimiser.group.size() >= kGroup ? optimiser_settle() : "";
 }
 
 std::string optimiser_total() {
@@ -282,6 +330,7 @@ bool optimize_directory() {
 
   std::string log;
   for (const OptimiserInput& in : inputs) log += optimise_file(in);
+  log += optimiser_settle();
   log += optimiser_total();
 
   safe_save::begin_regular(OPTIMISER_LOG);

@@ -52,8 +52,13 @@ OptimiserInput optimiser_input(const std::string& path);
 void optimiser_start(const std::vector<OptimiserInput>& inputs);
 // Works on one input in the current directory, which is the input's own
 // (for the first input of each output name only: a second input with the
-// same output is not written). Returns its log line, line end included.
+// same output is not written). The outputs are put in place in groups, the
+// disk synced once for each: returns the log lines (line ends included) of
+// the group this input completed, else nothing.
 std::string optimise_file(const OptimiserInput& in);
+// Puts the current group's outputs in place and returns their log lines:
+// after the last input of a directory, before the batch leaves it.
+std::string optimiser_settle();
 // Removes what saves killed midway left in the current directory: once per
 // directory of a batch, after its last file.
 void optimiser_tidy_directory();

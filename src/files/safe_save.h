@@ -15,6 +15,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace safe_save {
 
@@ -37,6 +38,17 @@ void put(const void* data, std::size_t n);
 bool commit();
 // Drops the save: the new file is removed, the old one untouched.
 void abort();
+// For a batch begun by begin_regular: like commit, but the new file is only
+// written out and closed, neither flushed to the disk nor put in place yet;
+// settle does both for all such files at once. False when the save has
+// failed already (nothing is left pending then).
+bool commit_later();
+// Flushes every file of commit_later to the disk with one sync of their
+// file system, then puts each in place (unless its name has become anything
+// but a regular file meanwhile) and syncs their directories. Returns, for
+// each in the order of commit_later, 0 or the errno of its failure.
+std::vector<int> settle();
+
 // The number of bytes put into the last save begun.
 std::size_t size();
 
