@@ -105,7 +105,12 @@ void write_row_body(int r) {
     bool has_prev = r > 0 || c > 0;
     std::uint8_t prev = 0;
     if (has_prev) prev = c > 0 ? canvas_cell(c - 1, r)[1] : canvas_cell(79, r - 1)[1];
-    if (n > 4 || !has_prev || prev != cell[1]) {
+    // A black full block written as it stands takes the foreground in
+    // force, which at the start of a row is not the row above's column 79
+    // (never written): it is skipped unless that shows nothing too.
+    const bool block_would_show =
+        cell[0] == 0xDB && (fg(ansi_writer.out_attr) != 0 || blinks(ansi_writer.out_attr));
+    if (n > 4 || !has_prev || prev != cell[1] || block_would_show) {
       if (c + n - 1 != end) {
         if (n == 1) {
           put_text("\x1b[C");

@@ -239,7 +239,11 @@ std::string optimiser_settle() {
   const std::vector<int> errors = safe_save::settle();
   std::string lines;
   std::size_t k = 0;  // the pending entries are the saves, in order
-  for (const Entry& e : optimiser.group) lines += settled_line(e, e.failure.empty() ? errors[k++] : 0);
+  for (const Entry& e : optimiser.group) {
+    int err = 0;
+    if (e.failure.empty()) err = k < errors.size() ? errors[k++] : EIO;  // EIO: a save that never was
+    lines += settled_line(e, err);
+  }
   optimiser.group.clear();
   return lines;
 }

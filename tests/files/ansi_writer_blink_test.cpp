@@ -63,6 +63,20 @@ TEST_F(WriterKeepsLook, RewritesTable) {
   }
 }
 
+// A black full block at the start of a row whose attribute equals that of
+// the row above's column 79 is not written as it stands: the colour in
+// force there is that of the last cell written, which would show it.
+TEST_F(WriterKeepsLook, BlackBlockAtRowStartIsSkipped) {
+  // Blinking black blocks on red (black: they count as showing nothing).
+  cell(0, 0, 'a', 0x0C);
+  cell(79, 0, 0xDB, 0xC0);
+  cell(0, 1, 0xDB, 0xC0);
+  cell(1, 1, 'b', 0x0C);
+  set_file_name(path("b.ans").c_str());
+  ASSERT_TRUE(write_ansi());
+  EXPECT_EQ(shown(bytes(path("b.ans"))), shown("\x1b[0;1m\x1b[31ma\r\n\x1b[Cb\r\n\x1b[0m\x1a"));
+}
+
 // What a cell shows in one blink phase, by the VGA's rules and nothing of
 // the writer's: a solid colour, or a glyph in one colour on another. A
 // shade or half block in swapped colours counts as its complement, which is
