@@ -152,6 +152,7 @@ bool write_ansi_file(Replace replace) {
     safe_save::begin(canvas.file_name, replace == Replace::none);
   ansi_writer.out_attr = 0xFF;
   ansi_writer.written = 0;
+  if (save_needs_ice_off()) put_text(ICE_OFF_SEQUENCE);
   emit_attr(0x0F);
   for (int r = 0; r <= ansi_writer.last_row; ++r) {
     write_row_body(r);

@@ -21,12 +21,7 @@ bool loaded_file_wants_ice() {
 }
 
 void mark_ice_in_sauce(int rows) {
-  // Off: a record kept from the file must not bring the mode back when the
-  // saved file is loaded again (its ESC[?33l, say, is not written).
-  if (!ice_colours_on()) {
-    sauce_set_ice(picture_sauce, false);
-    return;
-  }
+  if (!ice_colours_on()) return;
   if (!picture_sauce.present) {
     sauce_make(picture_sauce);
     picture_sauce.record[SAUCE_TINFO2_AT] = static_cast<std::uint8_t>(rows & 0xFF);
@@ -36,3 +31,5 @@ void mark_ice_in_sauce(int rows) {
   }
   sauce_set_ice(picture_sauce, true);
 }
+
+bool save_needs_ice_off() { return !ice_colours_on() && sauce_ice(picture_sauce); }

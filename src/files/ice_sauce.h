@@ -9,6 +9,12 @@ bool loaded_file_wants_ice();
 
 // Before a save: with iCE colours on, sets the iCE flag of picture_sauce,
 // first making a minimal record (ANSi, 80 columns, `rows` lines, the IBM VGA
-// font) when the picture has none. With the mode off a record keeps all but
-// its iCE flag, which is cleared.
+// font) when the picture has none. With the mode off the record stays as it
+// is.
 void mark_ice_in_sauce(int rows);
+
+// A save with the mode off of a picture whose record keeps the iCE flag
+// starts with ESC[?33l, so that the file loads again as it was seen (the
+// flag alone would bring iCE colours back).
+bool save_needs_ice_off();
+inline constexpr char ICE_OFF_SEQUENCE[] = "\x1b[?33l";

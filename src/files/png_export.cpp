@@ -45,12 +45,8 @@ bool picture_png(std::vector<std::uint8_t>& out, std::string& error) {
   img.height = static_cast<png_uint_32>(rows * GLYPH_HEIGHT);
   img.format = PNG_FORMAT_RGB_COLORMAP;
   img.colormap_entries = 16;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(img, size, 0, px.data(), PNG_WIDTH, colours)) {
-    error = img.message;
-    png_image_free(&img);
-    return false;
-  }
+  // Room for the largest PNG the image can make, so that it is encoded once.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(img);
   out.resize(size);
   if (!png_image_write_to_memory(&img, out.data(), &size, 0, px.data(), PNG_WIDTH, colours)) {
     error = img.message;

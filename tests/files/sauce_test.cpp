@@ -190,12 +190,16 @@ TEST_F(SauceFiles, PictureTextLikeARecordReadsBack) {
 }
 
 // A record with the iCE flag in a file whose ESC[?33l turns the mode off:
-// the saved record loses the flag, so the saved file loads as it was seen.
+// the saved record keeps its flag, and the saved file starts with ESC[?33l,
+// so that it loads as it was seen.
 TEST_F(SauceFiles, IceFlagFollowsTheModeOnSave) {
   ASSERT_TRUE(load("\x1b[5m \x1b[?33l" + record(0, 0x13)));
   ASSERT_FALSE(ice_colours_on());
-  std::string want = record(0, 0x12).replace(90, 4, std::string("\x0a\0\0\0", 4));
-  EXPECT_EQ(shown(save()), shown("\x1b[0;1m\x1b[0m\x1a" + want));
+  std::string want = record(0, 0x13).replace(90, 4, std::string("\x10\0\0\0", 4));
+  const std::string off = save();
+  EXPECT_EQ(shown(off), shown("\x1b[?33l\x1b[0;1m\x1b[0m\x1a" + want));
+  ASSERT_TRUE(load(off));
+  EXPECT_FALSE(ice_colours_on());
   ASSERT_TRUE(load("\x1b[5m \x1b[?33h" + record(0, 0x12)));
   ASSERT_TRUE(ice_colours_on());
   const std::string saved = save();
