@@ -156,4 +156,55 @@ TEST(TermMouse, EveryHalfOfACellIsReachable) {
   EXPECT_EQ(cell(40), want[3]) << line;
 }
 
+// The picture row under the pointer, as the status line shows it; -1 when
+// it cannot be read.
+int status_row(Editor& pane) {
+  const std::string top = pane.row(0);
+  const std::size_t comma = top.find(',', top.find("]  "));
+  if (comma == std::string::npos) return -1;
+  return std::atoi(top.c_str() + comma + 1);
+}
+
+// Waits until the status line shows picture row want under the pointer;
+// returns the last row read.
+int wait_status_row(Editor& pane, int want) {
+  int got = -1;
+  for (int w = 0; w < 100 && got != want; ++w) {
+    sleep_ms(30);
+    got = status_row(pane);
+  }
+  return got;
+}
+
+// The scroll bar's first cell, reached from above, shows the top of the
+// picture (view 0); its last, reached from below, the end (view 378).
+TEST(TermMouse, ScrollBarEndsReachTheEnds) {
+  REQUIRE_TMUX();
+  Editor pane("zeb-term-scrollbar");
+  ASSERT_TRUE(pane.started()) << pane.capture();
+  auto send = [&](const std::string& b) {
+    pane.send_bytes(b);
+    sleep_ms(80);
+  };
+  // Somewhere in the middle first: PgDn three times.
+  send(Editor::report(35, 40, 10));
+  send("\x1b[6~\x1b[6~\x1b[6~");
+  EXPECT_EQ(wait_status_row(pane, 66 + 10), 66 + 10);
+  // The last cell (row 22) from below.
+  send(Editor::report(35, 79, 23));
+  send(Editor::report(35, 79, 22));
+  send(Editor::report(0, 79, 22) + Editor::report(0, 79, 22, true));
+  send(Editor::report(35, 40, 22));
+  EXPECT_EQ(wait_status_row(pane, 378 + 22), 378 + 22) << "view 378";
+  // The first cell (row 1) from above.
+  send(Editor::report(35, 79, 0));
+  send(Editor::report(35, 79, 1));
+  send(Editor::report(0, 79, 1) + Editor::report(0, 79, 1, true));
+  send(Editor::report(35, 40, 1));
+  EXPECT_EQ(wait_status_row(pane, 1), 1) << "view 0";
+  // The wheel, towards the user: 3 rows a step.
+  send("\x1b[<65;41;2M\x1b[<65;41;2M");
+  EXPECT_EQ(wait_status_row(pane, 7), 7) << "two wheel steps";
+}
+
 }  // namespace
