@@ -17,6 +17,8 @@
 
 namespace {
 
+app::RunEnd g_run_end = app::RunEnd::not_run;
+
 // The running executable's path as the system resolves it.
 std::string program_path(const char* argv0) {
   char buf[PATH_MAX];
@@ -43,9 +45,12 @@ int edit(const app::CommandLine& cl, const char* argv0) {
   int status = 0;
   try {
     run_editor(program_path(argv0).c_str(), cl.file.empty() ? nullptr : cl.file.c_str());
+    g_run_end = app::RunEnd::quit;
   } catch (const pc::ScriptEnded&) {
+    g_run_end = app::RunEnd::script_exhausted;
     status = 0;
   } catch (const app::EndedBySignal& e) {
+    g_run_end = app::RunEnd::signal;
     status = 128 + e.signo;
   }
   pc::set_front_end(nullptr);
@@ -57,7 +62,10 @@ int edit(const app::CommandLine& cl, const char* argv0) {
 
 }  // namespace
 
+app::RunEnd app::last_run_end() { return g_run_end; }
+
 int zeb_main(int argc, char** argv) {
+  g_run_end = app::RunEnd::not_run;
   app::CommandLine cl;
   const int st = app::parse_command_line(argc, argv, cl);
   if (st >= 0) return st;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/optimize_task.h"
+#include "app/render.h"
 #include "core/canvas.h"
 
 namespace app {
@@ -10,6 +12,8 @@ namespace {
 
 const char kUsage[] =
     "Usage: zeb [OPTION]... [FILE]\n"
+    "  or:  zeb --optimize FILE|DIR...\n"
+    "  or:  zeb --render FILE OUT [FILE OUT]... | --render-dir DIR OUTDIR\n"
     "An editor for ANSI art: pictures of code page 437 text cells in 16 colours.\n"
     "FILE is loaded at start; a FILE that cannot be read starts an empty picture\n"
     "of that name.\n"
@@ -17,7 +21,21 @@ const char kUsage[] =
     "Options:\n"
     "  --console=window    show the editor in a window (the default with a display)\n"
     "  --console=terminal  show the editor in this terminal (the default otherwise)\n"
-    "  --play SCRIPT       run headless, with input from SCRIPT\n"
+    "  --play SCRIPT       run headless, with input from SCRIPT (a regular file,\n"
+    "                      at most 64 MB)\n"
+    "  --optimize FILE|DIR...\n"
+    "                      re-encode .ANS files (a DIR: its .ANS files) as .AN5\n"
+    "                      files beside them, without the screen; the log goes to\n"
+    "                      standard output, a progress bar to a terminal on\n"
+    "                      standard error; exit status 0 when every file was\n"
+    "                      written, 1 when some were not, 2 for bad usage\n"
+    "  --render FILE OUT [FILE OUT]...\n"
+    "                      draw each FILE as the editor shows it into the PNG OUT\n"
+    "                      (- for standard output), 8 x 16 pixels a cell, 640 wide;\n"
+    "                      a .BIN FILE is read as Load from Binary reads it\n"
+    "  --render-dir DIR OUTDIR\n"
+    "                      the same for every .ANS and .BIN file of DIR, into\n"
+    "                      OUTDIR/NAME.png; exit status 1 if any file failed\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -30,9 +48,15 @@ const char kUsage[] =
     "  poll N                              let N input queries pass\n"
     "  snap FILE                           write the screen (text memory, or pixels and palette)\n"
     "  font FILE                           write the 4096 bytes of the font\n"
+    "  picture FILE                        write the screen as a VGA shows it (PPM, 640 x 400;\n"
+    "                                      bit 7 blinks, shown lit, or is a bright background)\n"
     "KEY is 0xSSCC (scan code, character), a name (Esc Enter Backspace Tab Space Up\n"
     "Down Left Right Home End PgUp PgDn Ins Del F1-F10 Ctrl Alt Shift) or one\n"
-    "printable character. The run ends when a query finds the script exhausted.\n";
+    "printable character. The run ends when a query finds the script exhausted.\n"
+    "\n"
+    "On SIGTERM or SIGHUP a picture with unsaved changes is written to a new\n"
+    "zeb-rescue-N.ans (in the current directory, else the home directory), named\n"
+    "on standard error; the exit status is 128 plus the signal's number.\n";
 
 constexpr int kGoOn = -1;
 
@@ -75,12 +99,30 @@ int set_console(CommandLine& cl, const std::string& value) {
   return kGoOn;
 }
 
+int set_optimize(CommandLine& cl, const std::string&) {
+  cl.task = run_optimize;
+  return kGoOn;
+}
+
+int set_render(CommandLine& cl, const std::string&) {
+  cl.task = render_files;
+  return kGoOn;
+}
+
+int set_render_dir(CommandLine& cl, const std::string&) {
+  cl.task = render_directory;
+  return kGoOn;
+}
+
 // Every option; one that runs something other than the editor sets cl.task.
 const Option kOptions[] = {
     {"--help", Value::none, nullptr, show_help},
     {"--version", Value::none, nullptr, show_version},
     {"--play", Value::joined_or_next, "a script file", set_play},
     {"--console", Value::joined, "a console name", set_console},
+    {"--optimize", Value::none, nullptr, set_optimize},
+    {"--render", Value::none, nullptr, set_render},
+    {"--render-dir", Value::none, nullptr, set_render_dir},
 };
 
 // The option that argument a names, with its value when joined by '='.
@@ -119,17 +161,21 @@ int parse_command_line(int argc, char** argv, CommandLine& out) {
       const int st = o->apply(out, value);
       if (st != kGoOn) return st;
     } else if (a == "--") {
-      if (i + 1 < argc) out.file = argv[++i];
+      while (i + 1 < argc) out.operands.push_back(argv[++i]);
     } else if (a.size() > 1 && a[0] == '-') {
       std::fprintf(stderr, "zeb: unknown option '%s' (try zeb --help)\n", a.c_str());
       return 2;
-    } else if (out.file.empty()) {
-      out.file = a;
     } else {
-      std::fprintf(stderr, "zeb: only one FILE can be opened\n");
-      return 2;
+      out.operands.push_back(a);
     }
   }
+  // A task takes the operands as it will; the editor opens at most one FILE.
+  if (out.task) return kGoOn;
+  if (out.operands.size() > 1) {
+    std::fprintf(stderr, "zeb: only one FILE can be opened\n");
+    return 2;
+  }
+  if (!out.operands.empty()) out.file = out.operands[0];
   if (out.file.size() >= FILE_NAME_SIZE) {
     std::fprintf(stderr, "zeb: the file name is too long (at most %d bytes): %s\n",
                  FILE_NAME_SIZE - 1, out.file.c_str());

@@ -1,6 +1,7 @@
 // The command line: options, the FILE, and the usage text.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -17,6 +18,7 @@ struct CommandLine {
   std::string console;      // "window", "terminal", or empty: the first that opens
   std::string script_path;  // --play: headless, input from this script
   std::string file;         // FILE, loaded at start
+  std::vector<std::string> operands;  // the arguments that are no options, in order
   Task task = nullptr;      // null: the editor
 };
 

@@ -49,16 +49,6 @@ void put_cell(std::int16_t ch, std::int16_t attr, std::int16_t col, std::int16_t
   }
 }
 
-bool cell_is_visible(int col, int canvas_row) {
-  const std::uint8_t* c = canvas_cell(col, canvas_row);
-  int f = c[1] & 0x0F;
-  int b = shown_background(c[1]);
-  if (f == 0 && b == 0) return false;
-  if ((c[0] == 0x20 || c[0] == 0x00 || c[0] == 0xFF) && b == 0) return false;
-  if (c[0] == 0xDB && f == 0) return false;
-  return true;
-}
-
 void redraw_screen() {
   selection.sel_left = selection.sel_top = selection.sel_right = selection.sel_bottom = -1;
   bool was_shown = pointer.pointer_shown != 0;
@@ -70,7 +60,7 @@ void redraw_screen() {
       const std::uint8_t* cell = canvas_cell(c, canvas.view_top + r - 1);
       std::uint8_t a = cell[1];
       if (shade.shade_active && shade.shade_cover[(r - 1) * 80 + c] == 0)
-        a = static_cast<std::uint8_t>(0x7F - a);
+        a = complementary_attr(a);
       put_cell(cell[0], a, c, r);
     }
   }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/ice_colours.h"
+
 constexpr int CANVAS_ROWS = 400;
 constexpr int CANVAS_COLS = 80;
 constexpr int CANVAS_ROW_BYTES = CANVAS_COLS * 2;  // 160
@@ -36,7 +38,19 @@ inline std::uint8_t* canvas_cell(int col, int canvas_row) {
 }
 
 void put_cell(std::int16_t ch, std::int16_t attr, std::int16_t col, std::int16_t row);
-bool cell_is_visible(int col, int canvas_row);
+// Whether the cell shows anything: not black on black, no blank on a black
+// background, no full block in black (the background as the iCE mode shows
+// it). Inline: the writer asks it of every
+// cell of every file it writes.
+inline bool cell_is_visible(int col, int canvas_row) {
+  const std::uint8_t* c = canvas_cell(col, canvas_row);
+  const int f = c[1] & 0x0F;
+  const int b = shown_background(c[1]);
+  if (f == 0 && b == 0) return false;
+  if ((c[0] == 0x20 || c[0] == 0x00 || c[0] == 0xFF) && b == 0) return false;
+  if (c[0] == 0xDB && f == 0) return false;
+  return true;
+}
 void redraw_screen();
 void redraw_edit_area();
 void clear_canvas(std::uint8_t attr);

@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "pc/machine.h"
 #include "platform/console.h"
+#include "ui/dialog.h"
 
 IceColours ice;
 
@@ -30,4 +31,10 @@ void set_ice_colours(bool on) {
   resume_pointer();
 }
 
-void toggle_ice_command() { set_ice_colours(!ice.on); }
+// The key names itself on the screen, since the status line has room only
+// for the sign that the mode is on.
+void toggle_ice_command() {
+  set_ice_colours(!ice.on);
+  message_box(ice.on ? " iCE colours on: bit 7 is a bright background. Alt+I switches back. "
+                     : " iCE colours off: bit 7 blinks. Alt+I switches to bright backgrounds. ");
+}

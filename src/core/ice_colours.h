@@ -35,3 +35,11 @@ void draw_ice_indicator();
 inline int shown_background(std::uint8_t attr) {
   return ice.on ? attr >> 4 : (attr >> 4) & 0x07;
 }
+
+// The complementary colours that mark cells (a selection, the cells outside
+// Shade Select): 7Fh minus the attribute, which inverts both colours of a
+// steady cell; with iCE colours FFh minus it, which inverts all 16
+// backgrounds as well.
+inline std::uint8_t complementary_attr(std::uint8_t attr) {
+  return static_cast<std::uint8_t>(ice.on ? 0xFF - attr : 0x7F - attr);
+}

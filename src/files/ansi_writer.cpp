@@ -27,6 +27,15 @@ inline int fg(std::uint8_t a) { return a & 0x0F; }
 inline int bg(std::uint8_t a) { return shown_background(a); }
 // The bits of an attribute that make its background.
 inline int bg_bits() { return ice_colours_on() ? 0xF0 : 0x70; }
+// Whether a cell's glyph blinks: bit 7 while it means blinking, on a glyph
+// that differs from its background. A blinking full block alternates
+// between its foreground and its background; a blank shows its background
+// whether it blinks or not.
+inline bool blinks(std::uint8_t a) { return !ice_colours_on() && (a & 0x80) && fg(a) != bg(a); }
+// A full block in attributes a and b looks the same in both blink phases.
+inline bool same_block(std::uint8_t a, std::uint8_t b) {
+  return fg(a) == fg(b) && blinks(a) == blinks(b) && (!blinks(a) || bg(a) == bg(b));
+}
 
 // Every byte of the picture goes out through these, which count it: the
 // SAUCE record states the length of the picture before its SUB.
@@ -45,6 +54,22 @@ void put_number(int n) {
   char buf[12];
   std::snprintf(buf, sizeof buf, "%d", n);
   put_text(buf);
+}
+
+// Cells tested at once for being blanks (0x20 on 0x0F), which show nothing
+// in either colour mode; a row's 80 cells are a whole number of runs.
+constexpr int kBlankRun = 4;
+static_assert(CANVAS_COLS % kBlankRun == 0);
+
+// True when the n cells from cell are all blanks.
+bool blank_cells(const std::uint8_t* cell, int n) {
+  static constexpr std::uint8_t kBlanks[kBlankRun * 2] = {0x20, 0x0F, 0x20, 0x0F, 0x20, 0x0F, 0x20, 0x0F};
+  int i = 0;
+  for (; i + kBlankRun <= n; i += kBlankRun)
+    if (std::memcmp(cell + i * 2, kBlanks, sizeof kBlanks) != 0) return false;
+  for (; i < n; ++i)
+    if (cell[i * 2] != 0x20 || cell[i * 2 + 1] != 0x0F) return false;
+  return true;
 }
 
 bool is_blank(std::uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
@@ -80,7 +105,12 @@ void write_row_body(int r) {
     bool has_prev = r > 0 || c > 0;
     std::uint8_t prev = 0;
     if (has_prev) prev = c > 0 ? canvas_cell(c - 1, r)[1] : canvas_cell(79, r - 1)[1];
-    if (n > 4 || !has_prev || prev != cell[1]) {
+    // A black full block written as it stands takes the foreground in
+    // force, which at the start of a row is not the row above's column 79
+    // (never written): it is skipped unless that shows nothing too.
+    const bool block_would_show =
+        cell[0] == 0xDB && (fg(ansi_writer.out_attr) != 0 || blinks(ansi_writer.out_attr));
+    if (n > 4 || !has_prev || prev != cell[1] || block_would_show) {
       if (c + n - 1 != end) {
         if (n == 1) {
           put_text("\x1b[C");
@@ -111,12 +141,18 @@ void write_line_end() {
   put_text("\r\n");
 }
 
-bool write_ansi_file(bool exclusive) {
+enum class Replace { any, none, regular_only };
+
+bool write_ansi_file(Replace replace) {
   find_row_ends();
   optimise_rows(ansi_writer.last_row + 1);
-  safe_save::begin(canvas.file_name, exclusive);
+  if (replace == Replace::regular_only)
+    safe_save::begin_regular(canvas.file_name);
+  else
+    safe_save::begin(canvas.file_name, replace == Replace::none);
   ansi_writer.out_attr = 0xFF;
   ansi_writer.written = 0;
+  if (save_needs_ice_off()) put_text(ICE_OFF_SEQUENCE);
   emit_attr(0x0F);
   for (int r = 0; r <= ansi_writer.last_row; ++r) {
     write_row_body(r);
@@ -127,7 +163,7 @@ bool write_ansi_file(bool exclusive) {
   mark_ice_in_sauce(ansi_writer.last_row + 1);
   const std::vector<std::uint8_t> sauce = sauce_bytes(picture_sauce, ansi_writer.written);
   if (!sauce.empty()) safe_save::put(sauce.data(), sauce.size());
-  bool ok = safe_save::commit();
+  bool ok = replace == Replace::regular_only ? safe_save::commit_later() : safe_save::commit();
   blank_invisible();
   if (ok) note_picture_stored();
   return ok;
@@ -135,21 +171,23 @@ bool write_ansi_file(bool exclusive) {
 
 }  // namespace
 
-bool write_ansi() { return write_ansi_file(false); }
+bool write_ansi() { return write_ansi_file(Replace::any); }
 
 void rewrite_as_saved() {
   find_row_ends();
   optimise_rows(ansi_writer.last_row + 1);
   blank_invisible();
 }
-bool write_ansi_new() { return write_ansi_file(true); }
+bool write_ansi_new() { return write_ansi_file(Replace::none); }
+bool write_ansi_batch() { return write_ansi_file(Replace::regular_only); }
 
 void find_row_ends() {
   ansi_writer.last_row = -1;
   for (int r = 0; r < CANVAS_ROWS; ++r) {
     int end = 0;
     bool any = false;
-    for (int c = EDIT_LAST_COL; c >= 0; --c) {
+    // Most rows of most pictures are blank: passed over whole.
+    for (int c = blank_cells(canvas_cell(0, r), EDIT_LAST_COL + 1) ? -1 : EDIT_LAST_COL; c >= 0; --c) {
       if (cell_is_visible(c, r)) {
         end = c;
         any = true;
@@ -215,21 +253,24 @@ void optimise_rows(int count) {
       std::uint8_t ch = cell[0];
       std::uint8_t a = cell[1];
       if (fg(a) == bg(a)) ch = 0x20;
+      // Each rewrite keeps what the cell shows, in both blink phases.
       if (is_blank(ch)) {
         if (bg(a) == bg(p)) a = p;
         if (fg(a) != fg(p)) a = static_cast<std::uint8_t>((a & bg_bits()) | fg(p));
-        if (bg(a) == fg(p)) {
+        if (bg(a) == fg(p) && !blinks(p)) {
           a = p;
           ch = 0xDB;
         }
       } else if (ch == 0xDB) {
-        if (fg(a) == fg(p)) a = p;
-        if (bg(a) != bg(p)) a = static_cast<std::uint8_t>(fg(a) | (bg(p) << 4));
-        if (fg(a) == bg(p)) {
+        if (same_block(a, p)) a = p;
+        // A blinking block shows its background too: it keeps it.
+        if (bg(a) != bg(p) && !blinks(a)) a = static_cast<std::uint8_t>(fg(a) | (bg(p) << 4));
+        if (fg(a) == bg(p) && !blinks(a)) {
           a = p;
           ch = 0x20;
         }
-      } else if (std::uint8_t sw = swapped_glyph(ch); sw != 0 && fg(a) == bg(p) && bg(a) == fg(p)) {
+      } else if (std::uint8_t sw = swapped_glyph(ch);
+                 sw != 0 && fg(a) == bg(p) && bg(a) == fg(p) && !blinks(a) && !blinks(p)) {
         a = p;
         ch = sw;
       }
@@ -242,10 +283,14 @@ void optimise_rows(int count) {
 
 void blank_invisible() {
   for (int r = 0; r < CANVAS_ROWS; ++r)
-    for (int c = 0; c < CANVAS_COLS; ++c)
-      if (!cell_is_visible(c, r)) {
-        std::uint8_t* cell = canvas_cell(c, r);
-        cell[0] = 0x20;
-        cell[1] = 0x0F;
-      }
+    for (int c = 0; c < CANVAS_COLS; c += kBlankRun) {
+      // Runs of blanks, most of the Canvas, are passed over whole.
+      if (blank_cells(canvas_cell(c, r), kBlankRun)) continue;
+      for (int k = c; k < c + kBlankRun; ++k)
+        if (!cell_is_visible(k, r)) {
+          std::uint8_t* cell = canvas_cell(k, r);
+          cell[0] = 0x20;
+          cell[1] = 0x0F;
+        }
+    }
 }

@@ -23,6 +23,11 @@ bool write_ansi();
 // The same, but never replaces a file: fails (errno EEXIST) when one of that
 // name exists.
 bool write_ansi_new();
+// For a batch: replaces only a regular file and never writes through a
+// link (errno ELOOP for a link, EEXIST for anything else of that name); the
+// file is put in place later, with the others of its group, by
+// safe_save::settle.
+bool write_ansi_batch();
 
 // Rewrites the Canvas in place as write_ansi does, without writing a file.
 void rewrite_as_saved();

@@ -31,3 +31,5 @@ void mark_ice_in_sauce(int rows) {
   }
   sauce_set_ice(picture_sauce, true);
 }
+
+bool save_needs_ice_off() { return !ice_colours_on() && sauce_ice(picture_sauce); }

@@ -12,3 +12,9 @@ bool loaded_file_wants_ice();
 // font) when the picture has none. With the mode off the record stays as it
 // is.
 void mark_ice_in_sauce(int rows);
+
+// A save with the mode off of a picture whose record keeps the iCE flag
+// starts with ESC[?33l, so that the file loads again as it was seen (the
+// flag alone would bring iCE colours back).
+bool save_needs_ice_off();
+inline constexpr char ICE_OFF_SEQUENCE[] = "\x1b[?33l";

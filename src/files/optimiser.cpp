@@ -1,22 +1,154 @@
 #include "files/optimiser.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/state.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
+#include "files/safe_save.h"
+#include "files/save_temps.h"
 #include "ui/dialog.h"
 #include "ui/file_picker.h"
+
+namespace {
+
+struct FileId {
+  dev_t dev;
+  ino_t ino;
+  bool operator==(const FileId&) const = default;
+};
+
+struct FileIdHash {
+  std::size_t operator()(const FileId& f) const {
+    return std::hash<unsigned long long>()(static_cast<unsigned long long>(f.ino) * 0x9E3779B97F4A7C15ull ^
+                                           static_cast<unsigned long long>(f.dev));
+  }
+};
+
+// Files whose outputs are put in place together (one sync of the disk for
+// all of them).
+constexpr std::size_t kGroup = 512;
+
+// A file worked on whose log line waits for its group.
+struct Entry {
+  std::string shown;    // the input, as the log names it
+  std::string failure;  // why it got no output; empty when it is pending
+  std::string shown_out;
+  long before, after;
+  bool cut;
+};
+
+// One batch's counters (as the total line shows them) and what it knows.
+struct Optimiser {
+  std::vector<Entry> group;  // the current group, in order
+  int files;
+  long sum_before, sum_after;
+  long not_written;
+  // Every input by device and inode, looked up once per output: an output
+  // name that is an input (through a link) is not written.
+  std::unordered_set<FileId, FileIdHash> inputs;
+  // Output (its directory and name) -> the input that claimed it first.
+  std::unordered_map<std::string, std::string> outputs;
+};
+Optimiser optimiser;
+
+void reset_optimiser() { optimiser = Optimiser{}; }
+ZEB_REGISTER_RESET(reset_optimiser);
+
+// A name whose final extension is .ans in any case.
+bool has_ansi_extension(const char* name, std::size_t n) {
+  if (n < 5) return false;
+  const char* ext = name + n - 4;
+  return ext[0] == '.' && (ext[1] | 0x20) == 'a' && (ext[2] | 0x20) == 'n' && (ext[3] | 0x20) == 's';
+}
+
+// A name a directory search takes: names starting with a dot are hidden, as
+// DOS's search skipped hidden files.
+bool is_ansi_name(const char* name) {
+  return name[0] != '.' && has_ansi_extension(name, std::strlen(name));
+}
+
+bool is_an_input(const struct stat& st) { return optimiser.inputs.count(FileId{st.st_dev, st.st_ino}) != 0; }
+
+// What a name that is not a regular file is, for the log.
+const char* kind_of(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISDIR(mode)) return "a directory";
+  return "not a regular file";
+}
+
+std::string reason(const std::string& what, int err) {
+  std::string r = what;
+  if (err != 0) r += std::string(": ") + std::strerror(err);
+  return r;
+}
+
+// Why the output name out may not be written, or empty when it may: it is
+// new, or a regular file that is no input.
+std::string output_refusal(const std::string& out, const std::string& shown_out) {
+  struct stat st;
+  if (::lstat(out.c_str(), &st) != 0) return errno == ENOENT ? "" : reason("cannot write " + shown_out, errno);
+  if (S_ISREG(st.st_mode)) return is_an_input(st) ? "not written: " + shown_out + " is one of the input files" : "";
+  if (S_ISDIR(st.st_mode)) return reason("cannot write " + shown_out, EISDIR);
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target;
+    if (::stat(out.c_str(), &target) == 0 && is_an_input(target))
+      return "not written: " + shown_out + " is one of the input files";
+  }
+  return "not written: " + shown_out + " is " + kind_of(st.st_mode) + ", left alone";
+}
+
+std::string name_field(const std::string& shown) {
+  const std::string name = log_name(shown);
+  return name.size() >= 14 ? name : std::string(14 - name.size(), ' ') + name;
+}
+
+// A log line for a file that got no output.
+std::string failure_line(const std::string& shown, const std::string& why) {
+  ++optimiser.not_written;
+  return name_field(shown) + " " + log_name(why) + "\r\n";
+}
+
+// Queues the line of a file that got no output.
+void fail_entry(const std::string& shown, const std::string& why) {
+  optimiser.group.push_back(Entry{shown, why, "", 0, 0, false});
+}
+
+// The log line of an entry whose output is in place (or failed at the end
+// with error err); the counters follow.
+std::string settled_line(const Entry& e, int err) {
+  if (!e.failure.empty()) return failure_line(e.shown, e.failure);
+  if (err == ELOOP) return failure_line(e.shown, "not written: " + e.shown_out + " is a symbolic link, left alone");
+  if (err == EEXIST) return failure_line(e.shown, "not written: " + e.shown_out + " is not a regular file, left alone");
+  if (err != 0) return failure_line(e.shown, reason("cannot write " + e.shown_out, err));
+  char buf[80];
+  std::snprintf(buf, sizeof buf, " %8ld %8ld %3ld%%", e.before, e.after, saving_percent(e.before, e.after));
+  optimiser.sum_before += e.before;
+  optimiser.sum_after += e.after;
+  ++optimiser.files;
+  std::string line = name_field(e.shown) + buf;
+  if (e.cut) line += " cut at " + std::to_string(CANVAS_ROWS) + " rows";
+  return line + "\r\n";
+}
+
+}  // namespace
 
 std::string optimised_name(const std::string& name) {
   std::string out = name;
@@ -29,124 +161,192 @@ long saving_percent(long before, long after) {
   return 100 - (after * 100) / before;
 }
 
-// A name whose final extension is .ans in any case; names starting with a
-// dot are hidden, as DOS's search skipped hidden files.
-static bool is_ansi_name(const char* name) {
-  std::size_t n = std::strlen(name);
-  if (n < 5 || name[0] == '.') return false;
-  const char* ext = name + n - 4;
-  return ext[0] == '.' && (ext[1] | 0x20) == 'a' && (ext[2] | 0x20) == 'n' && (ext[3] | 0x20) == 's';
+std::string log_name(const std::string& name) {
+  std::string s = name;
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return s;
 }
 
-// The .ANS files of the current directory, regular files only, in name
-// order (the host's own order is arbitrary). Taken before anything is
-// written, so the outputs never join the list.
-static std::vector<std::string> find_ansi_files() {
-  std::vector<std::string> names;
-  DIR* d = opendir(".");
-  if (!d) return names;
-  while (dirent* e = readdir(d)) {
-    if (!is_ansi_name(e->d_name)) continue;
-    struct stat st;
-    if (stat(e->d_name, &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(e->d_name);
+bool find_ansi_files(const std::string& dir, const std::string& shown_prefix,
+                     std::vector<OptimiserInput>& out) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  struct stat dst;
+  if (::fstat(::dirfd(d), &dst) != 0) {
+    int err = errno;
+    ::closedir(d);
+    errno = err;
+    return false;
   }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// True when path names the same file as one of the inputs (through a link,
-// say): writing it would overwrite an input.
-static bool is_an_input(const std::string& path, const std::vector<std::string>& inputs) {
-  struct stat out;
-  if (stat(path.c_str(), &out) != 0) return false;
-  for (const std::string& in : inputs) {
+  std::vector<OptimiserInput> found;
+  while (dirent* e = ::readdir(d)) {
+    if (!is_ansi_name(e->d_name) || e->d_type == DT_DIR) continue;
     struct stat st;
-    if (stat(in.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino) return true;
+    if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    OptimiserInput in;
+    in.dir = dir;
+    in.name = e->d_name;
+    in.shown = shown_prefix + in.name;
+    in.dev = st.st_dev;
+    in.ino = st.st_ino;
+    in.size = static_cast<long>(st.st_size);
+    in.dir_dev = dst.st_dev;
+    in.dir_ino = dst.st_ino;
+    found.push_back(std::move(in));
   }
-  return false;
+  ::closedir(d);
+  // The host's own order is arbitrary.
+  std::sort(found.begin(), found.end(),
+            [](const OptimiserInput& a, const OptimiserInput& b) { return a.name < b.name; });
+  out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  return true;
 }
 
-// The length of a file, or -1 (errno set) when it cannot be opened.
-static long file_length(const char* path) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return -1;
-  long n = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) n = std::ftell(f);
-  int saved = errno;
-  std::fclose(f);
-  errno = saved;
-  return n;
+OptimiserInput optimiser_input(const std::string& path) {
+  OptimiserInput in;
+  in.shown = path;
+  const std::size_t slash = path.find_last_of('/');
+  in.dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  in.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  struct stat st, dst;
+  if (::stat(path.c_str(), &st) != 0) {
+    in.problem = reason("cannot be read", errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    in.problem = std::string("not read: it is ") + kind_of(st.st_mode);
+  } else if (!has_ansi_extension(in.name.c_str(), in.name.size())) {
+    in.problem = "not read: the name does not end in .ANS";
+  } else if (::stat(in.dir.c_str(), &dst) != 0) {
+    in.problem = reason("cannot be read", errno);
+  } else {
+    in.dev = st.st_dev;
+    in.ino = st.st_ino;
+    in.size = static_cast<long>(st.st_size);
+    in.dir_dev = dst.st_dev;
+    in.dir_ino = dst.st_ino;
+  }
+  return in;
 }
 
-static std::string reason(const char* what, int err) {
-  std::string r = what;
-  if (err != 0) r += std::string(": ") + std::strerror(err);
-  return r;
+void optimiser_start(const std::vector<OptimiserInput>& inputs) {
+  reset_optimiser();
+  optimiser.inputs.reserve(inputs.size());
+  for (const OptimiserInput& in : inputs)
+    if (in.problem.empty()) optimiser.inputs.insert(FileId{in.dev, in.ino});
 }
+
+std::string optimiser_settle() {
+  const std::vector<int> errors = safe_save::settle();
+  std::string lines;
+  std::size_t k = 0;  // the pending entries are the saves, in order
+  for (const Entry& e : optimiser.group) {
+    int err = 0;
+    if (e.failure.empty()) err = k < errors.size() ? errors[k++] : EIO;  // EIO: a save that never was
+    lines += settled_line(e, err);
+  }
+  optimiser.group.clear();
+  return lines;
+}
+
+namespace {
+
+void work_on(const OptimiserInput& in) {
+  if (!in.problem.empty()) return fail_entry(in.shown, in.problem);
+  // file_name would hold a longer name cut short, and the reader and the
+  // writer would work on some other file.
+  if (in.name.size() >= FILE_NAME_SIZE) return fail_entry(in.shown, "not read: the name is too long");
+  const std::string out = optimised_name(in.name);
+  const std::string shown_out = optimised_name(in.shown);
+  const std::string key = std::to_string(in.dir_dev) + ":" + std::to_string(in.dir_ino) + "/" + out;
+  const auto claim = optimiser.outputs.emplace(key, in.shown);
+  if (!claim.second)
+    return fail_entry(in.shown, "not written: " + shown_out + " is the output of " + claim.first->second);
+  const std::string refusal = output_refusal(out, shown_out);
+  if (!refusal.empty()) return fail_entry(in.shown, refusal);
+
+  set_file_name(in.name.c_str());
+  errno = 0;
+  if (!read_ansi()) return fail_entry(in.shown, reason("cannot be read", errno));
+  const bool cut = ansi_reader.rows_cut;
+  set_file_name(out.c_str());
+  errno = 0;
+  if (!write_ansi_batch()) {
+    const int err = errno;
+    // Something of that name appeared since it was looked at.
+    if (err == ELOOP) return fail_entry(in.shown, "not written: " + shown_out + " is a symbolic link, left alone");
+    if (err == EEXIST) return fail_entry(in.shown, "not written: " + shown_out + " is not a regular file, left alone");
+    return fail_entry(in.shown, reason("cannot write " + shown_out, err));
+  }
+  const long before = in.size == 0 ? 1 : in.size;
+  optimiser.group.push_back(Entry{in.shown, "", shown_out, before, static_cast<long>(safe_save::size()), cut});
+}
+
+}  // namespace
+
+std::string optimise_file(const OptimiserInput& in) {
+  work_on(in);
+  return optimiser.group.size() >= kGroup ? optimiser_settle() : "";
+}
+
+std::string optimiser_total() {
+  const long before = optimiser.sum_before == 0 ? 1 : optimiser.sum_before;
+  char buf[120];
+  std::snprintf(buf, sizeof buf, " %7d Files %8ld %8ld %3ld%%\r\n", optimiser.files, before,
+                optimiser.sum_after, saving_percent(before, optimiser.sum_after));
+  return "---------------------------------------------------------\r\n" + std::string(buf);
+}
+
+void optimiser_tidy_directory() { save_temps::remove_stale("."); }
+
+long optimiser_not_written() { return optimiser.not_written; }
+
+namespace {
+
+void refuse(const std::string& why) {
+  const std::string text = " Error, " + std::string(OPTIMISER_LOG) + " " + why + " ";
+  message_box(text.c_str());
+}
+
+}  // namespace
 
 bool optimize_directory() {
-  int files = 0;
-  long sum_before = 0, sum_after = 0;
-  const std::vector<std::string> names = find_ansi_files();
+  std::vector<OptimiserInput> inputs;
+  find_ansi_files(".", "", inputs);
+  optimiser_start(inputs);
 
-  // A log that is one of the inputs (through a link) would truncate it.
-  std::FILE* log = is_an_input(OPTIMISER_LOG, names) ? nullptr : std::fopen(OPTIMISER_LOG, "wb");
-  if (!log) {
-    std::string text = std::string(" Error, could not create ") + OPTIMISER_LOG + " ";
-    message_box(text.c_str());
+  // The log is checked before anything is written: one that cannot be
+  // written means no run at all.
+  struct stat st;
+  if (::lstat(OPTIMISER_LOG, &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      refuse(std::string("is ") + kind_of(st.st_mode) + ": left alone");
+      return false;
+    }
+    if (is_an_input(st)) {
+      refuse("is one of the input files");
+      return false;
+    }
+  }
+  if (::access(".", W_OK | X_OK) != 0) {
+    refuse("could not be created");
     return false;
   }
 
-  for (const std::string& name : names) {
-    set_file_name(name.c_str());
-    errno = 0;
-    long before = file_length(name.c_str());
-    std::string failure;
-    long after = 0;
-    if (name.size() >= FILE_NAME_SIZE) {
-      // file_name would hold it cut short, and the reader and the writer
-      // would work on some other file.
-      failure = "not read: the name is too long";
-    } else if (before < 0 || !read_ansi()) {
-      failure = reason("cannot be read", errno);
-    } else {
-      const std::string out = optimised_name(name);
-      set_file_name(out.c_str());
-      errno = 0;
-      if (is_an_input(out, names)) {
-        failure = "not written: " + out + " is one of the input files";
-      } else if (!write_ansi()) {
-        failure = reason(("cannot write " + out).c_str(), errno);
-      } else {
-        errno = 0;
-        after = file_length(out.c_str());
-        if (after < 0) failure = reason(("cannot read back " + out).c_str(), errno);
-      }
-    }
-    if (!failure.empty()) {
-      std::fprintf(log, "%14s %s\r\n", name.c_str(), failure.c_str());
-      continue;
-    }
-    if (before == 0) before = 1;
-    std::fprintf(log, "%14s %8ld %8ld %3ld%%\r\n", name.c_str(), before, after,
-                 saving_percent(before, after));
-    sum_before += before;
-    sum_after += after;
-    ++files;
-  }
-  if (sum_before == 0) sum_before = 1;
-  std::fprintf(log, "---------------------------------------------------------\r\n");
-  std::fprintf(log, " %7d Files %8ld %8ld %3ld%%\r\n", files, sum_before, sum_after,
-               saving_percent(sum_before, sum_after));
-  bool log_ok = std::ferror(log) == 0;
-  if (std::fclose(log) != 0) log_ok = false;
+  std::string log;
+  for (const OptimiserInput& in : inputs) log += optimise_file(in);
+  log += optimiser_settle();
+  log += optimiser_total();
 
+  safe_save::begin_regular(OPTIMISER_LOG);
+  safe_save::put(log.data(), log.size());
+  const bool log_ok = safe_save::commit();
+  const int err = errno;
+  optimiser_tidy_directory();
   set_file_name(OPTIMISER_LOG);
-  read_ansi();
-  if (!log_ok) {
-    std::string text = std::string(" Error, could not write ") + OPTIMISER_LOG + " ";
-    message_box(text.c_str());
+  if (log_ok) {
+    read_ansi();
+  } else {
+    refuse(reason("could not be written", err));
   }
   return true;
 }

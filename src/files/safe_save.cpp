@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/file_attributes.h"
 #include "files/save_temps.h"
@@ -29,6 +30,9 @@ struct Save {
   bool in_place;   // a device written directly, no rename
   bool exclusive;
   bool replacing;  // a regular file of the target's name existed at begin
+  bool batch;      // begun by begin_regular
+  bool lazy;       // the new file is made only when bytes must go out
+  struct stat old; // the file replaced, when replacing
   bool links;      // that file has more than one name: written over in place
   int fd;          // the new file, open for reading too
   int error;       // the first errno of a failure
@@ -70,11 +74,14 @@ bool write_all(const std::uint8_t* p, std::size_t n) {
   return true;
 }
 
+bool open_new_file();
+
 void flush_buffer() {
   if (save.failed || save.used == 0) {
     save.used = 0;
     return;
   }
+  if (save.lazy && !open_new_file()) return;
   write_all(save.buffer, save.used);
   save.used = 0;
 }
@@ -243,13 +250,20 @@ bool has_control_char(const char* name) {
 
 }  // namespace
 
-bool begin(const char* path, bool exclusive) {
+namespace {
+
+enum class Mode { follow_links, exclusive, regular_only };
+
+bool begin_save(const char* path, Mode mode) {
+  const bool exclusive = mode == Mode::exclusive;
   if (save.open) abort();
   save.open = true;
   save.failed = false;
   save.in_place = false;
   save.exclusive = exclusive;
   save.replacing = false;
+  save.batch = mode == Mode::regular_only;
+  save.lazy = false;
   save.links = false;
   save.fd = -1;
   save.error = 0;
@@ -260,8 +274,8 @@ bool begin(const char* path, bool exclusive) {
     fail(ENOENT);
     return false;
   }
-  if (exclusive) {
-    // A new file: a link of that name counts as taken, it is not followed.
+  if (mode != Mode::follow_links) {
+    // A link of that name is never followed.
     if (std::strlen(path) >= PATH_MAX) {
       fail(ENAMETOOLONG);
       return false;
@@ -272,9 +286,13 @@ bool begin(const char* path, bool exclusive) {
     return false;
   }
   struct stat st;
-  if ((exclusive ? ::lstat(save.target, &st) : ::stat(save.target, &st)) == 0) {
+  if ((mode == Mode::follow_links ? ::stat(save.target, &st) : ::lstat(save.target, &st)) == 0) {
     if (exclusive) {  // anything of that name, a link or a directory too
       fail(EEXIST);
+      return false;
+    }
+    if (save.batch && !S_ISREG(st.st_mode)) {
+      fail(S_ISLNK(st.st_mode) ? ELOOP : EEXIST);
       return false;
     }
     if (S_ISDIR(st.st_mode)) {
@@ -300,7 +318,9 @@ bool begin(const char* path, bool exclusive) {
       return false;
     }
     save.replacing = true;
-    save.links = st.st_nlink > 1;
+    // A batch never writes over a file in place: its other names may be
+    // anywhere.
+    save.links = st.st_nlink > 1 && !save.batch;
   } else if (errno != ENOENT) {
     fail(errno);
     return false;
@@ -310,12 +330,25 @@ bool begin(const char* path, bool exclusive) {
     fail(EINVAL);
     return false;
   }
+  if (save.replacing) save.old = st;
+  // A batch's save that fits the buffer may turn out to hold the bytes the
+  // file has already: then no new file is made at all.
+  if (save.batch) {
+    save.lazy = true;
+    return true;
+  }
+  return open_new_file();
+}
+
+bool open_new_file() {
+  save.lazy = false;
   if (!open_temp()) {
     fail(errno);
     save.temp[0] = '\0';  // nothing of ours to remove
     return false;
   }
   if (save.replacing) {
+    const struct stat& st = save.old;
     // Keep the old file's permission bits, and its owner where we may.
     if (::fchmod(save.fd, st.st_mode & 07777) != 0) {
       fail(errno);
@@ -334,6 +367,115 @@ bool begin(const char* path, bool exclusive) {
   }
   return true;
 }
+
+}  // namespace
+
+bool begin(const char* path, bool exclusive) {
+  return begin_save(path, exclusive ? Mode::exclusive : Mode::follow_links);
+}
+
+bool begin_regular(const char* path) { return begin_save(path, Mode::regular_only); }
+
+namespace {
+
+// A batch's new files, written but not yet on the disk nor in place; no
+// temp when the target holds the bytes already.
+struct Pending {
+  std::string temp, target;
+};
+std::vector<Pending> pending;
+
+// True when the regular file path (as old describes it) holds exactly the n
+// bytes at data.
+bool holds_already(const char* path, const struct stat& old, const std::uint8_t* data, std::size_t n) {
+  if (!S_ISREG(old.st_mode) || static_cast<std::uint64_t>(old.st_size) != n) return false;
+  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  static std::uint8_t copy[kBufferSize + 1];
+  std::size_t got = 0;
+  struct stat now;
+  bool same = ::fstat(fd, &now) == 0 && now.st_ino == old.st_ino && now.st_dev == old.st_dev;
+  while (same && got <= n) {
+    const ssize_t r = ::read(fd, copy + got, sizeof copy - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  return same && got == n && std::memcmp(copy, data, n) == 0;
+}
+
+}  // namespace
+
+bool commit_later() {
+  if (!save.open) return false;
+  if (!save.batch) return commit();
+  if (save.lazy && !save.failed && save.replacing && holds_already(save.target, save.old, save.buffer, save.used)) {
+    // Nothing to write: a run over outputs made before costs no rename.
+    save.written = save.used;
+    save.used = 0;
+    save.open = false;
+    pending.push_back({"", save.target});
+    return true;
+  }
+  flush_buffer();
+  if (save.lazy && !save.failed) open_new_file();  // an empty file
+  if (save.fd >= 0 && ::close(save.fd) != 0) fail(errno);
+  save.fd = -1;
+  save.open = false;
+  if (save.failed) {
+    if (save.temp[0] != '\0') ::unlink(save.temp);
+    errno = save.error;
+    return false;
+  }
+  pending.push_back({save.temp, save.target});
+  return true;
+}
+
+std::vector<int> settle() {
+  std::vector<int> result(pending.size(), 0);
+  if (pending.empty()) return result;
+  // One sync of the file system instead of one per file: every new file is
+  // on the disk before any is renamed into place. Where that fails, each
+  // file is synced on its own.
+  char dir[PATH_MAX];
+  directory_of(pending[0].target.c_str(), dir);
+  int dfd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool synced = dfd >= 0 && ::syncfs(dfd) == 0;
+  if (dfd >= 0) ::close(dfd);
+  std::vector<std::string> dirs;
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    const Pending& p = pending[i];
+    if (p.temp.empty()) continue;  // the file held these bytes already
+    if (!synced) {
+      const int fd = ::open(p.temp.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || ::fsync(fd) != 0) result[i] = errno;
+      if (fd >= 0) ::close(fd);
+    }
+    // The name was looked at when the save began; a link or a pipe put
+    // there since is left alone too.
+    struct stat st;
+    if (result[i] == 0 && ::lstat(p.target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      result[i] = S_ISLNK(st.st_mode) ? ELOOP : EEXIST;
+    if (result[i] == 0 && ::rename(p.temp.c_str(), p.target.c_str()) != 0) result[i] = errno;
+    if (result[i] != 0) {
+      ::unlink(p.temp.c_str());
+      continue;
+    }
+    directory_of(p.target.c_str(), dir);
+    if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+  }
+  for (const std::string& d : dirs) {
+    const int fd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ::fsync(fd);
+    ::close(fd);
+  }
+  pending.clear();
+  return result;
+}
+
+std::size_t size() { return static_cast<std::size_t>(save.written) + save.used; }
 
 void put(std::uint8_t b) {
   if (save.used == kBufferSize) flush_buffer();
@@ -373,9 +515,11 @@ bool commit() {
     return false;
   }
   sync_directory();
-  char dir[PATH_MAX];
-  directory_of(save.target, dir);
-  save_temps::remove_stale(dir);
+  if (!save.batch) {
+    char dir[PATH_MAX];
+    directory_of(save.target, dir);
+    save_temps::remove_stale(dir);
+  }
   save.open = false;
   return true;
 }

@@ -27,7 +27,10 @@ std::size_t sauce_split(const std::uint8_t* data, std::size_t size, Sauce& out) 
   out.comment_lines = 0;
   if (size < SAUCE_RECORD_SIZE) return size;
   const std::uint8_t* rec = data + size - SAUCE_RECORD_SIZE;
-  if (std::memcmp(rec, kRecordId, sizeof kRecordId - 1) != 0) return size;
+  // A picture saved without a record ends in SUB; should its last 128
+  // bytes start with the text SAUCE00, they are still picture. A record
+  // ends in its font name, padded with NULs, never in SUB.
+  if (std::memcmp(rec, kRecordId, sizeof kRecordId - 1) != 0 || rec[SAUCE_RECORD_SIZE - 1] == kSub) return size;
   out.present = true;
   std::memcpy(out.record, rec, SAUCE_RECORD_SIZE);
   std::size_t before = size - SAUCE_RECORD_SIZE;
@@ -45,16 +48,18 @@ std::size_t sauce_split(const std::uint8_t* data, std::size_t size, Sauce& out) 
 }
 
 std::vector<std::uint8_t> sauce_bytes(const Sauce& s, std::uint32_t file_size) {
-  std::vector<std::uint8_t> out;
-  if (!s.present) return out;
-  if (s.comment_lines > 0) {
-    out.insert(out.end(), kCommentId, kCommentId + SAUCE_COMMENT_ID_SIZE);
-    out.insert(out.end(), s.comments, s.comments + s.comment_lines * SAUCE_COMMENT_SIZE);
+  if (!s.present) return {};
+  const std::size_t lines = static_cast<std::size_t>(s.comment_lines);
+  const std::size_t block = lines > 0 ? SAUCE_COMMENT_ID_SIZE + lines * SAUCE_COMMENT_SIZE : 0;
+  std::vector<std::uint8_t> out(block + SAUCE_RECORD_SIZE);
+  if (block > 0) {
+    std::memcpy(out.data(), kCommentId, SAUCE_COMMENT_ID_SIZE);
+    std::memcpy(out.data() + SAUCE_COMMENT_ID_SIZE, s.comments, lines * SAUCE_COMMENT_SIZE);
   }
-  const std::size_t at = out.size();
-  out.insert(out.end(), s.record, s.record + SAUCE_RECORD_SIZE);
-  for (int i = 0; i < 4; ++i) out[at + SAUCE_FILE_SIZE_AT + i] = static_cast<std::uint8_t>(file_size >> (8 * i));
-  out[at + SAUCE_COMMENTS_AT] = static_cast<std::uint8_t>(s.comment_lines);
+  std::uint8_t* rec = out.data() + block;
+  std::memcpy(rec, s.record, SAUCE_RECORD_SIZE);
+  for (int i = 0; i < 4; ++i) rec[SAUCE_FILE_SIZE_AT + i] = static_cast<std::uint8_t>(file_size >> (8 * i));
+  rec[SAUCE_COMMENTS_AT] = static_cast<std::uint8_t>(lines);
   return out;
 }
 

@@ -37,7 +37,8 @@ extern Sauce picture_sauce;
 // Finds a SAUCE record (and its comment block) at the end of data[0..size):
 // fills out (out.present false if none) and returns the number of bytes
 // before it (before the SUB byte when one precedes it); size when there is
-// none. A comment block that the record counts but that is not there is
+// none. 128 bytes that end in SUB are no record (the end of a picture
+// whose text holds SAUCE00). A comment block that the record counts but that is not there is
 // taken as absent: the record alone is kept.
 std::size_t sauce_split(const std::uint8_t* data, std::size_t size, Sauce& out);
 

@@ -62,6 +62,10 @@ void poll_tab() {
 }
 
 void toggle_key_pointer() {
+  // Only the handler sees the keys go up and down, and only while the mode
+  // is on: a key released meanwhile would stay held in the table (a click
+  // nobody made when the mode starts again).
+  std::memset(keyboard.key_down, 0, sizeof keyboard.key_down);
   if (keyboard.key_pointer_mode) {
     keyboard.key_pointer_mode = 0;
     pc::set_keyboard_handler(keyboard.saved_key_vector);

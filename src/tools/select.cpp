@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/palette_rows.h"
 #include "core/state.h"
 #include "core/text_entry.h"
@@ -25,7 +26,7 @@ void mark_selection(std::int16_t c0, std::int16_t r0, std::int16_t c1, std::int1
     for (int c = c0; c <= c1; ++c) {
       const std::uint8_t* cell = canvas_cell(c, canvas.view_top + r - 1);
       // The Canvas keeps the true attribute: write_through is clear here.
-      put_cell(cell[0], static_cast<std::uint8_t>(0x7F - cell[1]), static_cast<std::int16_t>(c),
+      put_cell(cell[0], complementary_attr(cell[1]), static_cast<std::int16_t>(c),
                static_cast<std::int16_t>(r));
     }
 }

@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "app/app.h"
 #include "support/process.h"
 #include "support/run.h"
+#include "ui/ui_script.h"
 
 namespace {
 
@@ -38,6 +40,26 @@ TEST(Process, UsageVersionAndUnknownOptions) {
     EXPECT_EQ(lines(r.err), 1) << bad << ": " << r.err;
     EXPECT_EQ(r.out, "") << bad;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The runners tell a script that ran out from an editor that quit and from a
+// run that never started; the exit status alone gives 0 for the first two.
+TEST(RunEnd, TellsHowTheRunEnded) {
+  EXPECT_EQ(test::play("poll 20\n"), test::Ended::script);
+  EXPECT_EQ(app::last_run_end(), app::RunEnd::script_exhausted);
+  // The menu bar's quit item, answered yes.
+  const std::string quit = "poll 20\n" + uitest::choose(2, 2, 0) + "key y\npoll 40\n";
+  EXPECT_EQ(test::play(quit), test::Ended::quit);
+  EXPECT_EQ(app::last_run_end(), app::RunEnd::quit);
+  EXPECT_EQ(test::play("poll 1\nwiggle\n"), test::Ended::refused);
+  EXPECT_EQ(test::run({"--version"}), 0);
+  EXPECT_EQ(app::last_run_end(), app::RunEnd::not_run);
+  EXPECT_EQ(test::play_hooked("poll 20\n", {}), test::Ended::script);
+  EXPECT_EQ(test::play_hooked(quit, {}), test::Ended::quit);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(QuitQuestion, NoLeavesEverythingAsItWas) {
                          "type abc\npoll 100\n" + click(79, 6, 1) + at(60, 20) + "poll 20\nsnap " + d +
                          "/before\npoll 2\nkey Esc\npoll 40\nsnap " + d + "/question\npoll 2\n" + c.answer +
                          "poll 20\nsnap " + d + "/after\npoll 2\n";
-    ASSERT_EQ(test::play(script), 0);
+    ASSERT_EQ(test::play(script), test::Ended::script);
     const std::vector<std::uint8_t> before = test::read_file(d + "/before");
     const std::vector<std::uint8_t> question = test::read_file(d + "/question");
     const std::vector<std::uint8_t> after = test::read_file(d + "/after");
@@ -78,7 +78,7 @@ TEST(QuitQuestion, NoLeavesEverythingAsItWas) {
       }
   }
   // The loop still runs: a key typed after the answer is typed.
-  ASSERT_EQ(test::play("poll 20\nkey Esc\npoll 40\nkey n\npoll 40\nkey x\npoll 40\n"), 0);
+  ASSERT_EQ(test::play("poll 20\nkey Esc\npoll 40\nkey n\npoll 40\nkey x\npoll 40\n"), test::Ended::script);
   EXPECT_EQ(editor.quit_requested, 0);
   EXPECT_EQ(canvas_cell(0, 0)[0], 'x');
 }
@@ -95,7 +95,7 @@ void run_with_shade(const std::string& script) {
       for (int c = 0; c < 4; ++c) shade.shade_cover[r * 80 + c] = 4;
     redraw_screen();
   };
-  test::play_hooked(script, hooks);
+  ASSERT_EQ(test::play_hooked(script, hooks), test::Ended::script);
 }
 
 }  // namespace
@@ -139,13 +139,13 @@ TEST(MainLoop, PressThatTheToolIgnoresRemovesTheSelection) {
   ASSERT_EQ(test::play_with_tools("poll 10\n" + at(2, 3) + "buttons 1\npoll 30\n" + at(6, 5) +
                                       "buttons 0\npoll 30\n" + at(60, 20) + "poll 10\n",
                                   select_tool, ignore_press),
-            0);
+            test::Ended::script);
   ASSERT_EQ(selection.sel_left, 2);
   ASSERT_EQ(test::screen_attr(4, 4), 0x70);
   ASSERT_EQ(test::play_with_tools("poll 10\n" + at(2, 3) + "buttons 1\npoll 30\n" + at(6, 5) +
                                       "buttons 0\npoll 30\n" + click(40, 15, 2) + at(60, 20) + "poll 10\n",
                                   select_tool, ignore_press),
-            0);
+            test::Ended::script);
   EXPECT_GT(g_ignored_presses, 0);
   EXPECT_EQ(selection.sel_left, -1);
   EXPECT_EQ(selection.sel_bottom, -1);

@@ -33,7 +33,7 @@ TEST(ColourRow, PressesChangeTheAttributeAndThePaletteRow) {
   };
   std::string script = "poll 10\n";
   for (const Step& s : steps) {
-    ASSERT_EQ(test::play(script + press(s.col, 24, s.button)), 0);
+    ASSERT_EQ(test::play(script + press(s.col, 24, s.button)), test::Ended::script);
     EXPECT_EQ(canvas.current_attr, s.attr) << s.col << " " << s.button;
     for (int c = 0; c < 79; ++c) ASSERT_EQ(test::screen_attr(c, 23), s.attr) << c;
     EXPECT_EQ(test::screen_char(0, 23), 0xDC);
@@ -43,7 +43,7 @@ TEST(ColourRow, PressesChangeTheAttributeAndThePaletteRow) {
 }
 
 TEST(ColourRow, BothButtonsDoNothing) {
-  ASSERT_EQ(test::play("poll 10\n" + press(47, 24, 3)), 0);
+  ASSERT_EQ(test::play("poll 10\n" + press(47, 24, 3)), test::Ended::script);
   EXPECT_EQ(canvas.current_attr, 0x0F);
 }
 
@@ -78,7 +78,7 @@ TEST(PaletteRow, PressSelectsModeAndBrush) {
       {66, 1, 4, 0x20}, {71, 1, 4, 0xFE}, {78, 3, 4, 0xFE},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(test::play("poll 10\n" + press(c.col, 23, c.button)), 0);
+    ASSERT_EQ(test::play("poll 10\n" + press(c.col, 23, c.button)), test::Ended::script);
     EXPECT_EQ(engine.draw_mode, c.mode) << c.col;
     EXPECT_EQ(brush_char(), c.brush) << c.col;
     // The lookup was rebuilt for the new mode: mode 2 shows UL as a left half.
@@ -89,7 +89,7 @@ TEST(PaletteRow, PressSelectsModeAndBrush) {
 TEST(PaletteRow, SeparatorColumnsDoNothing) {
   std::string script = "poll 10\n" + press(20, 23);  // mode 2 first
   for (int col : {8, 17, 26, 35, 44, 53, 62, 70}) script += press(col, 23);
-  ASSERT_EQ(test::play(script), 0);
+  ASSERT_EQ(test::play(script), test::Ended::script);
   EXPECT_EQ(engine.draw_mode, 2);
 }
 
@@ -99,7 +99,7 @@ TEST(CharacterPicker, PickRedefinesTheUserGroup) {
   // 0, screen row 6.
   ASSERT_EQ(test::play("poll 10\nto 603 376\npoll 10\nbuttons 2\npoll 20\nbuttons 0\npoll 20\nto 300 300\npoll 20\n"
                        "snap " + dir + "/picker.bin\n" + press(10, 6)),
-            0);
+            test::Ended::script);
   auto snap = test::read_file(dir + "/picker.bin");
   ASSERT_EQ(snap.size(), 4000u);
   auto at = [&](int c, int r) { return snap[r * 160 + c * 2]; };
@@ -130,7 +130,7 @@ TEST(CharacterPicker, PressesThatChangeNothing) {
     int col, row;
   } cases[] = {{14, 14} /* X: 1B */, {10, 2}, {10, 19}, {7, 6}, {73, 6}, {10, 12} /* 09 */};
   for (const Case& c : cases) {
-    ASSERT_EQ(test::play("poll 10\nto 603 376\npoll 10\nbuttons 2\npoll 20\nbuttons 0\npoll 20\n" + press(c.col, c.row)), 0);
+    ASSERT_EQ(test::play("poll 10\nto 603 376\npoll 10\nbuttons 2\npoll 20\nbuttons 0\npoll 20\n" + press(c.col, c.row)), test::Ended::script);
     EXPECT_EQ(static_cast<std::uint8_t>(palette_rows.palette_chars[75]), 0xFE) << c.col << "," << c.row;
     EXPECT_EQ(brush_char(), 0xFE);
     EXPECT_EQ(engine.draw_mode, 4);
@@ -143,13 +143,13 @@ TEST(CharacterPicker, EdgesOfTheGrid) {
     std::uint8_t code;
   } cases[] = {{8, 4, 0x01}, {13, 5, 0x02}, {72, 17, 0xFE}, {71, 16, 0xFD}, {14, 3, 0x10}, {9, 18, 0x0F}};
   for (const Case& c : cases) {
-    ASSERT_EQ(test::play("poll 10\nto 603 376\npoll 10\nbuttons 2\npoll 20\nbuttons 0\npoll 20\n" + press(c.col, c.row)), 0);
+    ASSERT_EQ(test::play("poll 10\nto 603 376\npoll 10\nbuttons 2\npoll 20\nbuttons 0\npoll 20\n" + press(c.col, c.row)), test::Ended::script);
     EXPECT_EQ(static_cast<std::uint8_t>(palette_rows.palette_chars[71]), c.code) << c.col << "," << c.row;
   }
 }
 
 TEST(CharacterPicker, BothButtonsSelectWithoutPicking) {
-  ASSERT_EQ(test::play("poll 10\n" + press(75, 23, 3) + "poll 10\n"), 0);
+  ASSERT_EQ(test::play("poll 10\n" + press(75, 23, 3) + "poll 10\n"), test::Ended::script);
   EXPECT_EQ(engine.draw_mode, 4);
   EXPECT_EQ(brush_char(), 0xFE);
   EXPECT_EQ(test::screen_char(10, 6), 0x20);
@@ -157,7 +157,7 @@ TEST(CharacterPicker, BothButtonsSelectWithoutPicking) {
 
 TEST(StatusLine, PositionAndModeIndicator) {
   // Scroll to view_top 100, then point at row 24 and column 79.
-  ASSERT_EQ(test::play("poll 10\nto 636 107\npoll 10\nbuttons 1\npoll 20\nbuttons 0\npoll 20\nto 636 392\npoll 20\n"), 0);
+  ASSERT_EQ(test::play("poll 10\nto 636 107\npoll 10\nbuttons 1\npoll 20\nbuttons 0\npoll 20\nto 636 392\npoll 20\n"), test::Ended::script);
   EXPECT_EQ(canvas.view_top, 100);
   EXPECT_EQ(test::screen_text(59, 0, 6), "79,122");
   EXPECT_EQ(test::screen_text(52, 0, 5), "[Nrm]");
@@ -165,9 +165,9 @@ TEST(StatusLine, PositionAndModeIndicator) {
     if (c < 57 || c > 58) {
       EXPECT_EQ(test::screen_attr(c, 0), 0x1F) << c;
     }
-  ASSERT_EQ(test::play("poll 10\nto 84 80\npoll 20\n"), 0);
+  ASSERT_EQ(test::play("poll 10\nto 84 80\npoll 20\n"), test::Ended::script);
   EXPECT_EQ(test::screen_text(59, 0, 6), "11,  5");
-  ASSERT_EQ(test::play("poll 10\nto 84 0\npoll 20\n"), 0);
+  ASSERT_EQ(test::play("poll 10\nto 84 0\npoll 20\n"), test::Ended::script);
   EXPECT_EQ(test::screen_text(59, 0, 6), "11,  1");
 }
 

@@ -7,7 +7,7 @@
 
 TEST(StartUp, ScreenAfterStartUp) {
   std::string dir = test::temp_dir();
-  ASSERT_EQ(test::play("poll 20\nsnap " + dir + "/s.bin\npoll 5\n"), 0);
+  ASSERT_EQ(test::play("poll 20\nsnap " + dir + "/s.bin\npoll 5\n"), test::Ended::script);
   auto snap = test::read_file(dir + "/s.bin");
   ASSERT_EQ(snap.size(), 4000u);
   auto at = [&](int c, int r) { return snap[r * 160 + c * 2]; };
@@ -35,13 +35,13 @@ TEST(StartUp, ScreenAfterStartUp) {
   EXPECT_EQ(name, "untitled.ans");
 }
 
-TEST(StartUp, EmptyScriptEndsWithStatusZero) { EXPECT_EQ(test::play("# nothing\n"), 0); }
+TEST(StartUp, EmptyScriptEndsWithStatusZero) { EXPECT_EQ(test::play("# nothing\n"), test::Ended::script); }
 
 TEST(ScrollBar, DragMovesThumbAndView) {
   std::string dir = test::temp_dir();
   ASSERT_EQ(test::play("poll 10\nto 636 16\npoll 10\nbuttons 1\npoll 10\n"
                        "to 636 367\npoll 20\nbuttons 0\npoll 20\nto 300 200\npoll 20\nsnap " + dir + "/s.bin\npoll 2\n"),
-            0);
+            test::Ended::script);
   EXPECT_EQ(canvas.view_top, 378);
   auto snap = test::read_file(dir + "/s.bin");
   ASSERT_EQ(snap.size(), 4000u);
@@ -56,17 +56,17 @@ TEST(ScrollBar, PositionTable) {
     int view_top;
   } cases[] = {{16, 0}, {31, 16}, {200, 202}, {367, 378}};
   for (const Case& c : cases) {
-    ASSERT_EQ(test::play("poll 5\nto 636 " + std::to_string(c.y) + "\npoll 5\nbuttons 1\npoll 20\n"), 0);
+    ASSERT_EQ(test::play("poll 5\nto 636 " + std::to_string(c.y) + "\npoll 5\nbuttons 1\npoll 20\n"), test::Ended::script);
     EXPECT_EQ(canvas.view_top, c.view_top) << "y " << c.y;
   }
 }
 
 TEST(ScrollBar, DragUpOntoMenuBarGivesZero) {
-  ASSERT_EQ(test::play("poll 5\nto 636 200\npoll 5\nbuttons 1\npoll 20\nto 636 0\npoll 20\n"), 0);
+  ASSERT_EQ(test::play("poll 5\nto 636 200\npoll 5\nbuttons 1\npoll 20\nto 636 0\npoll 20\n"), test::Ended::script);
   EXPECT_EQ(canvas.view_top, 0);
 }
 
 TEST(ScrollBar, RightPressDoesNothing) {
-  ASSERT_EQ(test::play("poll 5\nto 636 200\npoll 5\nbuttons 2\npoll 20\n"), 0);
+  ASSERT_EQ(test::play("poll 5\nto 636 200\npoll 5\nbuttons 2\npoll 20\n"), test::Ended::script);
   EXPECT_EQ(canvas.view_top, 0);
 }

@@ -1,12 +1,14 @@
 // Real ANSI art as an independent reader draws it: every corpus file, loaded
 // by the editor, holds in columns 0-78 of its first 400 rows the cells that
-// ansilove draws of the same file. The two are compared as pictures: each
+// ansilove draws of the same file (in iCE colours where the editor shows
+// the file in them). The two are compared as pictures: each
 // Canvas cell is drawn with ansilove's own glyphs and colours (taken from a
 // picture ansilove draws of every glyph in every colour) and must match
 // ansilove's cell pixel for pixel, so that a blank and a full block in the
 // background colour, say, count as the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ice_colours.h"
 #include "files/ansi_reader.h"
-#include "files/ansi_writer.h"
 #include "files/files_fixture.h"
 #include "support/ansilove.h"
 #include "support/corpus.h"
@@ -104,7 +106,7 @@ void snap_to_palette(const Oracle& o, Picture& pic) {
 // of its cell in pic (black beyond the picture's end).
 bool cell_matches(const Oracle& o, const Picture& pic, int col, int row) {
   const std::uint8_t* cell = canvas_cell(col, row);
-  const std::uint32_t fg = o.colour[cell[1] & 0x0F], bg = o.colour[(cell[1] >> 4) & 0x07];
+  const std::uint32_t fg = o.colour[cell[1] & 0x0F], bg = o.colour[shown_background(cell[1])];
   for (int y = 0; y < kCellH; ++y)
     for (int x = 0; x < kCellW; ++x) {
       const int px = col * kCellW + x, py = row * kCellH + y;
@@ -119,7 +121,7 @@ bool cell_matches(const Oracle& o, const Picture& pic, int col, int row) {
 // for the report of a difference.
 std::string decode(const Oracle& o, const Picture& pic, int col, int row) {
   if ((row + 1) * kCellH > pic.height) return "beyond the picture";
-  for (int a = 0; a < 128; ++a)
+  for (int a = 0; a < 256; ++a)
     for (int b = 0; b < 256; ++b) {
       if (!o.known[b]) continue;
       bool ok = true;
@@ -154,7 +156,6 @@ const std::map<std::string, std::string> kDepartures = {
      "SAUCE comments without a SUB before them: ansilove cuts 129 bytes off and draws the rest of the comment block and "
      "record as text"},
     {"moebius--controlcharacters.ans", "a lone CR: the editor goes down a row, ansilove ignores it"},
-    {"pablodraw--Pencil.ans", "a palette of its own in 24-bit colours (ESC[0;R;G;Bt), which DOS ignores and ansilove draws"},
     {"retrotxt--ZII-RTXT.ans", "a palette of its own in 24-bit colours (ESC[0;R;G;Bt), which DOS ignores and ansilove draws"},
     {"phm--Apple_II_(80x25).ans",
      "text before the first SGR 0: the editor starts in bright white, ansilove in grey; and OSC 8 links, which "
@@ -164,6 +165,55 @@ const std::map<std::string, std::string> kDepartures = {
      "ESC[2J after the view has scrolled: the editor, drawing through the screen, drops what lands on row 0 "
      "before the next line end"},
 };
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// ansilove draws each file into dir/NAME.png, four at a time; with iCE
+// colours for the names in ice.
+bool draw_with_ansilove(const std::vector<fs::path>& files, const std::string& dir,
+                        const std::vector<std::string>& ice = {}) {
+  std::string lines;
+  for (const fs::path& f : files) {
+    const std::string name = f.filename().string();
+    const bool on = std::find(ice.begin(), ice.end(), name) != ice.end();
+    lines += std::string("ansilove -q ") + (on ? "-i " : "") + "-o " + quoted(dir + "/" + name + ".png") + " " +
+             quoted(f.string()) + " >/dev/null 2>&1\n";
+  }
+  test::write_file(dir + "/draw.txt", lines);
+  return std::system(("xargs -P 4 -d '\\n' -I{} sh -c {} < " + quoted(dir + "/draw.txt")).c_str()) == 0;
+}
+
+// The cells of columns 0-78, rows 0-399, where two pictures differ (black
+// beyond the end of either).
+int differing_cells(const Oracle& o, const Picture& a, const Picture& b, int* first_col, int* first_row) {
+  auto px = [&o](const Picture& p, int x, int y) { return x < p.width && y < p.height ? p.at(x, y) : o.colour[0]; };
+  int bad = 0;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c <= EDIT_LAST_COL; ++c) {
+      bool same = true;
+      for (int y = 0; y < kCellH && same; ++y)
+        for (int x = 0; x < kCellW && same; ++x)
+          same = px(a, c * kCellW + x, r * kCellH + y) == px(b, c * kCellW + x, r * kCellH + y);
+      if (!same && bad++ == 0) *first_col = c, *first_row = r;
+    }
+  return bad;
+}
+
+// The files that the editor, having loaded them, shows in iCE colours (by
+// their SAUCE record or ESC[?33h).
+std::vector<std::string> shown_in_ice(const std::vector<fs::path>& files) {
+  std::vector<std::string> ice;
+  for (const fs::path& f : files) {
+    core::reset_all_state();
+    set_file_name(f.c_str());
+    if (read_ansi() && ice_colours_on()) ice.push_back(f.filename().string());
+  }
+  return ice;
+}
 
 using CorpusAsAnsilove = test::FilesTest;
 
@@ -176,16 +226,8 @@ TEST_F(CorpusAsAnsilove, EveryFileShowsTheCellsAnsiloveDraws) {
   ASSERT_NE(oracle.colour[0], oracle.colour[15]);
   for (int y = 0; y < kCellH; ++y) ASSERT_EQ(oracle.glyph[0xDB][y], 0xFF) << "the full block, row " << y;
 
-  // ansilove draws every file first, four at a time.
-  const std::string list = dir + "/files.txt";
-  {
-    std::string names;
-    for (const fs::path& f : files) names += f.string() + '\n';
-    test::write_file(list, names);
-  }
-  const std::string cmd = "cd '" + dir + "' && tr '\\n' '\\0' < files.txt | xargs -0 -P 4 -I{} sh -c "
-                          "'ansilove -q -o \"$(basename \"$1\").png\" \"$1\" >/dev/null 2>&1' _ {}";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::vector<std::string> ice = shown_in_ice(files);
+  ASSERT_TRUE(draw_with_ansilove(files, dir, ice));
 
   std::string skipped;
   int compared = 0;
@@ -197,6 +239,7 @@ TEST_F(CorpusAsAnsilove, EveryFileShowsTheCellsAnsiloveDraws) {
     core::reset_all_state();
     set_file_name(f.c_str());
     ASSERT_TRUE(read_ansi()) << name;
+    ASSERT_EQ(ice_colours_on(), std::count(ice.begin(), ice.end(), name) == 1) << name;
     int bad = 0, first_col = -1, first_row = -1;
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c <= EDIT_LAST_COL; ++c)
@@ -220,6 +263,46 @@ TEST_F(CorpusAsAnsilove, EveryFileShowsTheCellsAnsiloveDraws) {
                       << first_col << ", row " << first_row;
   }
   std::printf("%d files compared; skipped:\n%s", compared, skipped.c_str());
+}
+
+// The same through the program itself: zeb --render-dir draws every file as
+// the editor shows it, with its own font, and each picture must match
+// ansilove's in those cells. A file the editor shows in iCE colours is drawn
+// by ansilove in iCE colours too.
+TEST_F(CorpusAsAnsilove, RenderedFilesLookAsAnsiloveDrawsThem) {
+  std::vector<fs::path> files = test::corpus_files();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << test::corpus_dir();
+  if (!test::have_ansilove()) GTEST_SKIP() << "ansilove is not installed (Debian: ansilove)";
+  Oracle oracle;
+  ASSERT_TRUE(learn(dir, oracle)) << "ansilove could not draw the calibration picture";
+
+  const std::vector<std::string> ice = shown_in_ice(files);
+  ASSERT_TRUE(draw_with_ansilove(files, dir, ice));
+  fs::create_directory(dir + "/zeb");
+  const std::string render = quoted(ZEB_BINARY) + " --render-dir " + quoted(test::corpus_dir()) + " " +
+                             quoted(dir + "/zeb") + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(render.c_str()), 0);
+
+  int compared = 0;
+  for (const fs::path& f : files) {
+    const std::string name = f.filename().string();
+    Picture theirs, ours;
+    ASSERT_TRUE(test::read_png(dir + "/" + name + ".png", theirs)) << name << ": ansilove drew nothing";
+    ASSERT_TRUE(test::read_png(dir + "/zeb/" + name + ".png", ours)) << name << ": zeb --render drew nothing";
+    snap_to_palette(oracle, theirs);
+    snap_to_palette(oracle, ours);
+    int first_col = -1, first_row = -1;
+    const int bad = differing_cells(oracle, ours, theirs, &first_col, &first_row);
+    if (kDepartures.count(name)) {
+      EXPECT_GT(bad, 0) << name << " now matches ansilove: take it off the list of departures";
+      continue;
+    }
+    ++compared;
+    EXPECT_EQ(bad, 0) << name << (std::count(ice.begin(), ice.end(), name) ? " (iCE)" : "") << ": " << bad
+                      << " cells differ from ansilove's, the first at column " << first_col << ", row " << first_row;
+  }
+  std::printf("%d rendered files compared (%zu in iCE colours), %zu skipped as above\n", compared, ice.size(),
+              kDepartures.size());
 }
 
 }  // namespace

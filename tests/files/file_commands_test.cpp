@@ -129,12 +129,12 @@ TEST(ExitCommand, AsksAndNoKeepsRunning) {
   std::string d = test::temp_dir();
   ASSERT_EQ(test::play("poll 20\n" + file_item(EXIT) + at(60, 20) + uitest::snap(d + "/q") + key("n") +
                        "poll 40\n"),
-            0);
+            test::Ended::script);
   EXPECT_EQ(editor.quit_requested, 0);
   Snap q(d + "/q");
   ASSERT_TRUE(q.ok());
   EXPECT_EQ(q.text(1, 11, 43), " Are you sure you wish to quit ZEB? [YES]/N");
-  ASSERT_EQ(test::play("poll 20\n" + file_item(EXIT) + key("y") + "poll 40\n"), 0);
+  ASSERT_EQ(test::play("poll 20\n" + file_item(EXIT) + key("y") + "poll 40\n"), test::Ended::quit);
   EXPECT_EQ(editor.quit_requested, 1);
 }
 
@@ -149,10 +149,10 @@ TEST(ShellCommand, RunsShellAndRepaints) {
   Env env("SHELL", (w / "shell.sh").c_str());
   ::testing::internal::CaptureStdout();
   // Scroll first, so that surviving state is visible.
-  const int rc = test::play("poll 20\n" + at(79, 12) + "buttons 1\npoll 40\nbuttons 0\npoll 40\n" +
+  const test::Ended rc = test::play("poll 20\n" + at(79, 12) + "buttons 1\npoll 40\nbuttons 0\npoll 40\n" +
                             file_item(SHELL) + at(40, 20) + "poll 40\n");
   const std::string out = ::testing::internal::GetCapturedStdout();
-  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(rc, test::Ended::script);
   EXPECT_NE(out.find("Shelling to DOS... type EXIT to return to ZEB 4.0...\n\n"), std::string::npos) << out;
   EXPECT_EQ(slurp(mark), "ran\n");
   EXPECT_FALSE(std::filesystem::exists(input));  // nothing to read
@@ -184,10 +184,10 @@ TEST(ShellCommand, MissingShellReturns) {
   uitest::WorkDir w;
   Env env("SHELL", (w / "no-such-shell").c_str());
   ::testing::internal::CaptureStdout();
-  const int rc = test::play("poll 20\n" + file_item(SHELL) + at(40, 20) + "poll 40\n" + file_item(EXIT) +
+  const test::Ended rc = test::play("poll 20\n" + file_item(SHELL) + at(40, 20) + "poll 40\n" + file_item(EXIT) +
                             key("n") + "poll 20\n");
   ::testing::internal::GetCapturedStdout();
-  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(rc, test::Ended::script);
   EXPECT_EQ(editor.quit_requested, 0);
   EXPECT_EQ(test::screen_text(1, 0, 3), "[\xFE]");
   EXPECT_EQ(pointer.pointer_shown, 1);

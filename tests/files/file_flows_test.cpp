@@ -63,10 +63,10 @@ TEST(FileFlows, BinaryRoundTrip) {
   write_bytes(w / "in.bin", pic);
   ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + file_item(SAVE_BINARY) + typed("out.bin") +
                        at(40, 20)),
-            0);
+            test::Ended::script);
   EXPECT_STREQ(canvas.file_name, "in.bin");  // the name is put back
   EXPECT_EQ(test::read_file(w / "out.bin"), pic);
-  ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("out.bin") + at(40, 20)), 0);
+  ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("out.bin") + at(40, 20)), test::Ended::script);
   EXPECT_STREQ(canvas.file_name, "out.bin");
   EXPECT_EQ(canvas_rows(10), pic);
   EXPECT_TRUE(rest_blank(10));
@@ -83,7 +83,7 @@ TEST(FileFlows, SaveToAsciiWritesText) {
   write_bytes(w / "in.bin", pic);
   ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + file_item(SAVE_ASCII) + typed("pic.txt") +
                        at(40, 20)),
-            0);
+            test::Ended::script);
   std::string expect;
   for (int c = 0; c < 12; ++c) expect += static_cast<char>(pic[c * 2]);
   expect += "\r\n \r\n";
@@ -101,11 +101,11 @@ TEST(FileFlows, SaveAsThenNewThenLoad) {
   write_bytes(w / "in.bin", pic);
   ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + file_item(SAVE_AS) + typed("pic.ans") +
                        at(40, 20)),
-            0);
+            test::Ended::script);
   EXPECT_STREQ(canvas.file_name, "pic.ans");
   ASSERT_TRUE(std::filesystem::exists(w / "pic.ans"));
   EXPECT_EQ(test::screen_text(67, 0, 12), "     pic.ans");
-  ASSERT_EQ(test::play(file_item(LOAD) + pick("pic.ans") + at(40, 20)), 0);
+  ASSERT_EQ(test::play(file_item(LOAD) + pick("pic.ans") + at(40, 20)), test::Ended::script);
   EXPECT_STREQ(canvas.file_name, "pic.ans");
   EXPECT_EQ(canvas_rows(10), pic);
   EXPECT_TRUE(rest_blank(10));
@@ -118,13 +118,13 @@ TEST(FileFlows, NewAsksAndClears) {
   const std::string scroll = at(79, 12) + "buttons 1\npoll 40\nbuttons 0\npoll 40\n";
   ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + scroll + file_item(NEW) + key("n") +
                        at(40, 20)),
-            0);
+            test::Ended::script);
   EXPECT_EQ(canvas_rows(10), pic);
   EXPECT_GT(canvas.view_top, 0);
   EXPECT_STREQ(canvas.file_name, "in.bin");
   ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + scroll + file_item(NEW) + key("y") +
                        at(40, 20)),
-            0);
+            test::Ended::script);
   EXPECT_TRUE(rest_blank(0));
   EXPECT_EQ(canvas.view_top, 0);
   EXPECT_STREQ(canvas.file_name, "untitled.ans");
@@ -133,7 +133,7 @@ TEST(FileFlows, NewAsksAndClears) {
 TEST(FileFlows, SaveOnUnnamedPictureWritesUntitled) {
   uitest::WorkDir w;
   write_bytes(w / "in.bin", picture(2));
-  ASSERT_EQ(test::play(file_item(SAVE) + at(40, 20)), 0);
+  ASSERT_EQ(test::play(file_item(SAVE) + at(40, 20)), test::Ended::script);
   EXPECT_TRUE(std::filesystem::exists(w / "untitled.ans"));
   EXPECT_EQ(test::screen_attr(10, 12), 0x0F);  // no message
 }
@@ -153,7 +153,7 @@ TEST(FileFlows, LoadThroughPickerPagesAndDirectories) {
   // Work: . .. deep other; other: . ..; deep: . .. f00-f84 pic.ans (entry 87).
   ASSERT_EQ(test::play(file_item(LOAD) + click(3 + 45 + 1, 4) + click(3 + 15 + 1, 4) + click(3 + 30 + 1, 4) +
                        click(60, 21) + click(3 + 15 * 2 + 1, 5) + at(40, 20)),
-            0);
+            test::Ended::script);
   EXPECT_EQ(uitest::cwd(), w / "deep");
   EXPECT_STREQ(canvas.file_name, "pic.ans");
   for (int c = 0; c < 5; ++c) {
@@ -184,10 +184,10 @@ TEST(FileFlows, FailedSaveKeepsOldFileAndSaysSo) {
     small.rlim_cur = 20000;
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    const int rc = test::play(script);
+    const test::Ended rc = test::play(script);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
-    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(rc, test::Ended::script);
     EXPECT_EQ(slurp(w / c.target), before);
     const std::string msg = " Error, could not save " + c.target + " ";
     EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
@@ -215,11 +215,11 @@ TEST(FileFlows, FailedDumpAfterAnsiStepKeepsOldFile) {
   small.rlim_cur = 20000;  // the .ANS text is far smaller, the dump is 64,000 bytes
   auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &small);
-  const int rc = test::play(file_item(LOAD_BINARY) + pick("big.bin") + file_item(SAVE_BINARY) + typed("old.bin") +
+  const test::Ended rc = test::play(file_item(LOAD_BINARY) + pick("big.bin") + file_item(SAVE_BINARY) + typed("old.bin") +
                             at(40, 20));
   setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
-  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(rc, test::Ended::script);
   EXPECT_EQ(slurp(w / "old.bin"), "OLD");
   const std::string msg = " Error, could not save old.bin ";
   EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
@@ -227,7 +227,7 @@ TEST(FileFlows, FailedDumpAfterAnsiStepKeepsOldFile) {
   // Without a limit the same save gives the dump, and the picture counts as held.
   ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("big.bin") + file_item(SAVE_BINARY) + typed("old.bin") +
                        at(40, 20)),
-            0);
+            test::Ended::script);
   EXPECT_EQ(test::read_file(w / "old.bin"), pic);
 }
 
@@ -237,7 +237,7 @@ TEST(FileFlows, LoadOfFileLongerThanTheCanvasWarns) {
   std::string rows;
   for (int i = 0; i < 450; ++i) rows += "row " + std::to_string(i) + "\r\n";
   test::write_file(w / "long.ans", rows);
-  ASSERT_EQ(test::play(file_item(LOAD) + pick("long.ans") + "poll 100\n"), 0);
+  ASSERT_EQ(test::play(file_item(LOAD) + pick("long.ans") + "poll 100\n"), test::Ended::script);
   const std::string msg = " Warning, only the first 400 rows of long.ans were loaded ";
   EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
   EXPECT_STREQ(canvas.file_name, "long.ans");
@@ -262,7 +262,7 @@ TEST(FileFlows, SaveAfterBrowsingElsewhereWritesTheSameFile) {
   for (const std::string& b : browse) {
     SCOPED_TRACE(&b - browse);
     ASSERT_EQ(::chdir(w.path().c_str()), 0);
-    ASSERT_EQ(test::play("poll 30\ntype T\npoll 30\n" + b + file_item(SAVE) + at(40, 20), {"pic.ans"}), 0);
+    ASSERT_EQ(test::play("poll 30\ntype T\npoll 30\n" + b + file_item(SAVE) + at(40, 20), {"pic.ans"}), test::Ended::script);
     EXPECT_EQ(uitest::cwd(), w / "sub");
     EXPECT_EQ(slurp(w / "sub/pic.ans"), "other\r\n");
     EXPECT_NE(slurp(w / "pic.ans").find("Top"), std::string::npos) << slurp(w / "pic.ans");
@@ -274,7 +274,7 @@ TEST(FileFlows, SaveAfterBrowsingElsewhereWritesTheSameFile) {
 // with a character beyond ASCII names the file as the user sees it.
 TEST(FileFlows, SaveAsWithCodePage437CharacterGivesUtf8Name) {
   uitest::WorkDir w;
-  ASSERT_EQ(test::play(file_item(SAVE_AS) + "type gr\n" + key("0x0081") + typed("n.ans") + at(40, 20)), 0);
+  ASSERT_EQ(test::play(file_item(SAVE_AS) + "type gr\n" + key("0x0081") + typed("n.ans") + at(40, 20)), test::Ended::script);
   EXPECT_STREQ(canvas.file_name, "gr\xc3\xbcn.ans");
   EXPECT_TRUE(std::filesystem::exists(w / "gr\xc3\xbcn.ans"));
   EXPECT_EQ(test::screen_text(67, 0, 12), "    gr\x81n.ans");
@@ -286,7 +286,7 @@ TEST(FileFlows, SaveIntoMissingDirectory) {
   for (int item : {SAVE_AS, SAVE_BINARY, SAVE_ASCII}) {
     SCOPED_TRACE(item);
     uitest::WorkDir w;
-    ASSERT_EQ(test::play(file_item(item) + typed("nodir/x.ans") + at(40, 20)), 0);
+    ASSERT_EQ(test::play(file_item(item) + typed("nodir/x.ans") + at(40, 20)), test::Ended::script);
     const std::string msg = " Error, could not save nodir/x.ans ";
     EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
     EXPECT_STREQ(canvas.file_name, "untitled.ans");
@@ -302,7 +302,7 @@ TEST(FileFlows, FailedBinaryLoadKeepsPicture) {
   std::filesystem::create_symlink(w / "nowhere", w / "lost.bin");
   ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + file_item(LOAD_BINARY) + pick("lost.bin") +
                        at(40, 20)),
-            0);
+            test::Ended::script);
   EXPECT_EQ(canvas_rows(10), pic);
   EXPECT_STREQ(canvas.file_name, "in.bin");
   const std::string msg = " Error, could not load lost.bin ";
@@ -316,7 +316,7 @@ TEST(FileFlows, LongNameIsLoadedByItsFullName) {
   const std::string name = "a_rather_long_picture_name.ans";
   test::write_file(w / name, "\x1b[0;1;32mLONG");
   test::write_file(w / "a_rather_long~", "\x1b[0;1;31mWRONG");
-  ASSERT_EQ(test::play(file_item(LOAD) + pick(name) + at(40, 20)), 0);
+  ASSERT_EQ(test::play(file_item(LOAD) + pick(name) + at(40, 20)), test::Ended::script);
   EXPECT_STREQ(canvas.file_name, name.c_str());
   for (int c = 0; c < 4; ++c) {
     EXPECT_EQ(canvas_cell(c, 0)[0], "LONG"[c]);

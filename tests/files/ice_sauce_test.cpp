@@ -120,15 +120,24 @@ TEST_F(IceFiles, SavingWithoutIceAddsNoRecordAndKeepsALoadedFlag) {
   text(0, 0, "AB", 0x1E);
   EXPECT_EQ(saved_record(save()), "");
 
-  // A loaded record keeps its flag, set or clear, when the mode is off...
-  for (std::uint8_t flags : {0x01, 0x00, 0x12}) {
+  // A loaded record keeps its flags, the iCE flag too, when the mode is off;
+  // a file whose record keeps the iCE flag then starts with ESC[?33l, so
+  // that it loads again with the mode off, as it was seen.
+  for (std::uint8_t flags : {0x01, 0x00, 0x12, 0x13}) {
     SetUp();
-    ASSERT_TRUE(load("A\r\n\x1a" + record(flags)));
+    ASSERT_TRUE(load("\x1b[5;47mA\r\n\x1a" + record(flags)));
     set_ice_colours(false);
-    const std::string r = saved_record(save());
+    const std::string file = save();
+    const std::string r = saved_record(file);
     ASSERT_EQ(r.size(), 128u);
     EXPECT_EQ(r[105], static_cast<char>(flags)) << int(flags);
     EXPECT_EQ(r.substr(7, 3), "Ice");
+    EXPECT_EQ(file.rfind("\x1b[?33l", 0) == 0, (flags & 1) != 0) << shown(file);
+    set_ice_colours(true);
+    set_file_name(path("out.ans").c_str());
+    ASSERT_TRUE(read_ansi());
+    EXPECT_FALSE(ice_colours_on()) << int(flags);
+    EXPECT_EQ(attr_at(0, 0), 0xFF) << int(flags);  // blinking white on grey
   }
   // ...and gains it, keeping its other flags and fields, when it is on.
   SetUp();

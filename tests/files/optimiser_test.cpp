@@ -122,7 +122,7 @@ TEST(Optimiser, FromTheFileMenu) {
     test::write_file(dir + "/b.ans", "\x1b[31mworld\x1a");
     {
       test::CurrentDir in_dir(dir);
-      ASSERT_EQ(viewers_test::run_script(open_optimiser + k.after_picker, {}), 0);
+      ASSERT_EQ(viewers_test::run_script(open_optimiser + k.after_picker, {}), test::Ended::script);
     }
     EXPECT_EQ(fs::exists(dir + "/optansis.log"), k.runs) << k.name;
     EXPECT_EQ(fs::exists(dir + "/A.AN5"), k.runs) << k.name;

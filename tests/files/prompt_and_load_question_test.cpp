@@ -60,9 +60,9 @@ TEST(SavePrompt, LeftWritesNothingAndKeepsTheName) {
       SCOPED_TRACE(std::to_string(item) + ": " + keys);
       uitest::WorkDir w;
       test::write_file(w / "in.bin", dump('A'));
-      ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + at(40, 20)), 0);
+      ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + at(40, 20)), test::Ended::script);
       const std::string loaded = canvas_bytes();
-      ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + file_item(item) + keys + at(40, 20)), 0);
+      ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + file_item(item) + keys + at(40, 20)), test::Ended::script);
       EXPECT_EQ(names_in(w.path()), std::vector<std::string>{"in.bin"});
       EXPECT_STREQ(canvas.file_name, "in.bin");
       EXPECT_EQ(test::screen_text(67, 0, 12), "      in.bin");
@@ -89,7 +89,7 @@ TEST(SavePrompt, FailedSaveKeepsThePicturesName) {
     std::filesystem::create_directory(w / "sub");
     test::write_file(w / "in.bin", dump('B'));
     ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + file_item(c.item) + typed(c.name) + at(40, 20)),
-              0);
+              test::Ended::script);
     const std::string msg = " Error, could not save " + c.name + " ";
     EXPECT_EQ(message_shown(msg), msg);
     EXPECT_STREQ(canvas.file_name, "in.bin");
@@ -104,7 +104,7 @@ TEST(SavePrompt, SaveAsAfterAFailureTakesTheNewName) {
   test::write_file(w / "in.bin", dump('C'));
   ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + file_item(SAVE_AS) + typed("nodir/x.ans") +
                        key("x") + file_item(SAVE_AS) + typed("ok.ans") + at(40, 20)),
-            0);
+            test::Ended::script);
   EXPECT_STREQ(canvas.file_name, "ok.ans");
   EXPECT_TRUE(std::filesystem::exists(w / "ok.ans"));
   EXPECT_FALSE(picture_unstored());
@@ -143,7 +143,7 @@ TEST(LoadQuestion, AskedOnlyOverChangesNoFileHolds) {
       std::string script = file_item(item) + pick(a) + at(40, 20) + c.before + file_item(item) + uitest::snap(d + "/q");
       if (c.asked) script += key(c.answer);
       if (!c.asked || c.answer == "y") script += pick(b);
-      ASSERT_EQ(test::play(script + at(40, 20)), 0);
+      ASSERT_EQ(test::play(script + at(40, 20)), test::Ended::script);
       uitest::Snap q(d + "/q");
       ASSERT_TRUE(q.ok());
       const std::string row11 = q.text(1, 11, static_cast<int>(kLoadQuestion.size()));

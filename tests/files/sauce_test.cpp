@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ice_colours.h"
 #include "core/main_loop.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
@@ -64,6 +65,7 @@ TEST(SauceSplit, FindsTheRecordAndItsComments) {
        "x\x1a" "COMNX" + std::string(128, 'c') + record(2), 2 + 5 + 128, true, 0},
       {"record not at the very end", "abc\x1a" + record(0) + "z", 4 + 129, false, 0},
       {"other version", "abc\x1a" "SAUCE01" + record(0).substr(7), 4 + 128, false, 0},
+      {"ends in SUB: a picture's text", "SAUCE00" + std::string(120, 'x') + "\x1a", 128, false, 0},
   };
   for (const Case& c : cases) {
     Sauce s;
@@ -170,6 +172,38 @@ TEST_F(SauceFiles, LoadAndSaveKeepTheRecord) {
     EXPECT_EQ(ch_at(1, 0), ' ') << c.what;
     EXPECT_EQ(shown(save()), shown(c.saved)) << c.what;
   }
+}
+
+// A picture whose text holds SAUCE00 just where a record would start, saved
+// without a record, reads back whole.
+TEST_F(SauceFiles, PictureTextLikeARecordReadsBack) {
+  // ESC[0;1m, then row 0 from SAUCE00 on, row 1, ESC[0m and SUB: 128 bytes.
+  std::string row = "SAUCE00" + std::string(72, 'y');
+  ASSERT_TRUE(load(row.substr(0, 79) + "\r\n" + std::string(40, 'z') + "\r\n"));
+  const std::string saved = save();
+  ASSERT_EQ(saved.size(), 6 + 128u);
+  ASSERT_EQ(saved.substr(6, 7), "SAUCE00");
+  ASSERT_TRUE(load(saved));
+  EXPECT_FALSE(picture_sauce.present);
+  EXPECT_EQ(ch_at(78, 0), 'y');
+  EXPECT_EQ(ch_at(39, 1), 'z');
+}
+
+// A record with the iCE flag in a file whose ESC[?33l turns the mode off:
+// the saved record keeps its flag, and the saved file starts with ESC[?33l,
+// so that it loads as it was seen.
+TEST_F(SauceFiles, IceFlagFollowsTheModeOnSave) {
+  ASSERT_TRUE(load("\x1b[5m \x1b[?33l" + record(0, 0x13)));
+  ASSERT_FALSE(ice_colours_on());
+  std::string want = record(0, 0x13).replace(90, 4, std::string("\x10\0\0\0", 4));
+  const std::string off = save();
+  EXPECT_EQ(shown(off), shown("\x1b[?33l\x1b[0;1m\x1b[0m\x1a" + want));
+  ASSERT_TRUE(load(off));
+  EXPECT_FALSE(ice_colours_on());
+  ASSERT_TRUE(load("\x1b[5m \x1b[?33h" + record(0, 0x12)));
+  ASSERT_TRUE(ice_colours_on());
+  const std::string saved = save();
+  EXPECT_EQ(saved[saved.size() - 128 + 105], '\x13');
 }
 
 TEST_F(SauceFiles, NewLoadFromBinaryAndAPlainLoadDropTheRecord) {

@@ -1,8 +1,9 @@
 // The scripted front end seen from the PC layer: which query carries out
 // which lines, the keyboard as a PC's, and the program run as a process
-// (refused scripts).
+// (refused scripts: malformed, or not a readable regular file).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,36 @@ TEST(Process, MalformedScriptRunsNothing) {
   test::write_file(script, "snap " + dir + "/snap.bin\npoll 5\n");
   EXPECT_EQ(run_zeb(dir, "--play " + script).status, 0);
   EXPECT_EQ(test::read_file(dir + "/snap.bin").size(), 4000u);
+}
+
+// A script must be a readable regular file of at most 64 MB: anything else is
+// refused with one line naming it and status 2, before the editor starts.
+TEST(Process, ScriptThatIsNoReadableRegularFileIsRefused) {
+  const std::string dir = test::temp_dir();
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = dir + "/big.txt";
+  test::write_file(big, "poll 1\n");
+  ASSERT_EQ(::truncate(big.c_str(), (64L << 20) + 1), 0);
+  for (const std::string& script : {dir, std::string("/dev/zero"), fifo, big, dir + "/missing.txt"}) {
+    const Outcome r = run_zeb(dir, "--play " + script);
+    EXPECT_EQ(r.status, 2) << script;
+    EXPECT_EQ(lines(r.err), 1) << script << ": " << r.err;
+    EXPECT_NE(r.err.find(script), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << script;
+  }
+}
+
+// A file nobody may read is refused too (root reads everything: skipped).
+TEST(Process, UnreadableScriptIsRefused) {
+  const std::string dir = test::temp_dir();
+  const std::string script = test::write_file(dir + "/s.txt", "poll 1\n");
+  ASSERT_EQ(::chmod(script.c_str(), 0), 0);
+  if (::access(script.c_str(), R_OK) == 0) GTEST_SKIP() << "this user reads files whatever their mode";
+  const Outcome r = run_zeb(dir, "--play " + script);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find(script), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -64,5 +64,5 @@ TEST(Script, MalformedLinesAreRefused) {
 }
 
 TEST(Script, MalformedScriptStopsBeforeRunningWithStatusTwo) {
-  EXPECT_EQ(test::play("poll 1\nwiggle\n"), 2);
+  EXPECT_EQ(test::play("poll 1\nwiggle\n"), test::Ended::refused);
 }

@@ -191,7 +191,7 @@ TEST_F(KeyboardTest, KeyReadyLetsKeyEventsInWhileTheModeIsOn) {
 TEST(KeyPointerPlay, RightHeldMovesThePointerAtEveryPoll) {
   ASSERT_EQ(test::play("poll 10\nto 320 200\npoll 10\nkey Tab\npoll 10\npress Right\npoll 60\n"
                        "release Right\npoll 30\n"),
-            0);
+            test::Ended::script);
   EXPECT_EQ(keyboard.key_pointer_mode, 1);
   // 61 queries with Right down: a turn of the main loop makes six queries and
   // two polls.
@@ -229,9 +229,23 @@ TEST(KeyPointerPlay, CtrlAndAltAreTheButtons) {
     // Row 23, column 79: no click does anything there.
     ASSERT_EQ(test::play(std::string("poll 10\nto 636 370\npoll 10\nkey Tab\npoll 10\n") +
                          c.keys + "\npoll 20\n"),
-              0);
+              test::Ended::script);
     EXPECT_EQ(pointer.buttons, c.buttons) << c.keys;
     EXPECT_EQ(pointer.x, 636);
+  }
+}
+
+// Ctrl or Alt held when the mode ends and released outside it is not held
+// when the mode starts again: no button is down.
+TEST(KeyPointerPlay, KeyReleasedOutsideTheModeIsNotHeldWhenItStartsAgain) {
+  for (const char* key : {"Ctrl", "Alt"}) {
+    const std::string k = key;
+    ASSERT_EQ(test::play("poll 10\nto 636 370\npoll 10\nkey Tab\npoll 10\npress " + k + "\npoll 20\n"
+                         "press Tab\npoll 5\nrelease Tab\npoll 10\nrelease " + k + "\npoll 10\n"
+                         "key Tab\npoll 20\n"),
+              test::Ended::script);
+    EXPECT_EQ(keyboard.key_pointer_mode, 1) << key;
+    EXPECT_EQ(pointer.buttons, 0) << key;
   }
 }
 
@@ -239,7 +253,7 @@ TEST(KeyPointerPlay, CtrlAndAltAreTheButtons) {
 TEST(KeyPointerPlay, CtrlWithArrowDragsTheScrollBar) {
   ASSERT_EQ(test::play("poll 10\nto 636 16\npoll 10\nkey Tab\npoll 10\npress Ctrl\npoll 10\n"
                        "press Down\npoll 300\nrelease Down\npoll 20\n"),
-            0);
+            test::Ended::script);
   EXPECT_EQ(pointer.buttons, 1);
   EXPECT_GT(pointer.y, 16 + 2 * 50);
   EXPECT_EQ(canvas.view_top, (pointer.y - 16) * 370 / 336);
@@ -249,7 +263,7 @@ TEST(KeyPointerPlay, TabPressAndReleaseEndTheModeAndEmptyTheBuffer) {
   // 'a' and 'b' are typed behind the Tab and still wait when the mode begins.
   ASSERT_EQ(test::play("poll 10\nkey Tab\nkey a\nkey b\npoll 10\npress Tab\npoll 10\n"
                        "release Tab\npoll 10\n"),
-            0);
+            test::Ended::script);
   EXPECT_EQ(keyboard.key_pointer_mode, 0);
   EXPECT_EQ(keyboard.tab_pressed, 0);
   EXPECT_EQ(pc::machine.key_count, 0);
@@ -258,7 +272,7 @@ TEST(KeyPointerPlay, TabPressAndReleaseEndTheModeAndEmptyTheBuffer) {
 }
 
 TEST(KeyPointerPlay, TabHeldDownWaitsForItsRelease) {
-  ASSERT_EQ(test::play("poll 10\nkey Tab\nkey a\npoll 10\npress Tab\npoll 50\n"), 0);
+  ASSERT_EQ(test::play("poll 10\nkey Tab\nkey a\npoll 10\npress Tab\npoll 50\n"), test::Ended::script);
   EXPECT_EQ(keyboard.key_pointer_mode, 1);
   EXPECT_EQ(keyboard.tab_pressed, 1);
   EXPECT_EQ(pc::machine.key_count, 1);  // emptied only when the mode ends
@@ -268,7 +282,7 @@ TEST(KeyPointerPlay, TabHeldDownWaitsForItsRelease) {
 // the repeated press reaches the handler and the mode ends at the release.
 TEST(KeyPointerPlay, RepeatedTabEndsTheModeAgain) {
   ASSERT_EQ(test::play("poll 10\npress Tab\npoll 10\npress Tab\npoll 10\nrelease Tab\npoll 10\n"),
-            0);
+            test::Ended::script);
   EXPECT_EQ(keyboard.key_pointer_mode, 0);
   EXPECT_EQ(pc::keyboard_handler(), nullptr);
 }
@@ -277,7 +291,7 @@ TEST(KeyPointerPlay, NormalModeAfterwardsTakesTheMouseAgain) {
   ASSERT_EQ(test::play("poll 10\nkey Tab\npoll 10\npress Right\npoll 9\nrelease Right\n"
                        "press Tab\npoll 5\nrelease Tab\npoll 10\nto 100 50\npoll 10\nmove 5 7\n"
                        "poll 10\n"),
-            0);
+            test::Ended::script);
   EXPECT_EQ(keyboard.key_pointer_mode, 0);
   EXPECT_EQ(pointer.x, 105);
   EXPECT_EQ(pointer.y, 57);
@@ -292,7 +306,7 @@ namespace {
 TEST(KeyPointerPlay, CtrlWithArrowDrawsALine) {
   ASSERT_EQ(test::play("poll 10\nto 80 160\npoll 10\nkey Tab\npoll 10\npress Ctrl\npoll 10\n"
                        "press Right\npoll 60\nrelease Right\npoll 10\nrelease Ctrl\npoll 30\n"),
-            0);
+            test::Ended::script);
   EXPECT_EQ(keyboard.key_pointer_mode, 1);
   EXPECT_EQ(pointer.buttons, 0);
   int drawn = 0, pieces = 0;

@@ -267,7 +267,7 @@ TEST(PointerPlay, FollowsTheMouseOverTheEditorScreen) {
     std::string dir = test::temp_dir();
     ASSERT_EQ(test::play(std::string("poll 20\n") + k.path + "\npoll 20\nsnap " + dir +
                          "/s.bin\nfont " + dir + "/f.bin\npoll 2\n"),
-              0);
+              test::Ended::script);
     EXPECT_EQ(pointer.x, k.x) << k.path;
     EXPECT_EQ(pointer.y, k.y) << k.path;
     std::vector<std::uint8_t> snap = test::read_file(dir + "/s.bin");
@@ -286,7 +286,7 @@ TEST(PointerPlay, FollowsTheMouseOverTheEditorScreen) {
 }
 
 TEST(PointerPlay, ColourRowBlackCellShowsWhiteArrow) {
-  ASSERT_EQ(test::play("poll 20\nto 16 384\npoll 20\n"), 0);
+  ASSERT_EQ(test::play("poll 20\nto 16 384\npoll 20\n"), test::Ended::script);
   EXPECT_EQ(test::screen_char(2, 24), 204);
   EXPECT_EQ(test::screen_attr(2, 24), 0x0F);
   EXPECT_EQ(test::screen_attr(3, 24), 0x0F);

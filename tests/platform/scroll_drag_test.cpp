@@ -36,7 +36,7 @@ void run_on_pattern(const std::string& script) {
       }
     redraw_screen();
   };
-  test::play_hooked(script, hooks);
+  ASSERT_EQ(test::play_hooked(script, hooks), test::Ended::script);
 }
 
 // Checks that the screen holds the pointer pieces exactly at the on-screen

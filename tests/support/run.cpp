@@ -49,38 +49,58 @@ int run(const std::vector<std::string>& args) {
   return zeb_main(static_cast<int>(all.size()), argv.data());
 }
 
-int play(const std::string& script, const std::vector<std::string>& extra_args) {
+std::ostream& operator<<(std::ostream& os, Ended e) {
+  switch (e) {
+    case Ended::script: return os << "the script ran out";
+    case Ended::quit: return os << "the editor quit";
+    case Ended::refused: return os << "refused";
+    case Ended::signal: return os << "a signal";
+  }
+  return os << "?";
+}
+
+Ended play(const std::string& script, const std::vector<std::string>& extra_args) {
   std::string path = temp_dir() + "/script.txt";
   write_file(path, script);
   std::vector<std::string> args = {"--play", path};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
-  return run(args);
+  const int status = run(args);
+  switch (app::last_run_end()) {
+    case app::RunEnd::quit: return Ended::quit;
+    case app::RunEnd::script_exhausted: return Ended::script;
+    case app::RunEnd::signal: return Ended::signal;
+    case app::RunEnd::not_run: break;
+  }
+  if (status != 2) ADD_FAILURE() << "a run that never started ended with status " << status;
+  return Ended::refused;
 }
 
-int play_hooked(const std::string& script, const Hooks& hooks, const std::string& program_path) {
+Ended play_hooked(const std::string& script, const Hooks& hooks, const std::string& program_path) {
   std::vector<pc::script::Command> commands;
   std::string error;
   if (!pc::script::parse(script, commands, error)) {
     ADD_FAILURE() << error;
-    return 2;
+    return Ended::refused;
   }
   core::reset_all_state();
   pc::reset();
   pc::HeadlessFrontEnd fe(std::move(commands));
   pc::set_front_end(&fe);
   if (hooks.after_reset) hooks.after_reset();
+  Ended how = Ended::quit;
   try {
     start_up(program_path.c_str());
     if (hooks.after_start) hooks.after_start();
     while (editor.quit_requested == 0) main_loop_pass();
     shut_down();
   } catch (const pc::ScriptEnded&) {
+    how = Ended::script;
   }
   pc::set_front_end(nullptr);
-  return 0;
+  return how;
 }
 
-int play_with_tools(const std::string& script, void (*button1)(), void (*button2)()) {
+Ended play_with_tools(const std::string& script, void (*button1)(), void (*button2)()) {
   Hooks hooks;
   hooks.after_start = [&] {
     if (button1) editor.button1_tool = button1;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,20 @@ std::vector<std::uint8_t> read_file(const std::string& path);
 // The same bytes as a string.
 std::string read_text(const std::string& path);
 
-// Runs `zeb --play` on script text (plus extra arguments) and returns the exit
-// status. The editor's state stays behind for inspection.
-int play(const std::string& script, const std::vector<std::string>& extra_args = {});
+// How a run of the editor ended. A test asserts the ending it expects, so
+// that a run that ends otherwise (the editor quit halfway, the script was
+// refused) fails it.
+enum class Ended {
+  script,   // an input query found the script exhausted (exit status 0)
+  quit,     // the editor quit (exit status 0)
+  refused,  // nothing ran: a malformed script or command line (exit status 2)
+  signal,   // a signal ended it (exit status 128 + the signal)
+};
+std::ostream& operator<<(std::ostream& os, Ended e);
+
+// Runs `zeb --play` on script text (plus extra arguments) and returns how it
+// ended. The editor's state stays behind for inspection.
+Ended play(const std::string& script, const std::vector<std::string>& extra_args = {});
 
 // Calls made by play_hooked around the editor's start-up, so that a test can
 // set up the picture, bind tools or call a command directly.
@@ -31,13 +43,14 @@ struct Hooks {
 // Runs start-up and the main loop on script text, with the hooks between;
 // program_path is the program's own path (which decides where the help file
 // is looked for). No command line, so no FILE.
-int play_hooked(const std::string& script, const Hooks& hooks, const std::string& program_path = ZEB_BINARY);
+Ended play_hooked(const std::string& script, const Hooks& hooks, const std::string& program_path = ZEB_BINARY);
 
 // Like play, but with the given tools bound to the mouse buttons after
 // start-up (null keeps the default). Runs the main loop directly; no FILE.
-int play_with_tools(const std::string& script, void (*button1)(), void (*button2)() = nullptr);
+Ended play_with_tools(const std::string& script, void (*button1)(), void (*button2)() = nullptr);
 
-// Runs zeb_main with these arguments (argv[0] is added).
+// Runs zeb_main with these arguments (argv[0] is added); returns the exit
+// status.
 int run(const std::vector<std::string>& args);
 
 // The words waiting in the BIOS keyboard buffer, taken out, oldest first.

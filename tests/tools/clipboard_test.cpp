@@ -44,7 +44,7 @@ void letters() {
 void run(const std::string& script, std::function<void()> body) {
   viewers_test::Hooks hooks;
   hooks.after_start = std::move(body);
-  ASSERT_EQ(viewers_test::run_script(script, hooks), 0);
+  ASSERT_EQ(viewers_test::run_script(script, hooks), test::Ended::script);
 }
 
 // Polls while the preview follows the pointer, then a press places the block.

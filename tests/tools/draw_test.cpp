@@ -135,7 +135,7 @@ TEST(DrawTool, StrokeInEachMode) {
       {54, 4, {0xB0, 0xB0, 0xB0, 0xB0}, 0xB0},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(test::play(palette_press(c.palette_col) + drag(stroke)), 0);
+    ASSERT_EQ(test::play(palette_press(c.palette_col) + drag(stroke)), test::Ended::script);
     EXPECT_EQ(engine.draw_mode, c.mode);
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(ch_at(10 + i, 3), c.row3[i]) << "mode " << c.mode << " col " << 10 + i;
@@ -149,7 +149,7 @@ TEST(DrawTool, StrokeInEachMode) {
 }
 
 TEST(DrawTool, ClickWithoutMovePaintsOnePixel) {
-  ASSERT_EQ(test::play(drag({{20, 10}})), 0);
+  ASSERT_EQ(test::play(drag({{20, 10}})), test::Ended::script);
   EXPECT_EQ(marked_cells(), (std::set<Pixel>{{10, 5}}));
   EXPECT_EQ(ch_at(10, 5), 0xDF);
   EXPECT_EQ(attr_at(10, 5), 0x0F);
@@ -169,14 +169,14 @@ TEST(DrawTool, DragOffTheEditAreaStaysOnItsEdges) {
   for (const Case& c : cases) {
     ASSERT_EQ(test::play("poll 10\n" + to_half(c.hx, c.hy) + "buttons 1\npoll 20\nto " + std::to_string(c.x) +
                          " " + std::to_string(c.y) + "\npoll 20\nbuttons 0\npoll 20\n"),
-              0);
+              test::Ended::script);
     EXPECT_EQ(marked_cells(), c.cells) << c.what;
   }
   EXPECT_EQ(test::screen_char(10, 23), 0xDF);  // the palette row is untouched
 }
 
 TEST(LineTool, RubberBandLeavesOnlyTheLastLine) {
-  ASSERT_EQ(test::play_with_tools(drag({{20, 6}, {40, 20}, {60, 30}, {30, 6}}), line_tool), 0);
+  ASSERT_EQ(test::play_with_tools(drag({{20, 6}, {40, 20}, {60, 30}, {30, 6}}), line_tool), test::Ended::script);
   std::set<Pixel> want;
   for (int c = 10; c <= 15; ++c) want.insert({c, 3});
   EXPECT_EQ(marked_cells(), want);
@@ -190,7 +190,7 @@ TEST(LineTool, RubberBandLeavesOnlyTheLastLine) {
 }
 
 TEST(LineTool, DraggedAwayAndBackLeavesOnePixel) {
-  ASSERT_EQ(test::play_with_tools(drag({{20, 6}, {50, 30}, {20, 6}}), line_tool), 0);
+  ASSERT_EQ(test::play_with_tools(drag({{20, 6}, {50, 30}, {20, 6}}), line_tool), test::Ended::script);
   EXPECT_EQ(marked_cells(), (std::set<Pixel>{{10, 3}}));
   EXPECT_EQ(ch_at(10, 3), 0xDF);
 }
@@ -199,7 +199,7 @@ TEST(LineTool, BrushModeWritesTheBrushIntoEveryCellTouched) {
   ASSERT_EQ(test::play_with_tools(palette_press(54) + "poll 10\nto 392 392\npoll 10\nbuttons 2\npoll 20\nbuttons 0\npoll 20\n" +
                                       drag({{20, 10}, {31, 11}}),
                                   line_tool),
-            0);
+            test::Ended::script);
   // Colour row right press on colour 9 gave background 1.
   std::set<Pixel> want;
   for (int c = 10; c <= 15; ++c) want.insert({c, 5});
@@ -211,7 +211,7 @@ TEST(LineTool, BrushModeWritesTheBrushIntoEveryCellTouched) {
 }
 
 TEST(BoxTool, RubberBandLeavesOnlyTheLastBox) {
-  ASSERT_EQ(test::play_with_tools(drag({{20, 6}, {40, 20}, {30, 14}}), box_tool), 0);
+  ASSERT_EQ(test::play_with_tools(drag({{20, 6}, {40, 20}, {30, 14}}), box_tool), test::Ended::script);
   std::set<Pixel> want;
   for (int c = 10; c <= 15; ++c) want.insert({c, 3}), want.insert({c, 7});
   for (int r = 3; r <= 7; ++r) want.insert({10, r}), want.insert({15, r});
@@ -229,7 +229,7 @@ TEST(BoxTool, RubberBandLeavesOnlyTheLastBox) {
 // The corner where the right side meets the bottom side holds two pixels
 // (upper and lower left): a left half, like the side above it.
 TEST(BoxTool, CornerWithTwoPixelsIsAHalfBlock) {
-  ASSERT_EQ(test::play_with_tools(drag({{20, 6}, {30, 13}}), box_tool), 0);
+  ASSERT_EQ(test::play_with_tools(drag({{20, 6}, {30, 13}}), box_tool), test::Ended::script);
   EXPECT_EQ(ch_at(15, 5), 0xDD);
   EXPECT_EQ(ch_at(15, 6), 0xDD);
   EXPECT_EQ(ch_at(14, 6), 0xDC);
@@ -237,7 +237,7 @@ TEST(BoxTool, CornerWithTwoPixelsIsAHalfBlock) {
 }
 
 TEST(BoxTool, ZeroWidthIsAVerticalLine) {
-  ASSERT_EQ(test::play_with_tools(drag({{21, 6}, {21, 13}}), box_tool), 0);
+  ASSERT_EQ(test::play_with_tools(drag({{21, 6}, {21, 13}}), box_tool), test::Ended::script);
   std::set<Pixel> want;
   for (int r = 3; r <= 6; ++r) want.insert({10, r});
   EXPECT_EQ(marked_cells(), want);
@@ -246,7 +246,7 @@ TEST(BoxTool, ZeroWidthIsAVerticalLine) {
 }
 
 TEST(Undo, RemovesTheStrokeAndTextTypedAfterIt) {
-  ASSERT_EQ(test::play(drag({{20, 10}, {40, 10}}) + "type hi\npoll 20\n"), 0);
+  ASSERT_EQ(test::play(drag({{20, 10}, {40, 10}}) + "type hi\npoll 20\n"), test::Ended::script);
   EXPECT_EQ(ch_at(0, 1), 'h');
   EXPECT_FALSE(marked_cells().empty());
   undo_command();
@@ -263,18 +263,18 @@ std::string choose(int title_col, int item_row) {
 
 TEST(Undo, ThroughTheMenusAfterBoxAndLine) {
   const std::string box = choose(20, 4), line = choose(20, 3), undo_item = choose(13, 1);
-  ASSERT_EQ(test::play(drag({{100, 30}}) + box + drag({{20, 6}, {40, 20}, {30, 14}}) + undo_item), 0);
+  ASSERT_EQ(test::play(drag({{100, 30}}) + box + drag({{20, 6}, {40, 20}, {30, 14}}) + undo_item), test::Ended::script);
   EXPECT_EQ(marked_cells(), (std::set<Pixel>{{50, 15}}));  // the Draw click before the box stays
-  ASSERT_EQ(test::play(line + drag({{20, 6}, {40, 20}, {30, 6}})), 0);
+  ASSERT_EQ(test::play(line + drag({{20, 6}, {40, 20}, {30, 6}})), test::Ended::script);
   EXPECT_EQ(marked_cells().size(), 6u);
-  ASSERT_EQ(test::play(line + drag({{20, 6}, {40, 20}, {30, 6}}) + undo_item + undo_item), 0);
+  ASSERT_EQ(test::play(line + drag({{20, 6}, {40, 20}, {30, 6}}) + undo_item + undo_item), test::Ended::script);
   EXPECT_TRUE(marked_cells().empty());
   expect_screen_shows_canvas();
 }
 
 // Undo from the menu with no snapshot taken yet changes nothing.
 TEST(Undo, FromTheMenuAtStartChangesNothing) {
-  ASSERT_EQ(test::play("poll 10\ntype abc\npoll 40\n" + choose(13, 1)), 0);
+  ASSERT_EQ(test::play("poll 10\ntype abc\npoll 40\n" + choose(13, 1)), test::Ended::script);
   EXPECT_EQ(ch_at(0, 1), 'a');
   EXPECT_EQ(ch_at(2, 1), 'c');
   EXPECT_EQ(ch_at(0, 2), 0x20);

@@ -6,7 +6,7 @@
 
 namespace test {
 
-int play_tools(const std::string& script, const std::function<void()>& setup) {
+Ended play_tools(const std::string& script, const std::function<void()>& setup) {
   Hooks hooks;
   hooks.after_start = [&] {
     setup();

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "core/main_loop.h"
+#include "support/run.h"
 
 namespace test {
 
 // Runs the editor on a script like test::play; `setup` runs after start-up,
 // before the first pass of the main loop (bind tools, set current_attr,
 // paint the Canvas). The screen is repainted after setup.
-int play_tools(const std::string& script, const std::function<void()>& setup);
+Ended play_tools(const std::string& script, const std::function<void()>& setup);
 
 // Script text that presses button B on block pixel (px, py), lets the editor
 // act, and releases.

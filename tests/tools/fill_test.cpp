@@ -27,7 +27,7 @@ TEST(Fill, EmptyPictureDarkAndBrightPen) {
   for (const Case& c : cases) {
     ASSERT_EQ(test::play_tools("poll 10\n" + test::click_pixel(40, 20, 2) + kPark,
                                [&] { canvas.current_attr = c.attr; }),
-              0);
+              test::Ended::script);
     for (int r = 0; r < EDIT_ROWS; ++r)
       for (int col = 0; col <= EDIT_LAST_COL; ++col) {
         ASSERT_EQ(ch_at(col, r), c.ch) << col << "," << r;
@@ -53,7 +53,7 @@ TEST(Fill, HalfCellBoundsAndCornersKeepRegionsApart) {
                                canvas_cell(11, 6)[0] = 0xDC;  // upper half black, corner to it
                                canvas.current_attr = 0x04;
                              }),
-            0);
+            test::Ended::script);
   EXPECT_EQ(ch_at(10, 5), 0xDF);
   EXPECT_EQ(attr_at(10, 5), 0x4F);  // white upper half on red
   EXPECT_EQ(ch_at(11, 6), 0xDC);    // untouched: reached only through a corner
@@ -74,7 +74,7 @@ TEST(Fill, DarkPenUnderWhiteUpperHalf) {
                                test::fill_cells(10, 5, 10, 5, 0xDF, 0x0F);
                                canvas.current_attr = 0x04;
                              }),
-            0);
+            test::Ended::script);
   EXPECT_EQ(ch_at(10, 5), 0xDF);
   EXPECT_EQ(attr_at(10, 5), 0x4F);
   EXPECT_EQ(ch_at(11, 5), 0x20);
@@ -91,7 +91,7 @@ TEST(Fill, Mode4LightBrush) {
                                build_block_lookup();
                                canvas.current_attr = 0x1E;
                              }),
-            0);
+            test::Ended::script);
   EXPECT_EQ(ch_at(30, 10), 0xDC);
   EXPECT_EQ(attr_at(30, 10), 0x1F);
   for (int r = 0; r < EDIT_ROWS; ++r)
@@ -115,7 +115,7 @@ TEST(Fill, PenColourOverItsOwnColour) {
                                  test::fill_cells(10, 2, 12, 3, 0xDB, 0x0F);
                                  canvas.current_attr = c.attr;
                                }),
-              0);
+              test::Ended::script);
     EXPECT_EQ(count_visited(), c.visited) << int(c.attr);
     for (int r = 2; r <= 3; ++r)
       for (int col = 10; col <= 12; ++col) {
@@ -135,7 +135,7 @@ TEST(Fill, PaintsTheRowsInView) {
                                canvas.view_top = 100;
                                canvas.current_attr = 0x02;
                              }),
-            0);
+            test::Ended::script);
   EXPECT_EQ(attr_at(0, 99), 0x0F);
   EXPECT_EQ(attr_at(0, 100), 0x20);
   EXPECT_EQ(attr_at(78, 121), 0x20);

@@ -42,7 +42,7 @@ TEST(Select, DragInBothDirections) {
   } cases[] = {{10, 5, 3, 2}, {3, 2, 10, 5}, {3, 5, 10, 2}, {7, 7, 7, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.c0) + "," + std::to_string(c.r0));
-    ASSERT_EQ(test::play_tools("poll 10\n" + drag_cells(c.c0, c.r0, c.c1, c.r1) + kPark, bind_select), 0);
+    ASSERT_EQ(test::play_tools("poll 10\n" + drag_cells(c.c0, c.r0, c.c1, c.r1) + kPark, bind_select), test::Ended::script);
     if (c.c0 == c.c1)
       expect_marked(7, 7, 7, 7);
     else
@@ -66,7 +66,7 @@ TEST(Select, ClampedAtEditAreaEdges) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     std::string script = "poll 10\n" + test::to_cell(40, 10) + "buttons 1\npoll 30\nto " + std::to_string(c.x) +
                          " " + std::to_string(c.y) + "\npoll 30\nbuttons 0\npoll 30\n" + kPark;
-    ASSERT_EQ(test::play_tools(script, bind_select), 0);
+    ASSERT_EQ(test::play_tools(script, bind_select), test::Ended::script);
     expect_marked(c.left, c.top, c.right, c.bottom);
     EXPECT_EQ(canvas.view_top, 0);
   }
@@ -102,7 +102,7 @@ TEST(Select, NextToolPressRemovesMarking) {
                                editor.button1_tool = select_tool;
                                editor.button2_tool = cursor_tool;
                              }),
-            0);
+            test::Ended::script);
   EXPECT_EQ(selection.sel_left, -1);
   EXPECT_EQ(selection.sel_bottom, -1);
   for (int r = 1; r <= EDIT_ROWS; ++r) EXPECT_EQ(test::screen_attr(3, r), 0x0F);
@@ -119,7 +119,7 @@ TEST(Attribute, RecoloursCellsAlongStroke) {
                                test::fill_cells(3, 7, 17, 7, 0xDC, 0x07);
                                canvas_cell(9, 7)[0] = 'Q';
                              }),
-            0);
+            test::Ended::script);
   for (int c = 3; c <= 17; ++c) {
     bool stroked = c >= 5 && c <= 15;
     EXPECT_EQ(canvas_cell(c, 7)[0], c == 9 ? 'Q' : 0xDC) << c;
@@ -142,7 +142,7 @@ TEST(Attribute, ShadeSelectLimitsToFullyCoveredCells) {
                                test::fill_cells(10, 4, 14, 7, 0xDB, 0x04);  // red block
                                test::fill_cells(15, 5, 15, 5, 0xDD, 0x04);  // red left half
                              }),
-            0);
+            test::Ended::script);
   EXPECT_EQ(shade.shade_active, 1);
   EXPECT_EQ(shade.shade_cover[5 * 80 + 15], 2);
   for (int c = 8; c <= 17; ++c) {
@@ -155,7 +155,7 @@ TEST(Attribute, ShadeSelectLimitsToFullyCoveredCells) {
 TEST(CursorPosition, PressSetsTypingPosition) {
   ASSERT_EQ(test::play_tools("poll 10\n" + test::to_cell(30, 12) + "buttons 1\npoll 30\nbuttons 0\npoll 30\n",
                              [] { editor.button1_tool = cursor_tool; }),
-            0);
+            test::Ended::script);
   EXPECT_EQ(text_entry.cursor_col, 30);
   EXPECT_EQ(text_entry.cursor_row, 11);
   EXPECT_EQ(pc::machine.cursor_col, 30);

@@ -43,7 +43,7 @@ TEST(ShadeSelect, DrawStrokeChangesOnlySelectedColour) {
   std::string script = "poll 10\n" + test::click_pixel(22, 12, 2) + kPark + "snap " + dir + "/marked.bin\n" +
                        drag_pixels(24, 6, 24, 22, 1) + kPark + "snap " + dir + "/drawn.bin\n" +
                        test::click_pixel(20, 12, 2) + kPark + "snap " + dir + "/ended.bin\npoll 5\n";
-  ASSERT_EQ(test::play_tools(script, red_region_picture), 0);
+  ASSERT_EQ(test::play_tools(script, red_region_picture), test::Ended::script);
 
   // While marked: "[Shd]", complementary colours outside the region.
   auto marked = test::read_file(dir + "/marked.bin");
@@ -85,14 +85,14 @@ TEST(ShadeSelect, DrawStrokeChangesOnlySelectedColour) {
 // A press on another colour replaces the region; scrolling ends it.
 TEST(ShadeSelect, NewRegionAndScrollEnd) {
   std::string script = "poll 10\n" + test::click_pixel(22, 12, 2) + test::click_pixel(60, 30, 2);
-  ASSERT_EQ(test::play_tools(script, red_region_picture), 0);
+  ASSERT_EQ(test::play_tools(script, red_region_picture), test::Ended::script);
   EXPECT_EQ(shade.shade_active, 1);
   EXPECT_EQ(engine.transparent_colour, 0);  // the black region now
   EXPECT_EQ(shade.shade_cover[5 * 80 + 11], 0);
   EXPECT_EQ(shade.shade_cover[10 * 80 + 40], 4);
 
   script += "to 636 17\npoll 10\nbuttons 1\npoll 20\nbuttons 0\npoll 20\n" + std::string(kPark);
-  ASSERT_EQ(test::play_tools(script, red_region_picture), 0);
+  ASSERT_EQ(test::play_tools(script, red_region_picture), test::Ended::script);
   EXPECT_EQ(canvas.view_top, 1);
   EXPECT_EQ(shade.shade_active, 0);
   EXPECT_EQ(test::screen_attr(40, 10), 0x0F);
@@ -107,7 +107,7 @@ TEST(ShadeSelect, FillInsideRegion) {
                                editor.button1_tool = fill_tool;
                                canvas.current_attr = 0x0A;
                              }),
-            0);
+            test::Ended::script);
   EXPECT_EQ(shade.shade_active, 1);
   EXPECT_EQ(ch_at(11, 5), 0xDB);
   EXPECT_EQ(attr_at(11, 5), 0x0A);
@@ -130,7 +130,7 @@ TEST(Fill, BoundedByDrawnBox) {
                                editor.button1_tool = box_tool;
                                editor.button2_tool = fill_tool;
                              }),
-            0);
+            test::Ended::script);
   EXPECT_EQ(canvas.current_attr, 0x04);
   // The inside: pixels 21-40 by 7-18, less the four corner pixels that the
   // box's corner cells show as full blocks.
@@ -165,7 +165,7 @@ TEST(Fill, DiagonalLineKeepsCornerTouchingRegionsApart) {
                                editor.button1_tool = draw_tool;
                                editor.button2_tool = fill_tool;
                              }),
-            0);
+            test::Ended::script);
   // The line's cells (c, screen row c + 1) are full white blocks; Fill took
   // the cells left of them and none right of them.
   EXPECT_EQ(count_visited(), 4 * (21 * 22 / 2));
@@ -186,7 +186,7 @@ TEST(CursorPosition, TypingFollows) {
                                editor.button1_tool = cursor_tool;
                                canvas.current_attr = 0x1E;
                              }),
-            0);
+            test::Ended::script);
   EXPECT_EQ(ch_at(30, 11), 'A');
   EXPECT_EQ(ch_at(31, 11), 'B');
   EXPECT_EQ(attr_at(31, 11), 0x1E);
@@ -203,7 +203,7 @@ TEST(ShadeSelect, TypingOnlyInsideRegion) {
                                red_region_picture();
                                editor.button1_tool = cursor_tool;
                              }),
-            0);
+            test::Ended::script);
   EXPECT_EQ(shade.shade_active, 1);
   EXPECT_EQ(ch_at(9, 5), 0x20);  // outside
   EXPECT_EQ(ch_at(10, 5), 'B');

@@ -94,7 +94,7 @@ struct Model {
 Picture after(const std::vector<Step>& steps, std::size_t n) {
   std::string script = "poll 10\n";
   for (std::size_t i = 0; i < n; ++i) script += steps[i].script;
-  EXPECT_EQ(test::play(script), 0);
+  EXPECT_EQ(test::play(script), test::Ended::script);
   return picture();
 }
 
@@ -255,11 +255,11 @@ TEST(UndoHistory, LoadAndNewStartAFreshHistory) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(test::play(drawn + c.script + "poll 20\n"), 0);
+    ASSERT_EQ(test::play(drawn + c.script + "poll 20\n"), test::Ended::script);
     const Picture loaded = picture();
     ASSERT_NE(canvas_cell(0, 0)[0], 'f') << "the first picture is still there";
     for (const std::string& after : {key("0x2C1A"), menu(EDIT, UNDO_ITEM), key("0x2C00")}) {
-      ASSERT_EQ(test::play(drawn + c.script + "poll 20\n" + after + "poll 20\n"), 0);
+      ASSERT_EQ(test::play(drawn + c.script + "poll 20\n" + after + "poll 20\n"), test::Ended::script);
       EXPECT_TRUE(picture() == loaded);
     }
   }

@@ -50,7 +50,8 @@ TEST(Confirm, AnswerTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    ASSERT_EQ(test::play(ask_quit() + c.answer + at(60, 20) + "poll 40\n"), 0);
+    ASSERT_EQ(test::play(ask_quit() + c.answer + at(60, 20) + "poll 40\n"),
+              c.yes ? test::Ended::quit : test::Ended::script);
     EXPECT_EQ(editor.quit_requested, c.yes ? 1 : 0);
   }
 }
@@ -58,7 +59,7 @@ TEST(Confirm, AnswerTable) {
 TEST(Confirm, QuestionRowAndRepaint) {
   std::string d = test::temp_dir();
   ASSERT_EQ(test::play(ask_quit() + at(60, 20) + uitest::snap(d + "/q") + key("n") + uitest::snap(d + "/a")),
-            0);
+            test::Ended::script);
   Snap q(d + "/q"), a(d + "/a");
   ASSERT_TRUE(q.ok() && a.ok());
   EXPECT_EQ(q.text(0, 11, 46), std::string(" ") + kQuit + "  ");
@@ -75,7 +76,7 @@ TEST(Confirm, KeyTypedWhileButtonHeldStaysWaiting) {
   std::string d = test::temp_dir();
   ASSERT_EQ(test::play(ask_quit() + uitest::press(10, 20) + key("Esc") + uitest::release() + at(60, 20) +
                        "poll 60\n" + uitest::snap(d + "/q")),
-            0);
+            test::Ended::script);
   Snap q(d + "/q");
   ASSERT_TRUE(q.ok());
   EXPECT_EQ(q.text(1, 11, static_cast<int>(std::strlen(kQuit))), kQuit);
@@ -90,7 +91,7 @@ TEST(MessageBox, CentredUntilKeyThenRestored) {
   const std::string text = " Error, could not save nodir/a.ans ";  // 35 characters
   ASSERT_EQ(test::play(save_as("type nodir/a.ans\npoll 30\n" + key("Enter")) + uitest::snap(d + "/m") +
                        key("x") + at(60, 20) + uitest::snap(d + "/a")),
-            0);
+            test::Ended::script);
   Snap m(d + "/m"), a(d + "/a");
   ASSERT_TRUE(m.ok() && a.ok());
   EXPECT_EQ(m.text(23, 12, 35), text);
@@ -102,7 +103,7 @@ TEST(MessageBox, CentredUntilKeyThenRestored) {
 
 TEST(MessageBox, TabClosesItAndEntersKeyboardPointerMode) {
   uitest::WorkDir w;
-  ASSERT_EQ(test::play(save_as("type nodir/a\npoll 30\n" + key("Enter") + key("Tab") + "poll 40\n")), 0);
+  ASSERT_EQ(test::play(save_as("type nodir/a\npoll 30\n" + key("Enter") + key("Tab") + "poll 40\n")), test::Ended::script);
   EXPECT_EQ(keyboard.key_pointer_mode, 1);
   EXPECT_NE(test::screen_attr(0, 12), 0x6E);
 }
@@ -124,7 +125,7 @@ TEST(SaveAsPrompt, EditingTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     uitest::WorkDir w;
-    ASSERT_EQ(test::play(save_as(c.keys + key("Enter"))), 0);
+    ASSERT_EQ(test::play(save_as(c.keys + key("Enter"))), test::Ended::script);
     EXPECT_EQ(std::string(canvas.file_name), c.name);
   }
 }
@@ -132,7 +133,7 @@ TEST(SaveAsPrompt, EditingTable) {
 // While typing, row 11 shows the prompt and the name with the cursor after it.
 TEST(SaveAsPrompt, RowAndCursor) {
   std::string d = test::temp_dir();
-  ASSERT_EQ(test::play(save_as("type pic\npoll 20\n" + uitest::snap(d + "/p") + "poll 5\n")), 0);
+  ASSERT_EQ(test::play(save_as("type pic\npoll 20\n" + uitest::snap(d + "/p") + "poll 5\n")), test::Ended::script);
   Snap p(d + "/p");
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.text(0, 11, 14), "Save As: pic  ");
@@ -146,7 +147,7 @@ TEST(SaveAsPrompt, RowAndCursor) {
 // leave the prompt waiting for keys that can no longer come.
 TEST(SaveAsPrompt, TabDoesNotStopTyping) {
   uitest::WorkDir w;
-  ASSERT_EQ(test::play(save_as("type AB\npoll 20\n" + key("Tab") + key("C") + key("Enter"))), 0);
+  ASSERT_EQ(test::play(save_as("type AB\npoll 20\n" + key("Tab") + key("C") + key("Enter"))), test::Ended::script);
   EXPECT_STREQ(canvas.file_name, "AB");
   EXPECT_EQ(keyboard.key_pointer_mode, 0);
 }
@@ -154,7 +155,7 @@ TEST(SaveAsPrompt, TabDoesNotStopTyping) {
 TEST(SaveAsPrompt, LongNameShowsItsEndOnStatusLine) {
   uitest::WorkDir w;
   std::filesystem::create_directory(w / "longdir");
-  ASSERT_EQ(test::play(save_as("type longdir/abcdefghijklmnopqrstuvwxyz.ans\npoll 60\n" + key("Enter"))), 0);
+  ASSERT_EQ(test::play(save_as("type longdir/abcdefghijklmnopqrstuvwxyz.ans\npoll 60\n" + key("Enter"))), test::Ended::script);
   EXPECT_EQ(test::screen_text(67, 0, 12), "stuvwxyz.ans");
 }
 
@@ -163,7 +164,7 @@ TEST(SaveAsPrompt, LongNameShowsItsEndOnStatusLine) {
 TEST(SaveAsPrompt, WorksFromKeyboardPointerMode) {
   uitest::WorkDir w;
   ASSERT_EQ(test::play(from_key_pointer_mode() + "type kp.ans\npoll 40\n" + key("Enter") + "poll 20\n"),
-            0);
+            test::Ended::script);
   EXPECT_STREQ(canvas.file_name, "kp.ans");
   EXPECT_EQ(keyboard.key_pointer_mode, 1);
 }
@@ -175,7 +176,7 @@ TEST(MessageBox, KeyClosesItInKeyboardPointerMode) {
   std::string d = test::temp_dir();
   ASSERT_EQ(test::play(from_key_pointer_mode() + "type nodir/x\npoll 40\n" + key("Enter") + "poll 20\n" +
                        uitest::snap(d + "/m") + "press x\npoll 20\nrelease x\npoll 40\n" + uitest::snap(d + "/a")),
-            0);
+            test::Ended::script);
   Snap m(d + "/m"), a(d + "/a");
   ASSERT_TRUE(m.ok() && a.ok());
   EXPECT_EQ(m.attr(10, 12), 0x6E);
@@ -189,7 +190,7 @@ TEST(Confirm, EscAsksToQuit) {
   std::string d = test::temp_dir();
   ASSERT_EQ(test::play("poll 20\n" + at(60, 20) + key("Esc") + uitest::snap(d + "/q") + key("n") + "poll 40\n" +
                        uitest::snap(d + "/a")),
-            0);
+            test::Ended::script);
   Snap q(d + "/q"), a(d + "/a");
   ASSERT_TRUE(q.ok() && a.ok());
   EXPECT_EQ(q.text(1, 11, static_cast<int>(std::strlen(kQuit))), kQuit);
@@ -204,7 +205,7 @@ TEST(MessageBox, LongNameCutToFitTheRow) {
   uitest::WorkDir w;
   const std::string name = "nodir/" + std::string(57, 'q') + "end.ans";  // 70 characters
   ASSERT_EQ(test::play(save_as("type " + name + "\npoll 200\n" + key("Enter")) + uitest::snap(d + "/m") + key("x")),
-            0);
+            test::Ended::script);
   Snap m(d + "/m");
   ASSERT_TRUE(m.ok());
   EXPECT_EQ(m.text(0, 12, 27), " Error, could not save ...q");

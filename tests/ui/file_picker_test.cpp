@@ -94,7 +94,7 @@ TEST(FilePicker, LayoutAndColours) {
   std::filesystem::create_directory(w / "sub");
   touch(w / "pic.ans");
   touch(w / "a_rather_long_picture_name.ans");
-  ASSERT_EQ(test::play(load() + at(40, 23) + uitest::snap(d + "/p")), 0);
+  ASSERT_EQ(test::play(load() + at(40, 23) + uitest::snap(d + "/p")), test::Ended::script);
   Snap p(d + "/p");
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.text(0, 2, 80), shown_path(uitest::cwd()));
@@ -128,7 +128,7 @@ TEST(FilePicker, Paging) {
   ASSERT_EQ(test::play(load() + next + uitest::snap(d + "/p1") + next + uitest::snap(d + "/p1b") + prev +
                        uitest::snap(d + "/p0") + prev + uitest::snap(d + "/p0b") + next + key("c") +
                        uitest::snap(d + "/key")),
-            0);
+            test::Ended::script);
   for (const char* f : {"/p1", "/p1b"}) {
     Snap s(d + f);
     ASSERT_TRUE(s.ok());
@@ -154,7 +154,7 @@ TEST(FilePicker, SubdirectoryDotAndDotDot) {
   // Listing: . .. sub top.ans
   ASSERT_EQ(test::play(load() + click(entry_col(2), entry_row(2)) + at(40, 23) + uitest::snap(d + "/sub") +
                        click(entry_col(0), entry_row(0)) + at(40, 23) + uitest::snap(d + "/dot")),
-            0);
+            test::Ended::script);
   EXPECT_EQ(uitest::cwd(), w / "sub");
   for (const char* f : {"/sub", "/dot"}) {
     Snap s(d + f);
@@ -164,7 +164,7 @@ TEST(FilePicker, SubdirectoryDotAndDotDot) {
     EXPECT_EQ(s.text(18, 4, 3), ".. ") << f;
     EXPECT_EQ(s.text(33, 4, 10), "inner.ans ") << f;
   }
-  ASSERT_EQ(test::play(load() + click(entry_col(1), entry_row(1)) + at(40, 23) + uitest::snap(d + "/up")), 0);
+  ASSERT_EQ(test::play(load() + click(entry_col(1), entry_row(1)) + at(40, 23) + uitest::snap(d + "/up")), test::Ended::script);
   EXPECT_EQ(uitest::cwd(), w.path());
   Snap up(d + "/up");
   ASSERT_TRUE(up.ok());
@@ -179,7 +179,7 @@ TEST(FilePicker, PressesThatChooseNothing) {
   touch(w / "a.ans");  // . .. a.ans
   ASSERT_EQ(test::play(load() + click(entry_col(3), entry_row(3)) + click(78, 4) + click(2, 4) +
                        at(40, 23) + uitest::snap(d + "/still")),
-            0);
+            test::Ended::script);
   // The press on column 2 (outside the list) closed it.
   Snap still(d + "/still");
   ASSERT_TRUE(still.ok());
@@ -191,7 +191,7 @@ TEST(FilePicker, PressesThatChooseNothing) {
     const std::string press = where == 0 ? click(20, 0) : where == 1 ? click(20, 22) : click(40, 21, 2);
     ASSERT_EQ(test::play(load() + click(entry_col(3), entry_row(3)) + uitest::snap(d + "/open") + press +
                          at(40, 23) + uitest::snap(d + "/closed")),
-              0);
+              test::Ended::script);
     Snap open(d + "/open"), closed(d + "/closed");
     ASSERT_TRUE(open.ok() && closed.ok());
     EXPECT_EQ(open.text(33, 4, 5), "a.ans");
@@ -212,7 +212,7 @@ TEST(FilePicker, UnreadableChoiceShowsErrorAndKeepsName) {
   const std::string msg = " Error, could not load " + name + " ";
   ASSERT_EQ(test::play(load() + click(entry_col(2), entry_row(2)) + at(40, 23) + uitest::snap(d + "/m") +
                        key("x") + uitest::snap(d + "/after")),
-            0);
+            test::Ended::script);
   Snap m(d + "/m"), after(d + "/after");
   ASSERT_TRUE(m.ok() && after.ok());
   EXPECT_EQ(m.text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
@@ -228,7 +228,7 @@ TEST(FilePicker, VanishedDirectoryLeavesAtOnce) {
   std::filesystem::create_directory(w / "gone");
   std::filesystem::current_path(w / "gone");
   std::filesystem::remove(w / "gone");
-  ASSERT_EQ(test::play(load() + at(40, 23) + "poll 20\n"), 0);
+  ASSERT_EQ(test::play(load() + at(40, 23) + "poll 20\n"), test::Ended::script);
   EXPECT_EQ(test::screen_char(3, 4), 0x20);
   EXPECT_EQ(test::screen_text(1, 0, 3), "[\xFE]");
   EXPECT_STREQ(canvas.file_name, "untitled.ans");
@@ -243,7 +243,7 @@ TEST(FilePicker, NamesShownInCodePage437) {
   touch(w / "\xE6\x97\xA5\xE6\x9C\xAC");  // two CJK characters
   touch(w / "bad\xFF" "byte");
   // . .. bad?byte café.ans 日本
-  ASSERT_EQ(test::play(load() + at(40, 23) + uitest::snap(d + "/p") + click(entry_col(3), entry_row(3))), 0);
+  ASSERT_EQ(test::play(load() + at(40, 23) + uitest::snap(d + "/p") + click(entry_col(3), entry_row(3))), test::Ended::script);
   Snap p(d + "/p");
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.text(33, 4, 8), "bad?byte");
@@ -258,7 +258,7 @@ TEST(FilePicker, DirectoryLineShownInCodePage437) {
   uitest::WorkDir w;
   std::filesystem::create_directory(w / "r\xC3\xA9p");
   std::filesystem::current_path(w / "r\xC3\xA9p");
-  ASSERT_EQ(test::play(load() + at(40, 23) + uitest::snap(d + "/p")), 0);
+  ASSERT_EQ(test::play(load() + at(40, 23) + uitest::snap(d + "/p")), test::Ended::script);
   Snap p(d + "/p");
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.text(0, 2, 80), shown_path(w / "r\x82p"));
@@ -268,7 +268,7 @@ TEST(FilePicker, DirectoryLineShownInCodePage437) {
 TEST(FilePicker, OkButtonInMode0) {
   std::string d = test::temp_dir();
   uitest::WorkDir w;
-  ASSERT_EQ(test::play("poll 20\n" + choose(6, 10, 9) + at(40, 23) + uitest::snap(d + "/p")), 0);
+  ASSERT_EQ(test::play("poll 20\n" + choose(6, 10, 9) + at(40, 23) + uitest::snap(d + "/p")), test::Ended::script);
   Snap p(d + "/p");
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.text(36, 21, 10), "[   OK   ]");

@@ -73,7 +73,7 @@ TEST(Menu, GeometryTable) {
     std::string script = "poll 20\n" + choose(6, 10, 7) + uitest::click(34, 4) + at(g.left + 1, 0) + uitest::snap(d + "/before") +
                          press(g.left + 1, 0) + at(70, 20) + uitest::snap(d + "/open") + release() +
                          at(g.left + 1, 0) + uitest::snap(d + "/after");
-    ASSERT_EQ(test::play(script), 0);
+    ASSERT_EQ(test::play(script), test::Ended::script);
     EXPECT_EQ(menu_bar.left, g.left);
     EXPECT_EQ(menu_bar.w, g.w);
     EXPECT_EQ(menu_bar.right, g.right);
@@ -114,7 +114,7 @@ TEST(Menu, GeometryTable) {
 }
 
 TEST(Menu, BarMapAndTitleColumns) {
-  ASSERT_EQ(test::play("poll 10\n" + at(40, 15)), 0);
+  ASSERT_EQ(test::play("poll 10\n" + at(40, 15)), test::Ended::script);
   const int starts[7] = {0, 5, 11, 17, 26, 35, 45};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(title_column(i), starts[i]);
   std::int8_t expect[80];
@@ -132,7 +132,7 @@ TEST(Menu, HighlightFollowsPointer) {
   std::string d = test::temp_dir();
   ASSERT_EQ(test::play("poll 20\n" + press(6, 0) + at(10, 3) + uitest::snap(d + "/a") + at(60, 15) +
                        uitest::snap(d + "/b") + release()),
-            0);
+            test::Ended::script);
   for (const char* f : {"/a", "/b"}) {
     Snap s(d + f);
     ASSERT_TRUE(s.ok());
@@ -151,7 +151,7 @@ TEST(Menu, ReleaseColumnsOnItemRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.col);
     std::string d = test::temp_dir();
-    ASSERT_EQ(test::play("poll 20\n" + choose(6, c.col, 1) + uitest::snap(d + "/s")), 0);
+    ASSERT_EQ(test::play("poll 20\n" + choose(6, c.col, 1) + uitest::snap(d + "/s")), test::Ended::script);
     Snap s(d + "/s");
     ASSERT_TRUE(s.ok());
     if (c.runs)
@@ -163,7 +163,7 @@ TEST(Menu, ReleaseColumnsOnItemRow) {
 
 TEST(Menu, ReleaseOnTitleOfMenuWithItemsRunsNothing) {
   std::string d = test::temp_dir();
-  ASSERT_EQ(test::play("poll 20\n" + choose(6, 8, 0) + at(70, 20) + uitest::snap(d + "/s")), 0);
+  ASSERT_EQ(test::play("poll 20\n" + choose(6, 8, 0) + at(70, 20) + uitest::snap(d + "/s")), test::Ended::script);
   Snap s(d + "/s");
   ASSERT_TRUE(s.ok());
   for (int c = 0; c < 79; ++c) {
@@ -181,7 +181,7 @@ TEST(Menu, ExitTitleAsksAndNoKeepsRunning) {
     std::string d = test::temp_dir();
     ASSERT_EQ(test::play("poll 20\n" + choose(2, col, 0) + uitest::snap(d + "/q") + uitest::key("n") +
                          uitest::snap(d + "/after") + "poll 40\n"),
-              0);
+              test::Ended::script);
     Snap q(d + "/q"), after(d + "/after");
     ASSERT_TRUE(q.ok() && after.ok());
     EXPECT_EQ(q.text(1, 11, static_cast<int>(std::strlen(kQuit))), kQuit);
@@ -191,7 +191,7 @@ TEST(Menu, ExitTitleAsksAndNoKeepsRunning) {
   }
   // Sliding on to "File" closes "[■]" without running it.
   std::string d = test::temp_dir();
-  ASSERT_EQ(test::play("poll 20\n" + choose(2, 6, 0) + uitest::snap(d + "/s")), 0);
+  ASSERT_EQ(test::play("poll 20\n" + choose(2, 6, 0) + uitest::snap(d + "/s")), test::Ended::script);
   Snap s(d + "/s");
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(s.ch(1, 11), 0x20);
@@ -199,7 +199,7 @@ TEST(Menu, ExitTitleAsksAndNoKeepsRunning) {
 
 TEST(Menu, PressBesideTitleOpensNothing) {
   std::string d = test::temp_dir();
-  ASSERT_EQ(test::play("poll 20\n" + press(5, 0) + uitest::snap(d + "/s") + release()), 0);
+  ASSERT_EQ(test::play("poll 20\n" + press(5, 0) + uitest::snap(d + "/s") + release()), test::Ended::script);
   Snap s(d + "/s");
   ASSERT_TRUE(s.ok());
   // The pointer covers columns 5-6 of rows 0-1; File's pull-down would show
@@ -213,7 +213,7 @@ TEST(Menu, SlidingOntoAnotherTitleSwitchesMenus) {
   std::string d = test::temp_dir();
   ASSERT_EQ(test::play("poll 20\n" + press(6, 0) + at(13, 0) + "poll 40\n" + uitest::snap(d + "/s") +
                        at(60, 20) + release()),
-            0);
+            test::Ended::script);
   Snap s(d + "/s");
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(s.ch(11, 1), 0xDA);  // Edit is open
@@ -234,7 +234,7 @@ TEST(Menu, ButtonMenusBindToolsAndMoveMark) {
                        // A release beside the pull-down binds nothing.
                        choose(18, 50, 3) + press(27, 0) + at(70, 20) + uitest::snap(d + "/b2") +
                        release()),
-            0);
+            test::Ended::script);
   EXPECT_EQ(editor.button2_tool, &select_tool);
   EXPECT_EQ(editor.button1_tool, &shade_select_tool);
   EXPECT_EQ(menu_bar.menus[4].mark, 6);
@@ -246,7 +246,7 @@ TEST(Menu, ButtonMenusBindToolsAndMoveMark) {
 }
 
 TEST(Menu, StartBindingsMatchMarks) {
-  ASSERT_EQ(test::play("poll 5\n"), 0);
+  ASSERT_EQ(test::play("poll 5\n"), test::Ended::script);
   EXPECT_EQ(editor.button1_tool, &draw_tool);
   EXPECT_EQ(editor.button2_tool, &fill_tool);
   EXPECT_EQ(menu_bar.menus[3].items[menu_bar.menus[3].mark].action, &draw_tool);

@@ -10,7 +10,7 @@ namespace viewers_test {
 
 using Hooks = test::Hooks;
 
-int run_script(const std::string& script, const Hooks& hooks,
+test::Ended run_script(const std::string& script, const Hooks& hooks,
                const std::string& program_path = ZEB_BINARY);
 
 // Runs the editor with dir as the current directory, calling body after

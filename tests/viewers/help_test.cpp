@@ -66,7 +66,7 @@ std::vector<std::vector<std::uint8_t>> scroll_through(int n, const std::vector<S
   viewers_test::Hooks hooks;
   hooks.after_reset = [] { std::strcpy(help.share_dir, "/nonexistent"); };
   hooks.after_start = [] { help_command(); };
-  EXPECT_EQ(viewers_test::run_script(script, hooks, dir + "/zeb"), 0);
+  EXPECT_EQ(viewers_test::run_script(script, hooks, dir + "/zeb"), test::Ended::script);
   std::vector<std::vector<std::uint8_t>> snaps;
   for (std::size_t i = 0; i < steps.size(); ++i) snaps.push_back(test::read_file(dir + "/s" + std::to_string(i)));
   return snaps;
@@ -130,7 +130,7 @@ TEST(Help, ClickEndsAndKeysWait) {
   };
   std::string script = "poll 30\nto 300 200\npoll 20\nkey q\npoll 20\nto 636 8\npoll 10\nbuttons 2\npoll 10\n"
                        "buttons 0\npoll 60\nto 300 200\npoll 20\n";
-  ASSERT_EQ(viewers_test::run_script(script, hooks, dir + "/zeb"), 0);
+  ASSERT_EQ(viewers_test::run_script(script, hooks, dir + "/zeb"), test::Ended::script);
   EXPECT_TRUE(key_waiting);
   // The waiting key reached text entry once the viewer had ended.
   EXPECT_EQ(test::screen_char(0, 1), 'q');
@@ -168,7 +168,7 @@ TEST(Help, BuiltFileIsFoundBesideTheProgram) {
   std::string snap = test::temp_dir() + "/s";
   ASSERT_EQ(viewers_test::run_script("poll 30\nto 300 16\npoll 20\nsnap " + snap + "\nbuttons 1\npoll 20\n", hooks,
                                      path),
-            0);
+            test::Ended::script);
   auto s = test::read_file(snap);
   ASSERT_EQ(s.size(), 4000u);
   for (int r = 1; r <= 22; ++r)
@@ -192,7 +192,7 @@ TEST(Help, ShareDirectoryWhenNoneBesideTheProgram) {
   hooks.after_reset = [] { std::snprintf(help.share_dir, sizeof help.share_dir, "%s", share.c_str()); };
   hooks.after_start = [] { help_command(); };
   const std::string script = "poll 30\nto 300 16\npoll 20\nsnap " + dir + "/s\nbuttons 1\npoll 10\nbuttons 0\npoll 30\n";
-  ASSERT_EQ(viewers_test::run_script(script, hooks, bin + "/zeb"), 0);
+  ASSERT_EQ(viewers_test::run_script(script, hooks, bin + "/zeb"), test::Ended::script);
   auto snap = test::read_file(dir + "/s");
   ASSERT_EQ(snap.size(), 4000u);
   for (int r = 1; r <= 22; ++r) EXPECT_EQ(line_on_row(snap, r), r - 1) << "row " << r;
@@ -207,7 +207,7 @@ TEST(Help, ShareDirectoryWhenNoneBesideTheProgram) {
     }
   }
   test::write_file(bin + "/zeb4doc.bin", bytes);
-  ASSERT_EQ(viewers_test::run_script(script, hooks, bin + "/zeb"), 0);
+  ASSERT_EQ(viewers_test::run_script(script, hooks, bin + "/zeb"), test::Ended::script);
   snap = test::read_file(dir + "/s");
   ASSERT_EQ(snap.size(), 4000u);
   EXPECT_EQ(line_on_row(snap, 1), 500);

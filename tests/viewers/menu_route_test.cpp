@@ -51,7 +51,7 @@ TEST(MenuRoute, VgaViewShowsThePictureAndReturns) {
   };
   std::string script = "poll 10\n" + menu(VGA_VIEW, 0) + "poll 2000\nsnap " + dir + "/v\nkey Enter\npoll 40\nsnap " +
                        dir + "/t\npoll 5\n";
-  ASSERT_EQ(viewers_test::run_script(script, hooks), 0);
+  ASSERT_EQ(viewers_test::run_script(script, hooks), test::Ended::script);
   auto v = test::read_file(dir + "/v");
   ASSERT_EQ(v.size(), 64768u);
   auto rgb = [&](int x, int y) {
@@ -87,7 +87,7 @@ TEST(MenuRoute, HelpFileMissing) {
     hooks.after_reset = [] { std::strcpy(help.share_dir, "/nonexistent"); };
     std::string script = "poll 10\nsnap " + dir + "/before\n" + menu(HELP, 0) + "poll 20\nsnap " + dir +
                          "/msg\nkey Space\npoll 30\nsnap " + dir + "/after\npoll 5\n";
-    ASSERT_EQ(viewers_test::run_script(script, hooks, dir + "/zeb"), 0);
+    ASSERT_EQ(viewers_test::run_script(script, hooks, dir + "/zeb"), test::Ended::script);
     auto msg = test::read_file(dir + "/msg");
     auto after = test::read_file(dir + "/after");
     auto before = test::read_file(dir + "/before");
@@ -116,7 +116,7 @@ TEST(MenuRoute, HelpShowsTheBuiltFileAndScrolls) {
   hooks.after_reset = [] { std::strcpy(help.share_dir, "/nonexistent"); };
   std::string script = "poll 10\n" + menu(HELP, 0) + "poll 20\nsnap " + dir + "/first\nto 300 200\npoll 20\nsnap " +
                        dir + "/moved\nbuttons 1\npoll 10\nbuttons 0\npoll 30\nsnap " + dir + "/end\npoll 5\n";
-  ASSERT_EQ(viewers_test::run_script(script, hooks, path), 0);
+  ASSERT_EQ(viewers_test::run_script(script, hooks, path), test::Ended::script);
   auto first = test::read_file(dir + "/first");
   auto moved = test::read_file(dir + "/moved");
   ASSERT_EQ(first.size(), 4000u);
@@ -147,7 +147,7 @@ TEST(MenuRoute, EditMenuCutUndoPasteImpose) {
     selection = {10, 5, 13, 5};  // as a Select drag over screen row 5 leaves it
   };
   std::string script = "poll 10\n" + menu(EDIT, CUT) + "poll 5\n";
-  ASSERT_EQ(viewers_test::run_script(script, hooks), 0);
+  ASSERT_EQ(viewers_test::run_script(script, hooks), test::Ended::script);
   for (int c = 10; c < 14; ++c) {
     EXPECT_EQ(canvas_cell(c, 4)[0], 0x20);
     EXPECT_EQ(canvas_cell(c, 4)[1], 0x0F);
@@ -158,7 +158,7 @@ TEST(MenuRoute, EditMenuCutUndoPasteImpose) {
   script = "poll 10\n" + menu(EDIT, CUT) + menu(EDIT, UNDO) + menu(EDIT, PASTE) + "poll 30\nto " + at(30, 16) +
            "\npoll 20\nbuttons 1\npoll 5\nbuttons 0\npoll 20\n" + menu(EDIT, IMPOSE) + "poll 30\nto " + at(50, 16) +
            "\npoll 20\nbuttons 2\npoll 5\nbuttons 0\npoll 20\n";
-  ASSERT_EQ(viewers_test::run_script(script, hooks), 0);
+  ASSERT_EQ(viewers_test::run_script(script, hooks), test::Ended::script);
   for (int c = 10; c < 14; ++c) EXPECT_EQ(canvas_cell(c, 4)[0], 0xDF);  // Undo brought them back
   for (int c = 30; c < 34; ++c) {
     EXPECT_EQ(canvas_cell(c, 15)[0], 0xDF) << c;  // Paste: black lower halves
@@ -177,7 +177,7 @@ TEST(MenuRoute, EditMenuCutUndoPasteImpose) {
     redraw_screen();
     selection = {10, 5, 13, 5};
   };
-  ASSERT_EQ(viewers_test::run_script("poll 10\n" + menu(EDIT, COPY) + "poll 5\n", hooks), 0);
+  ASSERT_EQ(viewers_test::run_script("poll 10\n" + menu(EDIT, COPY) + "poll 5\n", hooks), test::Ended::script);
   EXPECT_EQ(std::memcmp(original.data(), canvas.canvas, CANVAS_BYTES), 0);
   const std::uint8_t* b = save_area_block(clip.clipboard);
   ASSERT_NE(b, nullptr);
@@ -208,7 +208,7 @@ TEST(MenuRoute, SelectCutUndoCopyAndPasteIntoShadeSelect) {
                        "\npoll 20\nbuttons 0\npoll 20\n" + menu(EDIT, COPY) + menu(BUTTON2, SHADE_ITEM) + "to " +
                        at(1, 10) + "\npoll 10\nbuttons 2\npoll 20\nbuttons 0\npoll 40\n" + menu(EDIT, PASTE) +
                        "poll 30\nto " + at(0, 10) + "\npoll 20\nbuttons 1\npoll 5\nbuttons 0\npoll 60\n";
-  ASSERT_EQ(viewers_test::run_script(script, hooks), 0);
+  ASSERT_EQ(viewers_test::run_script(script, hooks), test::Ended::script);
   auto cut = test::read_file(dir + "/cut");
   auto undone = test::read_file(dir + "/undo");
   ASSERT_EQ(cut.size(), 4000u);

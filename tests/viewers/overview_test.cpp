@@ -65,7 +65,7 @@ TEST(Overview, KnownPictureMapsCellsAndBlendsColours) {
     before.assign(canvas.canvas, canvas.canvas + CANVAS_BYTES);
     vga_view_command();
   };
-  ASSERT_EQ(viewers_test::run_script(view_script(dir + "/v.bin"), hooks), 0);
+  ASSERT_EQ(viewers_test::run_script(view_script(dir + "/v.bin"), hooks), test::Ended::script);
   Snap s{test::read_file(dir + "/v.bin")};
   ASSERT_EQ(s.bytes.size(), 64000u + 768u);
 
@@ -132,7 +132,7 @@ TEST(Overview, IceColoursShowBrightBackgrounds) {
     set_cell(2, 0, 0x20, 0x80);  // dark grey blank
     vga_view_command();
   };
-  ASSERT_EQ(viewers_test::run_script(view_script(dir + "/v.bin"), hooks), 0);
+  ASSERT_EQ(viewers_test::run_script(view_script(dir + "/v.bin"), hooks), test::Ended::script);
   Snap s{test::read_file(dir + "/v.bin")};
   ASSERT_EQ(s.bytes.size(), 64000u + 768u);
   EXPECT_EQ(s.rgb(0, 0), (Rgb{63, 21, 21}));
@@ -148,7 +148,7 @@ TEST(Overview, EmptyPictureIsBlack) {
   std::string dir = test::temp_dir();
   viewers_test::Hooks hooks;
   hooks.after_start = [] { vga_view_command(); };
-  ASSERT_EQ(viewers_test::run_script(view_script(dir + "/v.bin"), hooks), 0);
+  ASSERT_EQ(viewers_test::run_script(view_script(dir + "/v.bin"), hooks), test::Ended::script);
   auto snap = test::read_file(dir + "/v.bin");
   ASSERT_EQ(snap.size(), 64768u);
   for (std::size_t i = 0; i < snap.size(); ++i) ASSERT_EQ(snap[i], 0) << "byte " << i;
@@ -164,7 +164,7 @@ TEST(Overview, KeyDuringDrawingStopsAndIsConsumed) {
       for (int c = 0; c < CANVAS_COLS; ++c) set_cell(c, r, 0xDB, 0x0F);
     vga_view_command();
   };
-  ASSERT_EQ(viewers_test::run_script("poll 60\nkey a\npoll 100\n", hooks), 0);
+  ASSERT_EQ(viewers_test::run_script("poll 60\nkey a\npoll 100\n", hooks), test::Ended::script);
   int drawn = 0;
   while (drawn < 200 && pc::machine.framebuffer[drawn * 320] != 0) ++drawn;
   EXPECT_GT(drawn, 0);
@@ -189,7 +189,7 @@ TEST(Overview, ExhaustedPaletteGivesBlackAndBell) {
     vga_view_command();
   };
   testing::internal::CaptureStdout();
-  ASSERT_EQ(viewers_test::run_script(view_script(dir + "/v.bin"), hooks), 0);
+  ASSERT_EQ(viewers_test::run_script(view_script(dir + "/v.bin"), hooks), test::Ended::script);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(overview.next_colour, 256);
   int bells = 0;

@@ -1,13 +1,58 @@
 #include "pc/headless/headless.h"
 
-#include <cstdio>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "pc/headless/picture.h"
 #include "pc/machine.h"
 
 namespace pc {
+
+bool read_script_file(const std::string& path, std::string& text, std::string& error) {
+  // Non-blocking, so that a FIFO without a writer does not hold the open;
+  // such a file is refused below anyway.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read the script " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) {
+    error = "cannot read the script " + path + ": " + std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "the script " + path + " is not a regular file";
+    ok = false;
+  } else if (st.st_size > MAX_SCRIPT_BYTES) {
+    error = "the script " + path + " is too big (at most " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB)";
+    ok = false;
+  }
+  // The file may grow meanwhile: never read more than the bound.
+  char buf[1 << 16];
+  while (ok) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read the script " + path + ": " + std::strerror(errno);
+      ok = false;
+    } else if (n == 0) {
+      break;
+    } else if (text.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(MAX_SCRIPT_BYTES)) {
+      error = "the script " + path + " is too big (at most " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB)";
+      ok = false;
+    } else {
+      text.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return ok;
+}
 
 HeadlessFrontEnd::HeadlessFrontEnd(std::vector<script::Command> commands)
     : commands_(std::move(commands)) {}
@@ -41,6 +86,11 @@ void HeadlessFrontEnd::execute(const script::Command& c) {
         write_file(c.path, machine.text, TEXT_BYTES, nullptr, 0);
       break;
     case Op::Font: write_file(c.path, machine.font, FONT_BYTES, nullptr, 0); break;
+    case Op::Picture: {
+      const std::vector<std::uint8_t> image = screen_picture(machine);
+      write_file(c.path, image.data(), image.size(), nullptr, 0);
+      break;
+    }
   }
 }
 
@@ -64,16 +114,11 @@ void HeadlessFrontEnd::pump() {
 }
 
 std::unique_ptr<HeadlessFrontEnd> open_script(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
-    return nullptr;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  std::string text;
+  if (!read_script_file(path, text, error)) return nullptr;
   std::vector<script::Command> cmds;
   std::string why;
-  if (!script::parse(ss.str(), cmds, why)) {
+  if (!script::parse(text, cmds, why)) {
     error = path + ": " + why;
     return nullptr;
   }

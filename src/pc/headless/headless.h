@@ -1,5 +1,5 @@
-// The scripted front end: input from a script, nothing shown; snap and font
-// lines write the screen and the font to files.
+// The scripted front end: input from a script, nothing shown; snap, font and
+// picture lines write the screen, the font and what the screen shows to files.
 #pragma once
 #include <memory>
 #include <string>
@@ -28,6 +28,13 @@ class HeadlessFrontEnd : public FrontEnd {
   std::size_t next_ = 0;
   long remaining_ = 0;
 };
+
+// A script is a readable regular file of at most this many bytes.
+constexpr long MAX_SCRIPT_BYTES = 64L << 20;
+
+// The text of a script file; on failure (not a readable regular file of at
+// most MAX_SCRIPT_BYTES) returns false and sets error to a line naming it.
+bool read_script_file(const std::string& path, std::string& text, std::string& error);
 
 // Reads and parses a script file; on failure returns null and sets error.
 std::unique_ptr<HeadlessFrontEnd> open_script(const std::string& path, std::string& error);

@@ -61,7 +61,7 @@ int g_wake_fd[2] = {-1, -1};
 struct termios g_saved_termios;
 
 const char kResetModes[] =
-    "\x1b[?1016l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+    "\x1b[?1016l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1036r";
 const char kKittyPop[] = "\x1b[<u";
 const char kResetScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[23;0t";
 
@@ -257,6 +257,9 @@ void TerminalFrontEnd::enter() {
   ::tcsetattr(g_in_fd, TCSANOW, &raw);
   out_ = "\x1b[22;0t\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J"
          "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+  // Alt as an ESC prefix (xterm sends an 8-bit character by default, which
+  // would type instead of giving the Alt word); the user's setting comes back.
+  out_ += "\x1b[?1036s\x1b[?1036h";
   if (pixels_on_) out_ += "\x1b[?1016h";
   if (kitty_on_) out_ += "\x1b[>11u";
   g_active = 1;

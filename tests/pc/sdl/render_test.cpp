@@ -50,7 +50,7 @@ class TextRender : public ::testing::Test {
  protected:
   void SetUp() override {
     // A real run leaves the pointer drawn over pixel (300, 200).
-    ASSERT_EQ(test::play("to 300 200\npoll 30\n"), 0);
+    ASSERT_EQ(test::play("to 300 200\npoll 30\n"), test::Ended::script);
     ASSERT_EQ(pointer.prev_x, 300);
     pcol = pointer.col;
     prow = pointer.row;

@@ -180,10 +180,10 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
   REQUIRE_TMUX();
   // The same input through the scripted front end gives the text memory
   // that the pane must show.
-  test::play(
-      "poll 200\n"
-      "to 100 392\nbuttons 1\npoll 60\nbuttons 0\npoll 100\n"
-      "type Hi\npoll 100\n");
+  ASSERT_EQ(test::play("poll 200\n"
+                       "to 100 392\nbuttons 1\npoll 60\nbuttons 0\npoll 100\n"
+                       "type Hi\npoll 100\n"),
+            test::Ended::script);
   // The click picks foreground 2, so the pane only matches if it was handled.
   ASSERT_EQ(canvas.current_attr, 0x02);
   std::string want = expected_screen();
@@ -218,7 +218,7 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
 
 TEST(TermTmux, SmallPaneShowsMessageUntilResized) {
   REQUIRE_TMUX();
-  test::play("poll 200\n");
+  ASSERT_EQ(test::play("poll 200\n"), test::Ended::script);
   std::string want = expected_screen();
   Pane pane(79, 24);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("at least 80 x 25") != std::string::npos; });
@@ -636,10 +636,10 @@ namespace {
 // size, the pointer lands on the pixel under the mouse, not the cell's centre.
 TEST(TermTmux, PixelMouseReportsWhereOffered) {
   REQUIRE_TMUX();
-  test::play(
-      "poll 200\n"
-      "to 297 193\npoll 60\nbuttons 1\npoll 60\nbuttons 0\npoll 100\n"
-      "to 501 57\npoll 100\n");
+  ASSERT_EQ(test::play("poll 200\n"
+                       "to 297 193\npoll 60\nbuttons 1\npoll 60\nbuttons 0\npoll 100\n"
+                       "to 501 57\npoll 100\n"),
+            test::Ended::script);
   std::string want = expected_screen();
   Pane pane(80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });

@@ -1,0 +1,150 @@
+#include "app/render.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/batch_progress.h"
+#include "core/canvas.h"
+#include "core/ice_colours.h"
+#include "files/ansi_reader.h"
+#include "files/binary_formats.h"
+#include "files/png_export.h"
+#include "platform/screen.h"
+
+namespace app {
+namespace {
+
+std::string lower_extension(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+bool is_binary_dump(const std::string& path) { return lower_extension(path) == ".bin"; }
+
+void fail(const std::string& file, const std::string& reason) {
+  batch::print_error("zeb: " + file + ": " + reason + "\n");
+}
+
+// Loads in as Load (or Load from Binary) would; each load sets the whole
+// picture, so the editor's state needs no reset between files.
+bool load_picture(const std::string& in) {
+  if (in.size() >= FILE_NAME_SIZE) {
+    fail(in, "the file name is too long");
+    return false;
+  }
+  struct stat info;
+  if (::stat(in.c_str(), &info) != 0) {
+    fail(in, std::strerror(errno));
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    fail(in, "not a regular file");
+    return false;
+  }
+  set_file_name(in.c_str());
+  errno = 0;
+  const bool binary = is_binary_dump(in);
+  // A dump says nothing of iCE colours: the mode of a fresh editor.
+  if (binary) set_ice_colours(false);
+  if (!(binary ? load_binary() : read_ansi())) {
+    fail(in, errno ? std::strerror(errno) : "could not be read");
+    return false;
+  }
+  return true;
+}
+
+bool write_all(std::FILE* f, const std::vector<std::uint8_t>& bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+}
+
+bool render_one(const std::string& in, const std::string& out) {
+  if (!load_picture(in)) return false;
+  std::vector<std::uint8_t> png;
+  std::string error;
+  if (!picture_png(png, error)) {
+    fail(in, "could not be encoded: " + error);
+    return false;
+  }
+  if (out == "-") {
+    if (!write_all(stdout, png) || std::fflush(stdout) != 0) {
+      fail(in, std::string("could not be written to standard output: ") + std::strerror(errno));
+      return false;
+    }
+    return true;
+  }
+  std::FILE* f = std::fopen(out.c_str(), "wb");
+  if (!f) {
+    fail(out, std::strerror(errno));
+    return false;
+  }
+  const bool wrote = write_all(f, png);
+  const int write_errno = errno;
+  if (std::fclose(f) != 0 || !wrote) {
+    fail(out, std::strerror(wrote ? errno : write_errno));
+    return false;
+  }
+  return true;
+}
+
+// The screen the loads draw through, as the editor starts it.
+void start_screen() { set_video_mode(3); }
+
+}  // namespace
+
+int render_files(const CommandLine& cl) {
+  if (cl.operands.empty() || cl.operands.size() % 2 != 0) {
+    std::fprintf(stderr, "zeb: --render needs pairs of FILE and OUT (try zeb --help)\n");
+    return batch::kBadUsage;
+  }
+  start_screen();
+  long failed = 0;
+  for (std::size_t i = 0; i + 1 < cl.operands.size(); i += 2)
+    if (!render_one(cl.operands[i], cl.operands[i + 1])) ++failed;
+  return batch::exit_status(failed);
+}
+
+int render_directory(const CommandLine& cl) {
+  namespace fs = std::filesystem;
+  if (cl.operands.size() != 2) {
+    std::fprintf(stderr, "zeb: --render-dir needs DIR and OUTDIR (try zeb --help)\n");
+    return batch::kBadUsage;
+  }
+  const std::string& dir = cl.operands[0];
+  const std::string& out_dir = cl.operands[1];
+  std::error_code ec;
+  std::vector<fs::path> inputs;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    const std::string ext = lower_extension(e.path().string());
+    if ((ext == ".ans" || ext == ".bin") && e.is_regular_file(ec)) inputs.push_back(e.path());
+  }
+  if (ec) {
+    fail(dir, ec.message());
+    return batch::kSomeNotWritten;
+  }
+  std::sort(inputs.begin(), inputs.end());
+  fs::create_directory(out_dir, ec);
+  if (ec || !fs::is_directory(out_dir)) {
+    fail(out_dir, ec ? ec.message() : "not a directory");
+    return batch::kSomeNotWritten;
+  }
+  start_screen();
+  batch::start(static_cast<long>(inputs.size()));
+  long failed = 0;
+  for (const fs::path& in : inputs) {
+    if (!render_one(in.string(), (fs::path(out_dir) / in.filename()).string() + ".png")) ++failed;
+    batch::step();
+  }
+  batch::finish();
+  return batch::exit_status(failed);
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#include "pc/headless/picture.h"
+
+#include <cstdio>
+#include <string>
+
+namespace pc {
+
+namespace {
+
+constexpr int CELL_W = PICTURE_WIDTH / TEXT_COLS;   // 8
+constexpr int CELL_H = PICTURE_HEIGHT / TEXT_ROWS;  // 16
+
+// A 6-bit DAC value widened to 8 bits, as the DAC's output spans it.
+std::uint8_t widen(std::uint8_t v) { return static_cast<std::uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); }
+
+void put(std::uint8_t* p, const std::uint8_t* dac) {
+  p[0] = widen(dac[0]);
+  p[1] = widen(dac[1]);
+  p[2] = widen(dac[2]);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> screen_picture(const Machine& m) {
+  char header[32];
+  const int n = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", PICTURE_WIDTH, PICTURE_HEIGHT);
+  std::vector<std::uint8_t> out(header, header + n);
+  out.resize(out.size() + PICTURE_WIDTH * PICTURE_HEIGHT * 3);
+  std::uint8_t* pixels = out.data() + n;
+  for (int y = 0; y < PICTURE_HEIGHT; ++y)
+    for (int x = 0; x < PICTURE_WIDTH; ++x) {
+      std::uint8_t* p = pixels + (y * PICTURE_WIDTH + x) * 3;
+      if (m.video_mode == 0x13) {
+        put(p, m.palette + m.framebuffer[(y / 2) * GFX_WIDTH + x / 2] * 3);
+        continue;
+      }
+      const int i = (y / CELL_H) * TEXT_COLS * 2 + (x / CELL_W) * 2;
+      const std::uint8_t ch = m.text[i], attr = m.text[i + 1];
+      const bool set = m.font[ch * CELL_H + y % CELL_H] & (0x80 >> (x % CELL_W));
+      put(p, ega_palette[set ? attr & 0x0F : text_background(m, attr)]);
+    }
+  return out;
+}
+
+}  // namespace pc
