@@ -337,6 +337,16 @@ void WindowFrontEnd::deliver() {
         note_input(ev.button.timestamp);
         break;
       }
+      case SDL_MOUSEWHEEL: {
+        keys_.other_event();
+        // Positive y turns away from the user (the view moves up), unless
+        // the system says the direction is flipped.
+        int y = ev.wheel.y;
+        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+        if (y != 0) queue_mouse_wheel(-y);
+        note_input(ev.wheel.timestamp);
+        break;
+      }
       case SDL_QUIT:
         keys_.other_event();
         queue_close_request();
