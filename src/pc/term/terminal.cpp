@@ -39,7 +39,7 @@ constexpr int FRAME_MS = 16;          // at most one frame this often
 constexpr int SIXEL_FRAME_MS = 200;   // a whole sixel image each time: less often
 // A terminal smaller than the text screen is asked to grow; the note that
 // it is too small shows only if it has not grown after this long.
-constexpr int GROW_WAIT_MS = 600;
+constexpr int GROW_WAIT_MS = 1000;
 // Answers are bounded before any arithmetic: no cell is larger than this
 // many pixels.
 constexpr int MAX_CELL_PIXELS = 512;

@@ -46,7 +46,7 @@ TEST(TermSize, AskedToGrowTheNoteOnlyWhenItDoesNot) {
     const std::string got = pane.wait_for_text(want);
     EXPECT_NE(got.find(want), std::string::npos) << got;
     if (grows) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));  // past the wait for the growth
+      std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // past the wait for the growth
       EXPECT_EQ(read_all(out).find(kNote), std::string::npos) << "the note showed although it grew";
       EXPECT_EQ(pane.capture().find(kNote), std::string::npos);
     } else {
