@@ -263,7 +263,6 @@ void WindowFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhase 
   }
   if (n_out > 0) api_->UpdateWindowSurfaceRects(win(window_), out, n_out);
 
-  shown_phase_ = ph;
   ++stats_.frames;
   if (input_ticks_ >= 0) {
     const double lat = static_cast<double>(api_->GetTicks()) - static_cast<double>(input_ticks_);

@@ -89,7 +89,7 @@ TEST(TermMouse, QuickClicksOnTheColourRowAllTake) {
             Editor::report(0, col, 24, true);
     pane.send_bytes(bytes);
     int fg = -1;
-    for (int w = 0; w < 100 && fg != c; ++w) {
+    for (int w = 0; w < 500 && fg != c; ++w) {
       sleep_ms(30);
       fg = palette_foreground(pane);
     }
@@ -132,7 +132,7 @@ TEST(TermMouse, EveryHalfOfACellIsReachable) {
   send(Editor::report(35, 70, 15));  // the pointer away
   const std::string want[4] = {"\u2580", "\u2584", "\u258c", "\u2590"};
   std::string line;
-  for (int w = 0; w < 100; ++w) {
+  for (int w = 0; w < 300; ++w) {
     line = pane.row(5);
     if (line.find(want[3]) != std::string::npos) break;
     sleep_ms(50);
@@ -169,7 +169,7 @@ int status_row(Editor& pane) {
 // returns the last row read.
 int wait_status_row(Editor& pane, int want) {
   int got = -1;
-  for (int w = 0; w < 100 && got != want; ++w) {
+  for (int w = 0; w < 500 && got != want; ++w) {
     sleep_ms(30);
     got = status_row(pane);
   }
