@@ -65,7 +65,15 @@ std::size_t bytes_for(const Screen* a, const Screen& b) {
   return out.size();
 }
 
+// CPU time of a process so far, in seconds: the scheduler's nanosecond count
+// where the kernel keeps one (clock ticks are too coarse for an idle
+// program), else user and system time.
 double cpu_ticks(int pid) {
+  {
+    std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
+    unsigned long long ns = 0;
+    if (sched >> ns) return static_cast<double>(ns) * 1e-9;
+  }
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), {});
   std::size_t close = stat.rfind(')');
@@ -92,8 +100,8 @@ void idle_cpu(const char* what, const std::string& file) {
   double c0 = cpu_ticks(pid), w0 = bench::wall_seconds();
   std::this_thread::sleep_for(std::chrono::seconds(5));
   double c1 = cpu_ticks(pid), w1 = bench::wall_seconds();
-  std::printf("idle CPU (%s): %.2f %% of a core over %.1f s\n", what, (c1 - c0) / (w1 - w0) * 100.0,
-              w1 - w0);
+  std::printf("idle CPU (%s): %.3f %% of a core over %.1f s (goal: under 0.5 %%)\n", what,
+              (c1 - c0) / (w1 - w0) * 100.0, w1 - w0);
 }
 
 }  // namespace

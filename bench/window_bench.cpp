@@ -54,7 +54,7 @@ ZEB_BENCH(window_idle) {
       sleep_ms(10000);
       const double c1 = bench::cpu_seconds(), w1 = bench::wall_seconds();
       const pc::sdl::WindowStats s1 = stats_now();
-      std::printf("idle: %.1f s, CPU %.3f s = %.3f %% of a core, %llu frames (cursor blink)\n",
+      std::printf("idle: %.1f s, CPU %.3f s = %.3f %% of a core (goal: under 0.5 %%), %llu frames (cursor blink)\n",
                   w1 - w0, c1 - c0, 100.0 * (c1 - c0) / (w1 - w0),
                   static_cast<unsigned long long>(s1.frames - s0.frames));
       // Input: pointer moves and typed keys, each a change on the screen.

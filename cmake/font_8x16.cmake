@@ -28,3 +28,6 @@ add_custom_command(
   DEPENDS ${ZEB_FONT_cp865_8x16} ${ZEB_FONT_cp857_8x16} ${ZEB_FONT_iso08_f16}
           ${CMAKE_CURRENT_LIST_DIR}/psf_to_cpp.cmake
   COMMENT "Building font_8x16 from the console fonts")
+# Targets of other folders that compile the table (the icon) wait for this
+# one: a custom command's output has a rule only in its own folder.
+add_custom_target(zeb_font_source DEPENDS ${ZEB_GEN}/font_8x16_data.cpp)

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -106,11 +107,19 @@ void step() {
 
 void print_line(const std::string& text) {
   if (progress.shared) clear();
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  if (progress.shared) {
-    std::fflush(stdout);
-    draw();
+  // One write for the whole text: processes that share one log file (xargs
+  // -P, say) then never cut each other's lines.
+  std::fflush(stdout);
+  const char* p = text.data();
+  std::size_t n = text.size();
+  while (n > 0) {
+    const ssize_t w = ::write(STDOUT_FILENO, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;
+    p += w;
+    n -= static_cast<std::size_t>(w);
   }
+  if (progress.shared) draw();
 }
 
 void print_error(const std::string& text) {

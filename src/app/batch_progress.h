@@ -19,9 +19,9 @@ void start(long total);
 // One more file done; the bar is redrawn at most every tenth of a second
 // and for the last file.
 void step();
-// Writes a line of the run's output (text as it is, line end included) to
-// standard output, keeping the bar out of the way when both go to one
-// terminal.
+// Writes lines of the run's output (text as it is, line ends included) to
+// standard output in one write, keeping the bar out of the way when both go
+// to one terminal.
 void print_line(const std::string& text);
 // Writes a line (line end included) to standard error, where the bar is:
 // the bar is cleared first and drawn again after it.

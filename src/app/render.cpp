@@ -35,12 +35,10 @@ void fail(const std::string& file, const std::string& reason) {
 }
 
 // Loads in as Load (or Load from Binary) would; each load sets the whole
-// picture, so the editor's state needs no reset between files.
+// picture, so the editor's state needs no reset between files. The path is
+// read as given, however long: in an archive whole paths often exceed the
+// file name the editor holds (which then keeps only its start).
 bool load_picture(const std::string& in) {
-  if (in.size() >= FILE_NAME_SIZE) {
-    fail(in, "the file name is too long");
-    return false;
-  }
   struct stat info;
   if (::stat(in.c_str(), &info) != 0) {
     fail(in, std::strerror(errno));
@@ -55,7 +53,7 @@ bool load_picture(const std::string& in) {
   const bool binary = is_binary_dump(in);
   // A dump says nothing of iCE colours: the mode of a fresh editor.
   if (binary) set_ice_colours(false);
-  if (!(binary ? load_binary() : read_ansi())) {
+  if (!(binary ? load_binary_from(in.c_str()) : read_ansi_from(in.c_str()))) {
     fail(in, errno ? std::strerror(errno) : "could not be read");
     return false;
   }

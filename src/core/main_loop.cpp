@@ -70,6 +70,16 @@ void scroll_drag() {
   }
 }
 
+void scroll_view_by(int rows) {
+  std::int32_t t = canvas.view_top + rows;
+  if (t < 0) t = 0;
+  if (t > MAX_VIEW_TOP) t = MAX_VIEW_TOP;
+  if (t == canvas.view_top) return;
+  canvas.view_top = t;
+  clear_shade();
+  redraw_screen();
+}
+
 static bool in_edit_area() {
   return pointer.row >= 1 && pointer.row <= EDIT_ROWS && pointer.col <= EDIT_LAST_COL;
 }
@@ -77,6 +87,7 @@ static bool in_edit_area() {
 void main_loop_pass() {
   mouse_call(MOUSE_TRACK);
   mouse_call(MOUSE_POLL);
+  if (const int steps = mouse_wheel()) scroll_view_by(steps * WHEEL_ROWS);
   if (key_ready()) type_key();
   if (pointer.buttons != 0 && pointer.row == 0) run_menu();
   if (pointer.buttons == 1 && pointer.col == 79 && pointer.row >= 1 && pointer.row <= EDIT_ROWS)

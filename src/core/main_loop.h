@@ -24,5 +24,11 @@ void main_loop_pass();
 void shut_down();
 void reset_picture();
 void scroll_drag();
+// Moves the view by rows (negative: up), held to 0..MAX_VIEW_TOP, as a move
+// of the scroll bar does: Shade Select ends and the screen is redrawn.
+// The mouse wheel moves it by WHEEL_ROWS a step, PgUp and PgDn by PAGE_ROWS.
+constexpr int WHEEL_ROWS = 3;
+constexpr int PAGE_ROWS = 22;
+void scroll_view_by(int rows);
 // program_dir := the directory part of path (the whole path when it has no separator).
 void set_program_dir(const char* path);

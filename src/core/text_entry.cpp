@@ -31,6 +31,9 @@ constexpr std::uint8_t SCAN_DOWN = 0x50;
 // Undo and Redo from the keyboard; neither key types anything.
 constexpr std::uint16_t KEY_CTRL_Z = 0x2C1A;
 constexpr std::uint16_t KEY_ALT_Z = 0x2C00;
+// PgUp and PgDn move the view; neither typed anything before.
+constexpr std::uint16_t KEY_PGUP = 0x4900;
+constexpr std::uint16_t KEY_PGDN = 0x5100;
 
 // Control codes that an .ANS file cannot hold as characters: its reader takes
 // them as tab, line ends, the end of the file and the start of a sequence, so
@@ -55,6 +58,10 @@ void type_key() {
   // Before write_through is set: these repaint the screen.
   if (k == KEY_TOGGLE_ICE) {  // a display setting: the picture stays as it is
     toggle_ice_command();
+    return;
+  }
+  if (k == KEY_PGUP || k == KEY_PGDN) {
+    scroll_view_by(k == KEY_PGUP ? -PAGE_ROWS : PAGE_ROWS);
     return;
   }
   if (k == KEY_CTRL_Z || k == KEY_ALT_Z) {

@@ -371,11 +371,13 @@ void feed_byte(std::uint8_t b) {
   }
 }
 
-bool read_ansi() {
+bool read_ansi() { return read_ansi_from(canvas.file_name); }
+
+bool read_ansi_from(const char* path) {
   // Only regular files: a directory cannot be read, and a pipe or device
   // could keep the load waiting for ever.
   std::int64_t remaining = 0;
-  int fd = open_regular_file(canvas.file_name, &remaining);
+  int fd = open_regular_file(path, &remaining);
   if (fd < 0) return false;
   remaining = take_sauce(fd, remaining);
   set_ice_colours(sauce_ice(picture_sauce));  // the record is known before the picture

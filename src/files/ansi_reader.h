@@ -22,6 +22,9 @@ extern AnsiReaderState ansi_reader;
 // Reads the file named by file_name into the Canvas. Returns false when the
 // file could not be opened (nothing is changed then).
 bool read_ansi();
+// The same from path, which may be longer than a file name the editor holds
+// (zeb --render reads files of any path).
+bool read_ansi_from(const char* path);
 // One byte of the file (SUB is handled by read_ansi and never comes here).
 void feed_byte(std::uint8_t b);
 // Interprets the sequence collected in esc_buf and ends it.

@@ -49,11 +49,13 @@ bool save_ascii_to(const char* name) { return save_to(Format::Ascii, name); }
 bool save_binary() { return prompt_and_save(Format::Binary); }
 bool save_ascii() { return prompt_and_save(Format::Ascii); }
 
-bool load_binary() {
+bool load_binary() { return load_binary_from(canvas.file_name); }
+
+bool load_binary_from(const char* path) {
   // Opened before the Canvas is cleared, so that a file that cannot be read
   // changes nothing. Only regular files: a pipe could keep the load waiting.
   std::int64_t size = 0;
-  int fd = open_regular_file(canvas.file_name, &size);
+  int fd = open_regular_file(path, &size);
   if (fd < 0) return false;
   clear_canvas(0x0F);
   // At most the 400 rows of the Canvas; a partial last row is ignored.

@@ -11,3 +11,5 @@ bool save_ascii_to(const char* name);
 bool save_binary();
 bool save_ascii();
 bool load_binary();  // false when the file could not be opened (nothing changes)
+// The same from path, which may be longer than a file name the editor holds.
+bool load_binary_from(const char* path);

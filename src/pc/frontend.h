@@ -12,16 +12,18 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
 
   // Non-blocking: hand every input event that arrived since the last call to
-  // the pc::event_* functions.
+  // the machine (the script: to the pc::event_* functions; a front end that
+  // shows the screen to a person: through the input queue, pc/input_queue.h,
+  // as pc::ScreenFrontEnd does).
   virtual void pump() = 0;
 
   // Called by an input query when the program waits: a run of queries
   // (QUIET_QUERIES_BEFORE_IDLE, pc/machine.h) found no new input and the
   // screen has not changed since the last idle or refresh. Show the screen if
-  // it changed since it was last shown (the front end diffs and paces frames
-  // itself), then block until input arrives, the front end's own next
-  // deadline (blink) or wake_ms (a steady-clock time in milliseconds from
-  // pc::now_ms(); negative means none), whichever is first.
+  // it changed since it was last shown, then block until input arrives, the
+  // next blink change (pc/display.h) or wake_ms (a steady-clock time in
+  // milliseconds from pc::now_ms(); negative means none), whichever is
+  // first. pc::ScreenFrontEnd does this for the window and the terminal.
   virtual void idle(const Machine& m, std::int64_t wake_ms) = 0;
 
   // Keyboard pointer mode moves the pointer a few pixels per poll while an

@@ -125,6 +125,8 @@ void mouse_read(int cur_x, int cur_y, int& dx, int& dy, std::uint16_t& buttons);
 int mouse_wheel_read();
 
 // ---- events from the front end ----
+// These change the machine at once; the window and the terminal go through
+// the input queue (pc/input_queue.h), which calls them in turn.
 // A key goes down or comes up. scan is the set-1 make code; word is the BIOS
 // key word that the press produces (0 for keys that produce none, such as
 // Shift, Ctrl and Alt). Extended keys (grey arrows, right Ctrl and Alt) send

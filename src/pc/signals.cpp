@@ -82,7 +82,14 @@ void own(int sig) {
   if (sig <= 0 || sig >= kMaxSignal || g_owned[sig]) return;
   struct sigaction old {};
   if (::sigaction(sig, nullptr, &old) != 0) return;
-  if (old.sa_handler == SIG_IGN && !is_end_signal(sig)) return;
+  if (!is_end_signal(sig)) {
+    if (old.sa_handler == SIG_IGN) return;  // it ends nothing
+    // Someone else's handler (a profiler's SIGPROF) may let the program go
+    // on, so the terminal must stay; after a fault or an abort (a
+    // sanitizer's report) the process ends all the same.
+    const bool own_handler = (old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL;
+    if (own_handler && !is_fault(sig) && sig != SIGABRT) return;
+  }
   struct sigaction sa {};
   sa.sa_sigaction = on_signal;
   sigemptyset(&sa.sa_mask);

@@ -10,8 +10,9 @@
 // Every other signal whose default action ends the process (and SIGTERM or
 // SIGHUP without an end hook) first gives the terminal back, then takes the
 // action it had before the program installed its own. Signals that were
-// ignored at start stay ignored (but for SIGTERM and SIGHUP, which always
-// save the picture).
+// ignored at start stay ignored, and those with a handler of someone else's
+// keep it, but for SIGTERM and SIGHUP (which always save the picture) and
+// the faults and SIGABRT (which end the process whatever handles them).
 #pragma once
 
 namespace pc {

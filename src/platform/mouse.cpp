@@ -91,6 +91,8 @@ void mouse_call(int code) {
     mouse_driver_call(code);
 }
 
+int mouse_wheel() { return pc::mouse_wheel_read(); }
+
 void wait_release() {
   while (pointer.buttons != 0) mouse_call(MOUSE_TRACK);
 }

@@ -24,4 +24,7 @@ struct PointerState {
 extern PointerState pointer;
 
 void mouse_call(int code);
+// The wheel steps since the last call (negative: turned away from the
+// user), as the last poll found them.
+int mouse_wheel();
 void wait_release();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/canvas.h"
 #include "core/ice_colours.h"
@@ -13,6 +14,7 @@
 #include "support/ansilove.h"
 #include "support/corpus.h"
 #include "support/run.h"
+#include "support/tmux.h"
 
 namespace {
 
@@ -76,18 +78,29 @@ TEST(RenderCorpus, EveryFileAsAnsiloveDrawsIt) {
   const auto files = test::corpus_files();
   if (files.empty()) GTEST_SKIP() << "no corpus at " << test::corpus_dir();
   const std::string dir = test::temp_dir();
-  int same = 0, known = 0, now_same = 0;
+  // Ours first, in this process (which also tells whether the file is
+  // iCE); then every ansilove drawing at once, a few at a time.
+  std::vector<bool> ice_file(files.size());
+  std::string commands;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string ours = dir + "/ours" + std::to_string(i) + ".png";
+    ASSERT_EQ(test::run({"--render", files[i].string(), ours}), 0) << files[i];
+    ice_file[i] = ice_colours_on();
+    commands += "ansilove -q " + std::string(ice_file[i] ? "-i " : "") + "-o " + dir + "/theirs" + std::to_string(i) +
+                ".png " + test::shell_quote(files[i].string()) + " >/dev/null 2>&1\n";
+  }
+  test::write_file(dir + "/commands", commands);
+  int st = -1;
+  test::run_command("xargs -d '\\n' -P 4 -I{} sh -c {} <" + dir + "/commands", &st);
+  ASSERT_EQ(st, 0) << "ansilove failed on some file";
+  int same = 0, known = 0;
   std::string report, longer;
-  for (const auto& path : files) {
-    const std::string name = path.filename().string();
-    const std::string ours = dir + "/ours.png", theirs = dir + "/theirs.png";
-    ASSERT_EQ(test::run({"--render", path.string(), ours}), 0) << name;
-    const bool ice_on = ice_colours_on();
-    ASSERT_TRUE(test::ansilove(path.string(), theirs, ice_on ? "-i" : "")) << name;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string name = files[i].filename().string();
     test::Image a, b;
     std::string error;
-    ASSERT_TRUE(test::read_png(ours, a, &error)) << name << ": " << error;
-    ASSERT_TRUE(test::read_png(theirs, b, &error)) << name << ": " << error;
+    ASSERT_TRUE(test::read_png(dir + "/ours" + std::to_string(i) + ".png", a, &error)) << name << ": " << error;
+    ASSERT_TRUE(test::read_png(dir + "/theirs" + std::to_string(i) + ".png", b, &error)) << name << ": " << error;
     ASSERT_EQ(a.width, CANVAS_COLS * GLYPH_WIDTH) << name;
     if (b.height > kCompareHeight) longer += " " + name;
     std::string diff = test::first_cell_difference(a, b, CANVAS_COLS - 1);
@@ -95,15 +108,12 @@ TEST(RenderCorpus, EveryFileAsAnsiloveDrawsIt) {
     const char* why = known_reason(name);
     if (diff.empty()) {
       ++same;
-      if (why) {
-        ++now_same;
-        report += "  " + name + " is now drawn the same; it need no longer be listed\n";
-      }
+      if (why) report += "  " + name + " is now drawn the same; it need no longer be listed\n";
     } else if (why) {
       ++known;
       report += "  " + name + ": " + why + "\n    first at " + diff + "\n";
     } else {
-      ADD_FAILURE() << name << (ice_on ? " (iCE)" : "") << ": " << diff;
+      ADD_FAILURE() << name << (ice_file[i] ? " (iCE)" : "") << ": " << diff;
     }
   }
   std::printf("%d of %zu files drawn as ansilove draws them (longer than %d rows, compared on those:%s);\n"

@@ -213,3 +213,25 @@ TEST(Render, Directory) {
   EXPECT_EQ(test::lines(missing.err), 1) << missing.err;
   EXPECT_NE(missing.err.find("nothere"), std::string::npos) << missing.err;
 }
+
+// Paths longer than the file name the editor holds are drawn too: in an
+// archive a folder's path alone may be that long.
+TEST(Render, LongPaths) {
+  const std::string dir = test::temp_dir() + "/" + std::string(120, 'd') + "/" + std::string(120, 'e');
+  fs::create_directories(dir);
+  ASSERT_GE(dir.size(), 250u);
+  test::write_file(dir + "/a.ans", "\x1b[1;33;44mA");
+  test::write_file(dir + "/b.bin", std::string("B\x1e", 2) + std::string(158, '\0'));
+  test::Image img;
+  std::string error;
+  ASSERT_EQ(test::run({"--render", dir + "/a.ans", dir + "/a.png", dir + "/b.bin", dir + "/b.png"}), 0);
+  ASSERT_TRUE(test::read_png(dir + "/a.png", img, &error)) << error;
+  EXPECT_TRUE(shows(img, 0, 0, 'A', kYellow, kBlue));
+  ASSERT_TRUE(test::read_png(dir + "/b.png", img, &error)) << error;
+  EXPECT_TRUE(shows(img, 0, 0, 'B', kYellow, kBlue));
+
+  const test::Outcome r = test::run_zeb(dir, "--render-dir " + dir + " " + dir + "/pngs");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(test::read_png(dir + "/pngs/a.ans.png", img, &error)) << error;
+  EXPECT_TRUE(shows(img, 0, 0, 'A', kYellow, kBlue));
+}

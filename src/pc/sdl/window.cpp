@@ -263,7 +263,6 @@ void WindowFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhase 
   }
   if (n_out > 0) api_->UpdateWindowSurfaceRects(win(window_), out, n_out);
 
-  shown_phase_ = ph;
   ++stats_.frames;
   if (input_ticks_ >= 0) {
     const double lat = static_cast<double>(api_->GetTicks()) - static_cast<double>(input_ticks_);
@@ -335,6 +334,16 @@ void WindowFrontEnd::deliver() {
         if (ev.button.x != mouse_wx_ || ev.button.y != mouse_wy_) mouse_at(ev.button.x, ev.button.y);
         if (buttons_ != was) queue_mouse_buttons(buttons_);
         note_input(ev.button.timestamp);
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        keys_.other_event();
+        // Positive y turns away from the user (the view moves up), unless
+        // the system says the direction is flipped.
+        int y = ev.wheel.y;
+        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+        if (y != 0) queue_mouse_wheel(-y);
+        note_input(ev.wheel.timestamp);
         break;
       }
       case SDL_QUIT:

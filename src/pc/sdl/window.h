@@ -50,7 +50,7 @@ class WindowFrontEnd : public ScreenFrontEnd {
   // The 0x00RRGGBB colour of window pixel (x, y) as last presented.
   std::uint32_t window_pixel(int x, int y) const;
   Layout layout() const { return layout_; }
-  BlinkPhase shown_phase() const { return shown_phase_; }
+  BlinkPhase shown_phase() const { return display_shown_phase(); }
   // Puts a close request (as from the window manager) into the event queue.
   void request_close();
 
@@ -76,7 +76,6 @@ class WindowFrontEnd : public ScreenFrontEnd {
   int frame_interval_ms_ = 16;
   std::int64_t input_ticks_ = -1;  // first input since the last frame
   WindowStats stats_;
-  BlinkPhase shown_phase_;
   // The 640 x 400 screen as last drawn, before scaling into the window.
   std::uint32_t base_[SCREEN_W * SCREEN_H] = {};
 };

@@ -24,6 +24,7 @@
 #include "pc/keytable.h"
 #include "pc/input_queue.h"
 #include "pc/machine.h"
+#include "pc/repeat_hold.h"
 #include "pc/screen_front_end.h"
 #include "pc/signals.h"
 #include "pc/term/decoder.h"
@@ -38,18 +39,10 @@ constexpr int FRAME_MS = 16;          // at most one frame this often
 constexpr int SIXEL_FRAME_MS = 200;   // a whole sixel image each time: less often
 // A terminal smaller than the text screen is asked to grow; the note that
 // it is too small shows only if it has not grown after this long.
-constexpr int GROW_WAIT_MS = 400;
+constexpr int GROW_WAIT_MS = 1000;
 // Answers are bounded before any arithmetic: no cell is larger than this
 // many pixels.
 constexpr int MAX_CELL_PIXELS = 512;
-// Keyboard pointer mode without key releases: how long a key counts as
-// held after its press (until the terminal's auto-repeat takes over) and
-// after each repeat.
-constexpr int MOVE_FIRST_HOLD_MS = 60;
-constexpr int MOVE_REPEAT_HOLD_MS = 120;
-constexpr int BUTTON_FIRST_HOLD_MS = 700;
-constexpr int BUTTON_REPEAT_HOLD_MS = 250;
-constexpr int CLICK_HOLD_MS = 150;
 
 // ---- what the signal handlers may touch ----
 volatile std::sig_atomic_t g_active = 0;       // the terminal is ours
@@ -134,11 +127,6 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   std::int64_t own_deadline() const override;
 
  private:
-  struct Held {
-    bool down = false;
-    bool extended = false;
-    std::int64_t until = 0;
-  };
 
   void close();
   void send_title();
@@ -155,8 +143,6 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   bool too_small(const Machine& m) const {
     return m.video_mode != 0x13 && (cols_ < TEXT_COLS || rows_ < TEXT_ROWS);
   }
-  void hold(std::uint8_t scan, bool extended, std::int64_t until);
-  void release_due(std::int64_t now);
   void set_kitty(bool on);
   void update_modes();
   bool wait_input(int timeout_ms);
@@ -190,7 +176,8 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   std::vector<Event> decoded_;
 
   std::uint16_t buttons_ = 0;
-  Held held_[128];
+  // Keys held while a terminal without key releases repeats them.
+  RepeatHold repeats_{RepeatHold::Sink{queue_key_press, queue_key_release}};
   // Without pixel reports: the cell last reported, and where in its cell
   // the pointer stands (the half it entered by).
   int mouse_col_ = -1, mouse_row_ = -1;
@@ -400,29 +387,6 @@ void TerminalFrontEnd::update_modes() {
   set_kitty(kitty_offered_ && machine.keyboard_handler != nullptr);
 }
 
-// Keyboard pointer mode in a terminal that reports no key releases: a key
-// counts as held from its press until `until`, which its repeats push on.
-void TerminalFrontEnd::hold(std::uint8_t scan, bool extended, std::int64_t until) {
-  Held& h = held_[scan & 0x7F];
-  if (!h.down) {
-    queue_key_press(scan, 0, extended);
-    h.down = true;
-    h.extended = extended;
-  }
-  h.until = std::max(h.until, until);
-}
-
-void TerminalFrontEnd::release_due(std::int64_t now) {
-  for (int s = 0; s < 128; ++s) {
-    Held& h = held_[s];
-    if (h.down && h.until <= now) {
-      h.down = false;
-      h.until = 0;
-      queue_key_release(static_cast<std::uint8_t>(s), h.extended);
-    }
-  }
-}
-
 void TerminalFrontEnd::deliver_key(const Event& e, std::int64_t now) {
   bool pointer_mode = machine.keyboard_handler != nullptr;
   if (!pointer_mode) {
@@ -437,8 +401,7 @@ void TerminalFrontEnd::deliver_key(const Event& e, std::int64_t now) {
   }
   if (e.scan == 0) return;
   if (e.action != KeyAction::Tap) {  // the terminal reports presses and releases
-    Held& h = held_[e.scan & 0x7F];
-    h.down = false;
+    repeats_.forget(e.scan);
     if (e.action == KeyAction::Release)
       queue_key_release(e.scan, e.extended);
     else
@@ -446,24 +409,7 @@ void TerminalFrontEnd::deliver_key(const Event& e, std::int64_t now) {
     return;
   }
   // No releases from this terminal: keys count as held while it repeats them.
-  bool arrow = e.scan == SCAN_UP || e.scan == SCAN_DOWN || e.scan == SCAN_LEFT ||
-               e.scan == SCAN_RIGHT;
-  if (arrow) {
-    bool first = !held_[e.scan].down;
-    if (e.mods & MOD_CTRL)
-      hold(SCAN_CTRL, false, now + (held_[SCAN_CTRL].down ? BUTTON_REPEAT_HOLD_MS : BUTTON_FIRST_HOLD_MS));
-    if (e.mods & MOD_ALT)
-      hold(SCAN_ALT, false, now + (held_[SCAN_ALT].down ? BUTTON_REPEAT_HOLD_MS : BUTTON_FIRST_HOLD_MS));
-    hold(e.scan, e.extended, now + (first ? MOVE_FIRST_HOLD_MS : MOVE_REPEAT_HOLD_MS));
-    return;
-  }
-  if (e.scan == SCAN_SPACE || e.scan == SCAN_ENTER) {
-    std::uint8_t button = e.scan == SCAN_SPACE ? SCAN_CTRL : SCAN_ALT;
-    hold(button, false, now + CLICK_HOLD_MS);
-    return;
-  }
-  // Tab and the rest: down and up again (the queue shows the program both).
-  hold(e.scan, e.extended, now);
+  repeats_.tap(e.scan, e.extended, (e.mods & MOD_CTRL) != 0, (e.mods & MOD_ALT) != 0, now);
 }
 
 // Without pixel reports a cell stands for four block pixels (two across,
@@ -558,7 +504,7 @@ void TerminalFrontEnd::deliver() {
     if (unseen && drop_unseen(e)) continue;
     deliver_event(e, now);
   }
-  release_due(now);
+  repeats_.release_due(now);
 }
 
 std::int64_t TerminalFrontEnd::own_deadline() const {
@@ -568,8 +514,7 @@ std::int64_t TerminalFrontEnd::own_deadline() const {
   };
   take(input_.deadline());
   take(grow_until_);
-  for (const Held& h : held_)
-    if (h.down) take(h.until);
+  take(repeats_.deadline());
   return d;
 }
 

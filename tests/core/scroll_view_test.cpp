@@ -1,0 +1,73 @@
+// The view moves with the mouse wheel (3 rows a step) and with PgUp and
+// PgDn (22 rows), held to the picture, as a move of the scroll bar: Shade
+// Select ends, and the edit area shows the new rows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/canvas.h"
+#include "core/main_loop.h"
+#include "pc/machine.h"
+#include "support/run.h"
+#include "tools/fill.h"
+
+namespace {
+
+struct Case {
+  const char* what;
+  int start;
+  int wheel;           // wheel steps delivered before the first poll
+  const char* script;  // then this
+  int view;
+};
+
+const Case kCases[] = {
+    {"wheel towards the user", 0, 1, "", 3},
+    {"two steps", 10, 2, "", 16},
+    {"wheel away", 10, -1, "", 7},
+    {"wheel away at the top", 1, -1, "", 0},
+    {"wheel at the end", 377, 2, "", 378},
+    {"PgDn", 0, 0, "key PgDn\npoll 20\n", 22},
+    {"PgDn twice", 0, 0, "key PgDn\npoll 20\nkey PgDn\npoll 20\n", 44},
+    {"PgUp", 100, 0, "key PgUp\npoll 20\n", 78},
+    {"PgUp near the top", 10, 0, "key PgUp\npoll 20\n", 0},
+    {"PgDn near the end", 370, 0, "key PgDn\npoll 20\n", 378},
+};
+
+TEST(ScrollView, WheelAndPageKeysMoveTheView) {
+  for (const Case& c : kCases) {
+    static const Case* current;
+    current = &c;
+    test::Hooks hooks;
+    hooks.after_start = [] {
+      // Row r of the picture starts with a mark of its own.
+      for (int r = 0; r < CANVAS_ROWS; ++r) canvas_cell(40, r)[0] = static_cast<std::uint8_t>('0' + r % 64);
+      canvas.view_top = current->start;
+      shade.shade_active = 1;
+      redraw_screen();
+      if (current->wheel != 0) pc::event_mouse_wheel(current->wheel);
+    };
+    test::play_hooked(std::string("poll 200\n") + c.script, hooks);
+    EXPECT_EQ(canvas.view_top, c.view) << c.what;
+    EXPECT_EQ(shade.shade_active, c.view == c.start ? 1 : 0) << c.what << ": Shade Select ends";
+    // The edit area shows the rows of the new view.
+    EXPECT_EQ(test::screen_char(40, 1), '0' + c.view % 64) << c.what;
+    EXPECT_EQ(test::screen_char(40, 22), '0' + (c.view + 21) % 64) << c.what;
+  }
+}
+
+// A wheel step that cannot move the view (at the top already) changes
+// nothing, Shade Select included; nothing is typed by the page keys.
+TEST(ScrollView, NoMoveNoChange) {
+  test::Hooks hooks;
+  hooks.after_start = [] {
+    shade.shade_active = 1;
+    pc::event_mouse_wheel(-3);
+  };
+  test::play_hooked("poll 200\nkey PgUp\npoll 20\n", hooks);
+  EXPECT_EQ(canvas.view_top, 0);
+  EXPECT_EQ(shade.shade_active, 1);
+  for (int c = 2; c < 79; ++c) EXPECT_EQ(test::screen_char(c, 1), ' ') << c;
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// A terminal of 80 x 24 (the size many open at) is asked to grow by a row;
+// the note that it is too small shows only when it does not. tmux does not
+// resize on request, so the test plays the terminal: it resizes the pane
+// when the request comes, or leaves it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "support/run.h"
+#include "support/tmux.h"
+
+namespace {
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+#define REQUIRE_TMUX() \
+  if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)"
+
+const char kGrow[] = "\x1b[8;25;80t";
+const char kNote[] = "needs a terminal of at least 80 x 25";
+
+TEST(TermSize, AskedToGrowTheNoteOnlyWhenItDoesNot) {
+  REQUIRE_TMUX();
+  for (bool grows : {true, false}) {
+    const std::string dir = test::temp_dir();
+    const std::string out = dir + "/out.bin";
+    // The editor starts a moment later, once its output is recorded.
+    test::TmuxPane pane(grows ? "zeb-term-grows" : "zeb-term-stays", 80, 24, dir,
+                        "sleep 0.5; exec " + std::string(ZEB_BINARY) + " --console=terminal");
+    pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out));
+    bool asked = false;
+    for (int w = 0; w < 1500 && !asked; ++w) {
+      asked = read_all(out).find(kGrow) != std::string::npos;
+      if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(asked) << (grows ? "grows" : "stays") << ": no request to grow";
+    if (grows) pane.tmux("resize-window -t t -x 80 -y 25");
+    const std::string want = grows ? "untitled.ans" : kNote;
+    const std::string got = pane.wait_for_text(want);
+    EXPECT_NE(got.find(want), std::string::npos) << got;
+    if (grows) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // past the wait for the growth
+      EXPECT_EQ(read_all(out).find(kNote), std::string::npos) << "the note showed although it grew";
+      EXPECT_EQ(pane.capture().find(kNote), std::string::npos);
+    } else {
+      EXPECT_NE(got.find("80 x 24"), std::string::npos) << got;
+    }
+  }
+}
+
+}  // namespace
