@@ -127,7 +127,6 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   std::int64_t own_deadline() const override;
 
  private:
-
   void close();
   void send_title();
   void enter();          // raw mode, alternate screen, mouse modes
