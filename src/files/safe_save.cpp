@@ -204,9 +204,17 @@ void write_over_original() {
   std::strcpy(save.temp, copy);  // removed should the original stay untouched
   sync_directory();
   step();
-  const int out = ::open(save.target, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  // Only over the file that had the name when the save began: a link or a
+  // pipe put in its place since is neither followed nor waited on.
+  const int out = ::open(save.target, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
   if (out < 0) {
     fail(errno);
+    return;
+  }
+  struct stat now;
+  if (::fstat(out, &now) != 0 || now.st_dev != save.old.st_dev || now.st_ino != save.old.st_ino) {
+    fail(ESTALE);
+    ::close(out);
     return;
   }
   // The room first, so that a full disk stops the save before the original

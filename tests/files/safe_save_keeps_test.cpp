@@ -265,4 +265,45 @@ TEST_F(SafeSaveKeeps, CrashAtAnyPointLeavesTheOldFileOrACompleteCopy) {
   }
 }
 
+// A file with two names is written over in place, once its new bytes are on
+// the disk beside it. Should its name be given to something else meanwhile
+// (a link to a file elsewhere, a pipe), the save writes through neither: it
+// fails, the other name keeps the old picture and nothing waits.
+TEST_F(SafeSaveKeeps, NameTakenMidwayIsNotWrittenThrough) {
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a pipe" : "a link");
+    SetUp();
+    static std::string pic, outside;
+    pic = path("pic.ans");
+    outside = path("outside.txt");
+    const std::string other = path("other.ans");
+    test::write_file(pic, "the old picture");
+    ASSERT_EQ(::link(pic.c_str(), other.c_str()), 0);
+    test::write_file(outside, "not a picture");
+    static bool planted, as_fifo;
+    planted = false;
+    as_fifo = fifo;
+    // The first step: the new file complete beside the old one.
+    safe_save::step_hook = [] {
+      if (planted) return;
+      planted = true;
+      ::unlink(pic.c_str());
+      if (as_fifo)
+        (void)::mkfifo(pic.c_str(), 0644);
+      else
+        (void)::symlink(outside.c_str(), pic.c_str());
+    };
+    cell(0, 0, 'x', 0x0F);
+    ::alarm(20);  // a wait on the pipe ends the test instead of hanging it
+    const bool saved = save_as(pic);
+    ::alarm(0);
+    safe_save::step_hook = nullptr;
+    EXPECT_TRUE(planted);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(bytes(outside), "not a picture");
+    EXPECT_EQ(bytes(other), "the old picture");
+    EXPECT_EQ(names(), (std::vector<std::string>{"other.ans", "outside.txt", "pic.ans"}));
+  }
+}
+
 }  // namespace
