@@ -33,7 +33,8 @@ struct Save {
   bool batch;      // begun by begin_regular
   bool lazy;       // the new file is made only when bytes must go out
   struct stat old; // the file replaced, when replacing
-  bool links;      // that file has more than one name: written over in place
+  bool write_over; // that file is written over in place: it has more than one
+                   // name, or an owner or group that a new file could not get
   int fd;          // the new file, open for reading too
   int error;       // the first errno of a failure
   unsigned number; // N of the new file's name
@@ -185,8 +186,8 @@ bool pwrite_all(int fd, const std::uint8_t* p, std::size_t n, off_t at) {
   return true;
 }
 
-// A file with several names keeps them all: its bytes are written over in
-// place. The new file, complete and on the disk, is first kept beside it
+// A file with several names keeps them all, and another user's file its
+// owner and group: its bytes are written over in place. The new file, complete and on the disk, is first kept beside it
 // under its copy name, so that a crash at any point leaves the old file or
 // that complete copy; the copy goes once the original is on the disk.
 void write_over_original() {
@@ -264,7 +265,7 @@ bool begin_save(const char* path, Mode mode) {
   save.replacing = false;
   save.batch = mode == Mode::regular_only;
   save.lazy = false;
-  save.links = false;
+  save.write_over = false;
   save.fd = -1;
   save.error = 0;
   save.used = 0;
@@ -320,7 +321,7 @@ bool begin_save(const char* path, Mode mode) {
     save.replacing = true;
     // A batch never writes over a file in place: its other names may be
     // anywhere.
-    save.links = st.st_nlink > 1 && !save.batch;
+    save.write_over = st.st_nlink > 1 && !save.batch;
   } else if (errno != ENOENT) {
     fail(errno);
     return false;
@@ -358,6 +359,13 @@ bool open_new_file() {
       if (::fchown(save.fd, st.st_uid, st.st_gid) == 0)
         (void)::fchmod(save.fd, st.st_mode & 07777);  // chown may drop set-id bits
     }
+    // Where the new file cannot have them (another user's file that we may
+    // write, say), the bytes go over the old file in place instead: renamed
+    // into place, a new file of ours would shut its owner out and open it to
+    // our group. A batch writes only files it made.
+    struct stat now;
+    if (!save.batch && (::fstat(save.fd, &now) != 0 || now.st_uid != st.st_uid || now.st_gid != st.st_gid))
+      save.write_over = true;
     // Its ACL and other extended attributes too: without its ACL a file
     // could be open to more people than before.
     if (!copy_extended_attributes(save.target, save.fd)) {
@@ -500,14 +508,14 @@ bool commit() {
   flush_buffer();
   if (!save.failed && !save.in_place && ::fsync(save.fd) != 0) fail(errno);
   if (!save.failed && !save.in_place) step();  // complete beside the old file
-  if (!save.failed && save.links) write_over_original();
-  if (save.fd >= 0 && ::close(save.fd) != 0 && !save.links) fail(errno);
+  if (!save.failed && save.write_over) write_over_original();
+  if (save.fd >= 0 && ::close(save.fd) != 0 && !save.write_over) fail(errno);
   save.fd = -1;
   if (save.in_place) {
     save.open = false;
     return !save.failed;
   }
-  if (!save.failed && !save.links && !put_in_place()) fail(errno);
+  if (!save.failed && !save.write_over && !put_in_place()) fail(errno);
   if (save.failed) {
     if (save.temp[0] != '\0') ::unlink(save.temp);
     save.open = false;

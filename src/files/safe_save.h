@@ -7,8 +7,9 @@
 // is a character device (/dev/null, a terminal) is written in place. A file
 // that we may not write is not replaced either. The new file gets the old
 // one's extended attributes, its ACL among them. A file with several hard
-// links is written over in place (after a complete copy is on the disk
-// beside it), so that all its names show the new picture. A save removes
+// links, or with an owner or group that a new file of ours cannot be given,
+// is written over in place (after a complete copy is on the disk beside
+// it), so that all its names show the new picture and it keeps its owner. A save removes
 // what saves killed midway left in its directory (save_temps.h).
 //
 // One save is open at a time: begin, put..., commit (or abort).

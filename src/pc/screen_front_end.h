@@ -47,6 +47,9 @@ class ScreenFrontEnd : public FrontEnd {
   // A time (pc::now_ms) at which deliver() has something to do without new
   // input (a lone ESC turns into the Esc key); -1 for none.
   virtual std::int64_t own_deadline() const { return -1; }
+  // The steady clock in milliseconds (pc::now_ms); tests run the scheduler
+  // on a clock of their own.
+  virtual std::int64_t clock_ms() const { return now_ms(); }
 
  private:
   // Shows the screen if it changed and a frame is due; returns the time of

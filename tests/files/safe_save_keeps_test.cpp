@@ -1,6 +1,7 @@
 // A save keeps what the old file had: its ACL, its extended attributes and
 // its other hard links; a crash at any point of it leaves the old file or a
 // complete copy of the new one.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -101,6 +102,53 @@ TEST_F(SafeSaveKeeps, AclAttributeAndHardLinkSurviveASave) {
     } else {
       EXPECT_EQ(names(), (std::vector<std::string>{"pic.ans"}));
     }
+  }
+}
+
+// A file of another user's that we may write keeps its owner and its group,
+// which a new file of ours could not be given: it is written over in place.
+// Before, the saved file was ours and in our group: with mode 0660 its owner
+// lost it and our group could write it. The save runs in a child under other
+// ids, so the set-up needs root.
+TEST_F(SafeSaveKeeps, OwnerAndGroupSurviveASaveByAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the file to others and save under other ids";
+  constexpr uid_t kOwner = 4243, kSaver = 4245;
+  constexpr gid_t kShared = 4242, kSaversOwn = 4244;
+  const struct {
+    const char* what;
+    uid_t owner;
+    bool saver_in_shared;  // the saver may write through the group
+  } cases[] = {
+      {"another user's file, written through its group", kOwner, true},
+      {"our file in a group we are not in", kSaver, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    const std::string pic = path("pic.ans");
+    test::write_file(pic, "the old picture");
+    ASSERT_EQ(::chown(pic.c_str(), c.owner, kShared), 0);
+    ASSERT_EQ(::chmod(pic.c_str(), 0660), 0);
+    cell(0, 0, 'x', 0x0F);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const gid_t groups[] = {kShared};
+      if (::setgroups(c.saver_in_shared ? 1 : 0, groups) != 0 || ::setgid(kSaversOwn) != 0 || ::setuid(kSaver) != 0)
+        ::_exit(3);
+      ::_exit(save_as(pic) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "1: the save failed; 3: could not take the other ids";
+    EXPECT_EQ(bytes(pic), "\x1b[0;1mx\r\n\x1b[0m\x1a");
+    struct stat after;
+    ASSERT_EQ(::stat(pic.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, kShared);
+    EXPECT_EQ(after.st_mode & 07777, 0660u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"pic.ans"}));
   }
 }
 

@@ -357,6 +357,22 @@ void Renderer::move_to(int row, int col, const OutCell* want, std::string& out) 
   pending_wrap_ = false;
 }
 
+void Renderer::draw_cell(int row, int col, const OutCell* want, std::string& out) {
+  const OutCell& c = want[row * w_ + col];
+  OutCell& s = shown_[static_cast<std::size_t>(row * w_ + col)];
+  if (valid_ && s == c) return;
+  move_to(row, col, want, out);
+  set_colours(c, out);
+  append_utf8(out, c.ch);
+  s = c;
+  if (col + 1 >= term_cols_) {
+    pending_wrap_ = true;
+    cur_col_ = term_cols_ - 1;
+  } else {
+    cur_col_ = col + 1;
+  }
+}
+
 void Renderer::draw(const OutCell* want, std::string& out) {
   if (!valid_) {
     out += "\x1b[0m\x1b[H\x1b[2J";
@@ -364,24 +380,18 @@ void Renderer::draw(const OutCell* want, std::string& out) {
     pending_wrap_ = false;
     sgr_known_ = false;
   }
-  for (int row = 0; row < h_; ++row) {
-    for (int col = 0; col < w_; ++col) {
-      const OutCell& c = want[row * w_ + col];
-      OutCell& s = shown_[static_cast<std::size_t>(row * w_ + col)];
-      if (valid_ && s == c) continue;
-      move_to(row, col, want, out);
-      set_colours(c, out);
-      append_utf8(out, c.ch);
-      s = c;
-      if (col + 1 >= term_cols_) {
-        pending_wrap_ = true;
-        cur_col_ = term_cols_ - 1;
-      } else {
-        cur_col_ = col + 1;
-      }
-    }
-  }
+  for (int row = 0; row < h_; ++row)
+    for (int col = 0; col < w_; ++col) draw_cell(row, col, want, out);
   valid_ = true;
+}
+
+void Renderer::draw(const OutCell* want, const Damage& damage, std::string& out) {
+  if (!valid_ || damage.full || w_ != TEXT_COLS || h_ != TEXT_ROWS) {
+    draw(want, out);
+    return;
+  }
+  for (int row = 0; row < h_; ++row)
+    for (int col = damage.col0[row]; col <= damage.col1[row]; ++col) draw_cell(row, col, want, out);
 }
 
 void Renderer::cursor(bool visible, int col, int row, std::string& out) {

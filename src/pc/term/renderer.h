@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/display.h"
+
 namespace pc {
 struct Machine;
 }
@@ -82,6 +84,9 @@ class Renderer {
 
   // Appends what brings the terminal from the last frame to want.
   void draw(const OutCell* want, std::string& out);
+  // The same for a text frame (80 x 25) of which only the cells in damage
+  // can have changed since the last frame: the others are not looked at.
+  void draw(const OutCell* want, const Damage& damage, std::string& out);
   // Shows the cursor at (col, row), or hides it.
   void cursor(bool visible, int col, int row, std::string& out);
   // Whether want differs from what is shown.
@@ -89,6 +94,7 @@ class Renderer {
 
  private:
   void move_to(int row, int col, const OutCell* want, std::string& out);
+  void draw_cell(int row, int col, const OutCell* want, std::string& out);
   void set_colours(const OutCell& c, std::string& out);
 
   int w_ = 0, h_ = 0, term_cols_ = 0;

@@ -127,7 +127,6 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   std::int64_t own_deadline() const override;
 
  private:
-
   void close();
   void send_title();
   void enter();          // raw mode, alternate screen, mouse modes
@@ -151,7 +150,7 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   bool sixels(const Machine& m) const {
     return m.video_mode == 0x13 && sixel_offered_ && sixel_.available();
   }
-  void send(const Machine& m);
+  void send(const Machine& m, const Damage& damage);
   void write_out() { write_all_raw(g_out_fd, out_.data(), out_.size()); }
 
   int cols_ = 80, rows_ = 25;
@@ -603,20 +602,19 @@ void TerminalFrontEnd::prepare(const Machine& m, BlinkPhase ph) {
 }
 
 // The terminal keeps its own cursor blinking, so only the text's blink
-// phase matters here; the renderer sends only the cells that differ from
-// what the terminal shows.
+// phase matters here; of the text screen the renderer looks only at the
+// damaged cells, and sends those that differ from what the terminal shows.
 void TerminalFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhase ph) {
-  (void)damage;
   if (!g_active) {
     display_invalidate();  // nothing was shown
     return;
   }
   check_resize();
   prepare(m, ph);
-  send(m);
+  send(m, damage);
 }
 
-void TerminalFrontEnd::send(const Machine& m) {
+void TerminalFrontEnd::send(const Machine& m, const Damage& damage) {
   out_.clear();
   if (sixels(m)) {
     if (shown_ != Shown::Sixel) out_ += "\x1b[0m\x1b[H\x1b[2J";
@@ -673,7 +671,10 @@ void TerminalFrontEnd::send(const Machine& m) {
   }
   if (shown_ == Shown::Nothing || shown_ == Shown::Message || shown_ == Shown::Sixel)
     renderer_.invalidate();
-  renderer_.draw(frame_.data(), out_);
+  if (m.video_mode == 0x13)
+    renderer_.draw(frame_.data(), out_);  // half blocks: each cell averages several pixel rows
+  else
+    renderer_.draw(frame_.data(), damage, out_);
   if (m.video_mode == 0x13) {
     shown_ = Shown::HalfBlocks;
     renderer_.cursor(false, 0, 0, out_);
