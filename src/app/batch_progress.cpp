@@ -22,6 +22,7 @@ struct Progress {
   bool on_screen;       // a bar is drawn on the current line
   long total, done;
   double started, drawn;  // seconds on the steady clock
+  int output_error;       // the first failed write to standard output
 };
 Progress progress;
 
@@ -115,12 +116,17 @@ void print_line(const std::string& text) {
   while (n > 0) {
     const ssize_t w = ::write(STDOUT_FILENO, p, n);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) break;
+    if (w <= 0) {
+      if (progress.output_error == 0) progress.output_error = w < 0 ? errno : EIO;
+      break;
+    }
     p += w;
     n -= static_cast<std::size_t>(w);
   }
   if (progress.shared) draw();
 }
+
+int output_error() { return progress.output_error; }
 
 void print_error(const std::string& text) {
   const bool redraw = progress.on_screen;

@@ -23,6 +23,9 @@ void step();
 // standard output in one write, keeping the bar out of the way when both go
 // to one terminal.
 void print_line(const std::string& text);
+// 0, or the errno of the first write to standard output that failed since
+// start (a full disk, a closed pipe): the run's output is then incomplete.
+int output_error();
 // Writes a line (line end included) to standard error, where the bar is:
 // the bar is cleared first and drawn again after it.
 void print_error(const std::string& text);

@@ -90,6 +90,12 @@ int run_optimize(const CommandLine& cl) {
   batch::print_line(optimiser_total());
   std::fflush(stdout);
   batch::finish();
+  // The log is what says which files were not written: a run whose log was
+  // lost cannot claim success.
+  if (const int err = batch::output_error()) {
+    std::fprintf(stderr, "zeb: the log could not be written to standard output: %s\n", std::strerror(err));
+    return batch::kSomeNotWritten;
+  }
   return batch::exit_status(optimiser_not_written());
 }
 

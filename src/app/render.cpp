@@ -104,9 +104,13 @@ int render_files(const CommandLine& cl) {
     return batch::kBadUsage;
   }
   start_screen();
+  batch::start(static_cast<long>(cl.operands.size() / 2));
   long failed = 0;
-  for (std::size_t i = 0; i + 1 < cl.operands.size(); i += 2)
+  for (std::size_t i = 0; i + 1 < cl.operands.size(); i += 2) {
     if (!render_one(cl.operands[i], cl.operands[i + 1])) ++failed;
+    batch::step();
+  }
+  batch::finish();
   return batch::exit_status(failed);
 }
 

@@ -14,7 +14,13 @@ namespace {
 
 const char kXargs[] =
     "find ART -type d -print0 | xargs -0 -P \"$(nproc)\" -n 1 zeb --optimize > optimize.log";
-const char kParallel[] = "find \"$PWD/ART\" -type d | parallel --sshlogin \"$MACHINES\" zeb --optimize > optimize.log";
+const char kParallel[] =
+    "find \"$PWD/ART\" -type d -print0 | parallel -0 --sshlogin \"$MACHINES\" zeb --optimize > optimize.log";
+
+// A directory of the tree whose name holds a line end: read a line at a
+// time, it would be "ART/x" and "." (the directory the recipe runs in,
+// outside the tree).
+const char kLineEndDir[] = "ART/x\n.";
 
 std::string tree() {
   const std::string dir = test::temp_dir();
@@ -24,6 +30,9 @@ std::string tree() {
   test::write_file(dir + "/ART/pack1/b.ans", "b");
   test::write_file(dir + "/ART/pack2/C.ANS", "c");
   test::write_file(dir + "/ART/pack2/extra/D.ans", "d");
+  fs::create_directories(dir + "/" + kLineEndDir);
+  test::write_file(dir + "/" + kLineEndDir + "/E.ANS", "e");
+  test::write_file(dir + "/OUTSIDE.ANS", "o");  // beside the tree: left alone
   return dir;
 }
 
@@ -38,13 +47,16 @@ int run_recipe(const std::string& dir, const std::string& recipe, const std::str
 void expect_all_optimised(const std::string& dir) {
   for (const char* out : {"ART/pack1/A.AN5", "ART/pack1/b.an5", "ART/pack2/C.AN5", "ART/pack2/extra/D.an5"})
     EXPECT_TRUE(fs::exists(dir + "/" + out)) << out;
+  EXPECT_TRUE(fs::exists(dir + "/" + kLineEndDir + "/E.AN5"));
+  EXPECT_FALSE(fs::exists(dir + "/OUTSIDE.AN5"));
   const std::string log = test::read_text(dir + "/optimize.log");
-  for (const char* name : {"pack1/A.ANS ", "pack1/b.ans ", "pack2/C.ANS ", "extra/D.ans "})
+  for (const char* name : {"pack1/A.ANS ", "pack1/b.ans ", "pack2/C.ANS ", "extra/D.ans ", "?./E.ANS "})
     EXPECT_NE(log.find(name), std::string::npos) << name << " in\n" << log;
-  // A total line for each directory: ART, pack1, pack2, extra.
+  EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
+  // A total line for each directory: ART, pack1, pack2, extra, x\n..
   int totals = 0;
   for (std::size_t at = 0; (at = log.find(" Files ", at)) != std::string::npos; ++at) ++totals;
-  EXPECT_EQ(totals, 4) << log;
+  EXPECT_EQ(totals, 5) << log;
 }
 
 TEST(OptimizeRecipes, InTheReadme) {

@@ -2,6 +2,7 @@
 // the progress bar on a terminal, and the same outputs as the File menu's
 // optimiser.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +70,23 @@ TEST(OptimizeCommand, OperandsLogAndExitStatus) {
     EXPECT_EQ(test::lines(r.err), 1) << bad << ": " << r.err;
     EXPECT_EQ(r.out, "") << bad;
   }
+}
+
+// The log is the only report of what was written: when it cannot go out
+// (a full disk), the run says so on standard error and does not claim that
+// all went well, though the outputs themselves were written.
+TEST(OptimizeCommand, LostLogIsAFailure) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string dir = test::temp_dir();
+  test::write_file(dir + "/a.ans", "a");
+  const std::string cmd = "cd " + dir + " && ASAN_OPTIONS=detect_leaks=0 " + ZEB_BINARY +
+                          " --optimize a.ans >/dev/full 2>err </dev/null";
+  const int st = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 1);
+  EXPECT_EQ(fs::file_size(dir + "/a.an5"), 14u);
+  EXPECT_EQ(test::read_text(dir + "/err"),
+            "zeb: the log could not be written to standard output: No space left on device\n");
 }
 
 // Under a pseudo-terminal (script gives the program one for standard error;
