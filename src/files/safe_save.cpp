@@ -204,8 +204,10 @@ void write_over_original() {
   std::strcpy(save.temp, copy);  // removed should the original stay untouched
   sync_directory();
   step();
-  // Only over the file that had the name when the save began: a link or a
-  // pipe put in its place since is neither followed nor waited on.
+  // Only the file the save began with: a name that has become a link to
+  // another file meanwhile (whoever may write the directory could do that)
+  // must not get the picture written over that file, and a pipe put there
+  // must not keep the save waiting.
   const int out = ::open(save.target, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
   if (out < 0) {
     fail(errno);
