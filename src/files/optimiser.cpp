@@ -183,12 +183,21 @@ bool find_ansi_files(const std::string& dir, const std::string& shown_prefix,
   std::vector<OptimiserInput> found;
   while (dirent* e = ::readdir(d)) {
     if (!is_ansi_name(e->d_name) || e->d_type == DT_DIR) continue;
-    struct stat st;
-    if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
     OptimiserInput in;
     in.dir = dir;
     in.name = e->d_name;
     in.shown = shown_prefix + in.name;
+    struct stat st;
+    if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0) {
+      // A file that cannot be looked at (a directory we may list but not
+      // enter) is one the run could not work on; a dangling link names none.
+      if (errno != ENOENT) {
+        in.problem = reason("cannot be read", errno);
+        found.push_back(std::move(in));
+      }
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) continue;
     in.dev = st.st_dev;
     in.ino = st.st_ino;
     in.size = static_cast<long>(st.st_size);
