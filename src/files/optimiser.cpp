@@ -21,6 +21,7 @@
 #include "files/ansi_writer.h"
 #include "files/safe_save.h"
 #include "files/save_temps.h"
+#include "tools/undo.h"
 #include "ui/dialog.h"
 #include "ui/file_picker.h"
 
@@ -352,6 +353,9 @@ bool optimize_directory() {
   const int err = errno;
   optimiser_tidy_directory();
   set_file_name(OPTIMISER_LOG);
+  // Every input went through the Canvas: the rows an Undo would bring back
+  // belong to a picture that is gone and must not land on the log.
+  clear_undo_history();
   if (log_ok) {
     read_ansi();
   } else {
