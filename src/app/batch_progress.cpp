@@ -107,6 +107,7 @@ void step() {
 }
 
 void print_line(const std::string& text) {
+  if (text.empty()) return;  // most files complete no lines: the bar stays
   if (progress.shared) clear();
   // One write for the whole text: processes that share one log file (xargs
   // -P, say) then never cut each other's lines.

@@ -64,15 +64,19 @@ int run_optimize(const CommandLine& cl) {
   // Each input is worked on from its own directory, so that its name stays
   // short; the directory changes only between groups of inputs.
   std::string here = ".";
-  int dir_error = 0;  // why the directory here could not be entered
+  int dir_error = 0;    // why the directory here could not be entered
+  bool saved = false;   // an input was saved from here: its temps are tidied
   for (const OptimiserInput& in : inputs) {
     if (in.problem.empty() && in.dir != here) {
       batch::print_line(optimiser_settle());
-      if (dir_error == 0) optimiser_tidy_directory();
+      // Only a directory given: the one the run starts in may be no part of it.
+      if (saved) optimiser_tidy_directory();
       dir_error = ::fchdir(home) == 0 && ::chdir(in.dir.c_str()) == 0 ? 0 : errno;
       here = in.dir;
+      saved = false;
     }
     if (!in.problem.empty() || dir_error == 0) {
+      saved = saved || in.problem.empty();
       batch::print_line(optimise_file(in));
     } else {
       OptimiserInput bad = in;
@@ -82,7 +86,7 @@ int run_optimize(const CommandLine& cl) {
     batch::step();
   }
   batch::print_line(optimiser_settle());
-  if (dir_error == 0) optimiser_tidy_directory();
+  if (saved) optimiser_tidy_directory();
   if (::fchdir(home) != 0) {
     // Nothing more is done in any directory.
   }

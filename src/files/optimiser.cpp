@@ -21,6 +21,7 @@
 #include "files/ansi_writer.h"
 #include "files/safe_save.h"
 #include "files/save_temps.h"
+#include "tools/undo.h"
 #include "ui/dialog.h"
 #include "ui/file_picker.h"
 
@@ -182,12 +183,21 @@ bool find_ansi_files(const std::string& dir, const std::string& shown_prefix,
   std::vector<OptimiserInput> found;
   while (dirent* e = ::readdir(d)) {
     if (!is_ansi_name(e->d_name) || e->d_type == DT_DIR) continue;
-    struct stat st;
-    if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
     OptimiserInput in;
     in.dir = dir;
     in.name = e->d_name;
     in.shown = shown_prefix + in.name;
+    struct stat st;
+    if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0) {
+      // A file that cannot be looked at (a directory we may list but not
+      // enter) is one the run could not work on; a dangling link names none.
+      if (errno != ENOENT) {
+        in.problem = reason("cannot be read", errno);
+        found.push_back(std::move(in));
+      }
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) continue;
     in.dev = st.st_dev;
     in.ino = st.st_ino;
     in.size = static_cast<long>(st.st_size);
@@ -343,6 +353,9 @@ bool optimize_directory() {
   const int err = errno;
   optimiser_tidy_directory();
   set_file_name(OPTIMISER_LOG);
+  // Every input went through the Canvas: the rows an Undo would bring back
+  // belong to a picture that is gone and must not land on the log.
+  clear_undo_history();
   if (log_ok) {
     read_ansi();
   } else {

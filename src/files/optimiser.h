@@ -39,8 +39,9 @@ struct OptimiserInput {
 
 // The .ANS files of directory dir (the extension in any case, names starting
 // with a dot skipped), regular files (or links to them) only, in name order.
-// Each is named in the log by shown_prefix and its name. False (errno set)
-// when the directory cannot be read.
+// Each is named in the log by shown_prefix and its name; one that cannot be
+// looked at comes with its problem set. False (errno set) when the directory
+// cannot be read.
 bool find_ansi_files(const std::string& dir, const std::string& shown_prefix,
                      std::vector<OptimiserInput>& out);
 // A file named on its own: path, as the log shows it. A path that is no

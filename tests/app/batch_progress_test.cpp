@@ -1,5 +1,8 @@
 // A batch's progress bar text and exit status.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -40,6 +43,39 @@ TEST(BatchProgress, ExitStatus) {
   EXPECT_EQ(app::batch::exit_status(1), 1);
   EXPECT_EQ(app::batch::exit_status(1000), 1);
   EXPECT_EQ(app::batch::kBadUsage, 2);
+}
+
+// With the log and the bar on one terminal, a line of log moves the bar
+// out of the way and draws it again; a file that completed no lines (most
+// of them: lines come a group at a time) must not redraw it. Standard
+// output and standard error of a child go to a pseudo-terminal.
+TEST(BatchProgress, NoRedrawWithoutLines) {
+  int master = -1, terminal = -1;
+  ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(master);
+    ::dup2(terminal, STDOUT_FILENO);
+    ::dup2(terminal, STDERR_FILENO);
+    app::batch::start(3);
+    for (int i = 0; i < 50; ++i) app::batch::print_line("");
+    app::batch::print_line("a line\r\n");
+    ::_exit(0);
+  }
+  ::close(terminal);
+  std::string screen;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) screen.append(buf, static_cast<std::size_t>(n));
+  ::close(master);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  int drawn = 0;
+  for (std::size_t at = 0; (at = screen.find("] 0/3", at)) != std::string::npos; ++at) ++drawn;
+  EXPECT_EQ(drawn, 2) << screen;  // at the start, and after the line
+  EXPECT_NE(screen.find("a line"), std::string::npos) << screen;
 }
 
 }  // namespace

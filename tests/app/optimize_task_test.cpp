@@ -3,6 +3,7 @@
 // optimiser.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +88,50 @@ TEST(OptimizeCommand, LostLogIsAFailure) {
   EXPECT_EQ(fs::file_size(dir + "/a.an5"), 14u);
   EXPECT_EQ(test::read_text(dir + "/err"),
             "zeb: the log could not be written to standard output: No space left on device\n");
+}
+
+// A directory that may be listed but not entered: its .ANS files cannot be
+// worked on, and each gets its line instead of being passed over in silence.
+// Root enters every directory, so as root the run is made as user nobody.
+TEST(OptimizeCommand, FilesOfADirectoryNotEnteredAreLogged) {
+  std::string as = "";
+  if (::geteuid() == 0) {
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv (util-linux)";
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  const std::string dir = test::temp_dir();
+  fs::create_directory(dir + "/art");
+  test::write_file(dir + "/art/A.ANS", "a");
+  ASSERT_EQ(::chmod((dir + "/art").c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  const std::string cmd = "cd " + dir + " && ASAN_OPTIONS=detect_leaks=0 " + as + ZEB_BINARY +
+                          " --optimize art >out 2>err </dev/null";
+  const int st = std::system(cmd.c_str());
+  ::chmod((dir + "/art").c_str(), 0755);  // so that the next run can clear it
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 1) << test::read_text(dir + "/err");
+  EXPECT_EQ(test::read_text(dir + "/out"), std::string("     art/A.ANS cannot be read: Permission denied\r\n") +
+                                               kRule + "       0 Files        1        0 100%\r\n");
+}
+
+// A run removes what killed saves left in the directories it wrote to, and
+// nowhere else: not in the directory it was started from.
+TEST(OptimizeCommand, TidiesOnlyWhereItWrote) {
+  const pid_t gone = ::fork();  // a pid that no process has any more
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dir = test::temp_dir();
+  fs::create_directory(dir + "/art");
+  test::write_file(dir + "/art/a.ans", "a");
+  const std::string left = "/.a.ans." + std::to_string(gone) + "-0.zeb-tmp";
+  test::write_file(dir + left, "left by a killed save");
+  test::write_file(dir + "/art" + left, "left by a killed save");
+  const std::string cmd = "cd " + dir + " && ASAN_OPTIONS=detect_leaks=0 " + ZEB_BINARY +
+                          " --optimize art >out 2>err </dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << test::read_text(dir + "/err");
+  EXPECT_TRUE(fs::exists(dir + "/art/a.an5"));
+  EXPECT_FALSE(fs::exists(dir + "/art" + left));
+  EXPECT_TRUE(fs::exists(dir + left));
 }
 
 // Under a pseudo-terminal (script gives the program one for standard error;

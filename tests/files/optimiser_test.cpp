@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 #include "files/optimiser.h"
 #include "support/current_dir.h"
 #include "support/run.h"
+#include "tools/undo.h"
 #include "viewers/harness.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +55,22 @@ TEST(Optimiser, DirectoryWithoutAnsiFiles) {
   EXPECT_FALSE(fs::exists(dir + "/.hidden.an5"));
   EXPECT_FALSE(fs::exists(dir + "/folder.an5"));
   EXPECT_EQ(test::read_text(dir + "/old.an5"), "x");
+}
+
+// The inputs pass through the Canvas and the log ends up in it: Undo then
+// must not write the rows of the picture from before the run over the log.
+TEST(Optimiser, UndoAfterTheRunLeavesTheLog) {
+  std::string dir = test::temp_dir();
+  test::write_file(dir + "/PIC.ANS", "\x1b[31mred\r\n");
+  viewers_test::run_in(dir, [] {
+    for (int row = 0; row < 22; ++row) canvas_cell(5, row)[0] = '#';
+    take_undo_snapshot();
+    EXPECT_TRUE(optimize_directory());
+    const std::vector<std::uint8_t> log(canvas.canvas, canvas.canvas + CANVAS_BYTES);
+    ASSERT_NE(canvas_cell(5, 0)[0], '#');
+    undo_command();
+    EXPECT_TRUE(std::equal(log.begin(), log.end(), canvas.canvas));
+  });
 }
 
 // An output name that is a link to an input is not written through: the

@@ -152,6 +152,45 @@ TEST_F(SafeSaveKeeps, OwnerAndGroupSurviveASaveByAnotherUser) {
   }
 }
 
+// A file written over in place is the file the save began with: should its
+// name have become a link to another file meanwhile (planted by whoever may
+// write the directory), the save fails and that other file is untouched.
+TEST_F(SafeSaveKeeps, WriteInPlaceNeverGoesThroughANamePlantedMeanwhile) {
+  const struct {
+    const char* what;
+    bool hard;  // a second hard link of the victim, else a symbolic link to it
+  } cases[] = {{"symbolic link", false}, {"hard link", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    static std::string pic, victim;
+    static bool hard;
+    pic = path("pic.ans");
+    victim = path("victim.txt");
+    hard = c.hard;
+    const std::string other = path("other.ans");
+    test::write_file(pic, "the old picture");
+    ASSERT_EQ(::link(pic.c_str(), other.c_str()), 0);  // so that it is written over in place
+    test::write_file(victim, "someone's own file");
+    static int steps;
+    steps = 0;
+    // The second step: the new file is complete beside the old one, which is
+    // about to be opened.
+    safe_save::step_hook = [] {
+      if (++steps != 2) return;
+      ::unlink(pic.c_str());
+      if (hard ? ::link(victim.c_str(), pic.c_str()) : ::symlink(victim.c_str(), pic.c_str())) std::abort();
+    };
+    cell(0, 0, 'x', 0x0F);
+    const bool saved = save_as(pic);
+    safe_save::step_hook = nullptr;
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(bytes(victim), "someone's own file");
+    EXPECT_EQ(bytes(other), "the old picture");
+    EXPECT_EQ(names(), (std::vector<std::string>{"other.ans", "pic.ans", "victim.txt"}));  // no copy left
+  }
+}
+
 // Attribute values come over byte for byte: empty, long and binary ones.
 TEST_F(SafeSaveKeeps, AttributeValuesOfAnySizeAreCopied) {
   const std::string pic = path("pic.ans");
@@ -263,6 +302,32 @@ TEST_F(SafeSaveKeeps, CrashAtAnyPointLeavesTheOldFileOrACompleteCopy) {
     else
       EXPECT_EQ(torn_seen, 0);
   }
+}
+
+// Likewise a pipe put in the name's place: the save fails at once instead of
+// waiting for a reader for ever.
+TEST_F(SafeSaveKeeps, PipePlantedMeanwhileDoesNotHangTheSave) {
+  static std::string pic;
+  pic = path("pic.ans");
+  const std::string other = path("other.ans");
+  test::write_file(pic, "the old picture");
+  ASSERT_EQ(::link(pic.c_str(), other.c_str()), 0);  // so that it is written over in place
+  static int steps;
+  steps = 0;
+  safe_save::step_hook = [] {
+    if (++steps != 2) return;
+    ::unlink(pic.c_str());
+    if (::mkfifo(pic.c_str(), 0644) != 0) std::abort();
+  };
+  cell(0, 0, 'x', 0x0F);
+  ::alarm(20);  // a wait on the pipe ends the test instead of hanging it
+  const bool saved = save_as(pic);
+  ::alarm(0);
+  safe_save::step_hook = nullptr;
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(fs::is_fifo(pic));
+  EXPECT_EQ(bytes(other), "the old picture");
+  EXPECT_EQ(names(), (std::vector<std::string>{"other.ans", "pic.ans"}));  // no copy left
 }
 
 }  // namespace

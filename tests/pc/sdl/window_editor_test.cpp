@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -24,6 +26,8 @@
 #include "pc/sdl/xvfb.h"  // tests/pc/sdl
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "support/ansilove.h"
+#include "support/corpus.h"
 #include "support/current_dir.h"
 #include "support/run.h"
 
@@ -122,6 +126,48 @@ TEST_F(EditorWindow, AltITurnsOnIceColours) {
   EXPECT_FALSE(pc::machine.blink_enabled);
   EXPECT_EQ(test::screen_char(79, 0), 'i');
   EXPECT_EQ(canvas_cell(0, 0)[0], ' ');
+}
+
+// An iCE picture of the corpus loaded in the window shows pixel for pixel
+// what ansilove draws with iCE colours (-i): the edit area's 22 rows, in
+// columns 0-78 (the editor keeps no column 79), the pointer moved away onto
+// the colour row, the text cursor's cell aside. Read back from the X
+// server, each screen pixel 2 x 2.
+TEST_F(EditorWindow, ShowsAnIcePictureAsAnsiloveDrawsIt) {
+  const std::string file = test::corpus_dir() + "/a2u8--_07_Calendar_2017_July_by_Andy_Herbert.ans";
+  if (access(file.c_str(), R_OK) != 0) GTEST_SKIP() << "no corpus file " << file;
+  if (!test::have_ansilove() || !xtest::have_program("import"))
+    GTEST_SKIP() << "ansilove and ImageMagick are needed (scripts/install-deps.sh installs them)";
+  const std::string dir = test::temp_dir();
+  test::Image want;
+  ASSERT_TRUE(test::ansilove(file, dir + "/ansilove.png", "-i"));
+  ASSERT_TRUE(test::read_png(dir + "/ansilove.png", want));
+  ASSERT_GE(want.height, EDIT_ROWS * 16);
+  const std::string shot = dir + "/window.rgb";
+  run(
+      [&](const std::string& wid) {
+        xtest::xdotool("mousemove --window " + wid + " " + at(636, 392));  // column 79 of row 24
+        eventually([] { return ice_colours_on() && pointer.row == 24; });
+        sleep_ms(300);
+        const std::string grab = "import -window " + wid + " -depth 8 rgb:" + shot + " 2>/dev/null";
+        if (std::system(grab.c_str()) != 0) std::remove(shot.c_str());
+      },
+      {"--console=window", file});
+  const std::vector<std::uint8_t> px = test::read_file(shot);
+  ASSERT_EQ(px.size(), 1280u * 800 * 3);
+  int bad = 0;
+  for (int y = 0; y < EDIT_ROWS * 16; ++y)
+    for (int x = 0; x < EDIT_LAST_COL * 8 + 8; ++x) {
+      if (x / 8 == text_entry.cursor_col && y / 16 == text_entry.cursor_row) continue;
+      for (int k = 0; k < 4; ++k) {
+        const std::uint8_t* p = &px[((2 * (y + 16) + k / 2) * 1280 + 2 * x + k % 2) * 3];
+        const std::uint32_t got = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        if (got != want.at(x, y) && ++bad <= 3)
+          ADD_FAILURE() << "cell " << x / 8 << "," << y / 16 << ": window " << std::hex << got << ", ansilove "
+                        << want.at(x, y);
+      }
+    }
+  EXPECT_EQ(bad, 0);
 }
 
 TEST_F(EditorWindow, KeysReachTextEntryAndClosingAsksFirst) {
