@@ -35,16 +35,6 @@ std::string record(std::uint8_t flags, const std::string& title = "Ice") {
 
 class IceFiles : public test::FilesTest {
  protected:
-  bool load(const std::string& data) {
-    test::write_file(path("in.ans"), data);
-    set_file_name(path("in.ans").c_str());
-    return read_ansi();
-  }
-  std::string save() {
-    set_file_name(path("out.ans").c_str());
-    EXPECT_TRUE(write_ansi());
-    return bytes(path("out.ans"));
-  }
   // The record at the end of a saved file, or "" when it has none.
   static std::string saved_record(const std::string& file) {
     if (file.size() < 129 || file.compare(file.size() - 128, 7, "SAUCE00") != 0) return "";

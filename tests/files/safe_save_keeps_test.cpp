@@ -41,16 +41,6 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 class SafeSaveKeeps : public test::FilesTest {
  protected:
-  bool save_as(const std::string& name) {
-    set_file_name(name.c_str());
-    return write_ansi();
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
   // A picture whose file is some 250 kB: every cell changes colour, so that
   // its file takes several buffers to write.
   static void draw_huge_picture() {
