@@ -15,6 +15,7 @@
 #include "files/files_fixture.h"
 #include "files/sauce.h"
 #include "pc/machine.h"
+#include "support/shell.h"
 #ifdef ZEB_HAVE_WINDOW
 #include "pc/sdl/render.h"
 #endif
@@ -148,7 +149,7 @@ bool sh(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").
 // and drawn by ansilove from the saved record (-S): every pixel of its rows
 // as the editor's screen shows them (rows 1-22, columns 0-78).
 TEST_F(IceFiles, SavedPictureDrawnByAnsiloveLooksAsInTheEditor) {
-  if (!sh("command -v ansilove") || !sh("command -v convert"))
+  if (!test::have_program("ansilove") || !test::have_program("convert"))
     GTEST_SKIP() << "ansilove and ImageMagick are needed (scripts/install-deps.sh installs them)";
   constexpr int ROWS = 6;
   const std::uint8_t chars[] = {0xDF, 0xDC, 0xDB, 0x20, 0xDD, 0xDE, 0xB0, 0xB1, 0xB2};
