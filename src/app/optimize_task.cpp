@@ -53,7 +53,8 @@ int run_optimize(const CommandLine& cl) {
     std::fprintf(stderr, "zeb: --optimize needs a FILE or DIR (try zeb --help)\n");
     return batch::kBadUsage;
   }
-  const int home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // O_PATH: a directory we may enter but not list is a place to come back to.
+  const int home = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (home < 0) {
     std::fprintf(stderr, "zeb: cannot open the current directory: %s\n", std::strerror(errno));
     return batch::kBadUsage;

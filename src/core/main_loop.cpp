@@ -88,25 +88,41 @@ void main_loop_pass() {
   mouse_call(MOUSE_TRACK);
   mouse_call(MOUSE_POLL);
   if (const int steps = mouse_wheel()) scroll_view_by(steps * WHEEL_ROWS);
-  if (key_ready()) type_key();
-  if (pointer.buttons != 0 && pointer.row == 0) run_menu();
-  if (pointer.buttons == 1 && pointer.col == 79 && pointer.row >= 1 && pointer.row <= EDIT_ROWS)
+  // Whatever runs below (a key, a menu, a dialog, a tool, a click) may keep
+  // the input a while; wheel steps turned meanwhile were not turned at the
+  // view, and are dropped rather than scrolling it once that ends.
+  bool busy = false;
+  if (key_ready()) {
+    busy = true;
+    type_key();
+  }
+  if (pointer.buttons != 0 && pointer.row == 0) {
+    busy = true;
+    run_menu();
+  }
+  if (pointer.buttons == 1 && pointer.col == 79 && pointer.row >= 1 && pointer.row <= EDIT_ROWS) {
+    busy = true;
     scroll_drag();
+  }
   if (pointer.buttons == 1 && in_edit_area()) {
+    busy = true;
     take_undo_snapshot();
     redraw_screen();
     editor.button1_tool();
   }
   if (pointer.buttons == 2 && in_edit_area()) {
+    busy = true;
     take_undo_snapshot();
     redraw_screen();
     editor.button2_tool();
   }
   if (pointer.row == 24 && (pointer.buttons == 1 || pointer.buttons == 2)) {
+    busy = true;
     colour_click(pointer.buttons, pointer.col);
     wait_release();
   }
   if (pointer.buttons != 0 && pointer.row == 23 && pointer.col <= EDIT_LAST_COL) {
+    busy = true;
     palette_click();
     build_block_lookup();
     wait_release();
@@ -114,8 +130,10 @@ void main_loop_pass() {
   show_position(0);
   if (pc::take_close_request()) editor.quit_requested = 1;
   if (editor.quit_requested == 1) {
+    busy = true;
     if (!confirm(" Are you sure you wish to quit ZEB?")) editor.quit_requested = 0;
   }
+  if (busy) mouse_wheel();
 }
 
 void shut_down() {

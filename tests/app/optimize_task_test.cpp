@@ -114,6 +114,29 @@ TEST(OptimizeCommand, FilesOfADirectoryNotEnteredAreLogged) {
                                                kRule + "       0 Files        1        0 100%\r\n");
 }
 
+// Started from a directory it may enter but not list, a run over a
+// directory named in full works as from anywhere else.
+TEST(OptimizeCommand, StartedWhereItMayNotList) {
+  std::string as = "";
+  if (::geteuid() == 0) {
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv (util-linux)";
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  const std::string dir = test::temp_dir();
+  fs::create_directory(dir + "/art");
+  fs::create_directory(dir + "/here");
+  test::write_file(dir + "/art/A.ANS", "a");
+  ASSERT_EQ(::chmod((dir + "/art").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((dir + "/here").c_str(), 0311), 0);
+  const std::string cmd = "cd " + dir + "/here && ASAN_OPTIONS=detect_leaks=0 " + as + ZEB_BINARY +
+                          " --optimize " + dir + "/art >../out 2>../err </dev/null";
+  const int st = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0) << test::read_text(dir + "/err");
+  EXPECT_EQ(fs::file_size(dir + "/art/A.AN5"), 14u);
+}
+
 // A run removes what killed saves left in the directories it wrote to, and
 // nowhere else: not in the directory it was started from.
 TEST(OptimizeCommand, TidiesOnlyWhereItWrote) {

@@ -70,4 +70,45 @@ TEST(ScrollView, NoMoveNoChange) {
   for (int c = 2; c < 79; ++c) EXPECT_EQ(test::screen_char(c, 1), ' ') << c;
 }
 
+// Wheel steps turned while a menu or a dialog is open do nothing, then or
+// once it closes; a step turned after it closed moves the view as always.
+TEST(ScrollView, WheelDoesNothingWhileAMenuOrDialogIsOpen) {
+  struct ModalCase {
+    const char* what;
+    const char* script;
+    bool (*open)();  // the menu or dialog shows
+    bool after;      // turn the wheel once it has closed instead
+    int view;
+  };
+  static const ModalCase cases[] = {
+      {"File menu held open", "poll 200\nto 48 8\nbuttons 1\npoll 100\nto 480 200\npoll 20\nbuttons 0\npoll 200\n",
+       [] { return test::screen_text(0, 2, 80).find("Load") != std::string::npos; }, false, 0},
+      {"quit question", "poll 200\nkey Esc\npoll 100\nkey n\npoll 200\n",
+       [] { return test::screen_text(0, 11, 80).find("Are you sure") != std::string::npos; }, false, 0},
+      {"after the quit question", "poll 200\nkey Esc\npoll 100\nkey n\npoll 200\n",
+       [] { return test::screen_text(0, 11, 80).find("Are you sure") != std::string::npos; }, true, 6},
+  };
+  for (const ModalCase& c : cases) {
+    static const ModalCase* current;
+    static bool seen, turned;
+    static int closed_for;  // queries since it closed
+    current = &c;
+    seen = turned = false;
+    closed_for = 0;
+    test::Hooks hooks;
+    hooks.at_pump = [] {
+      const bool open = current->open();
+      seen = seen || open;
+      if (seen && !open) ++closed_for;
+      if (!turned && (current->after ? closed_for > 20 : open)) {
+        pc::event_mouse_wheel(2);
+        turned = true;
+      }
+    };
+    EXPECT_EQ(test::play_hooked(c.script, hooks), test::Ended::script) << c.what;
+    EXPECT_TRUE(turned) << c.what << ": the menu or dialog never showed";
+    EXPECT_EQ(canvas.view_top, c.view) << c.what;
+  }
+}
+
 }  // namespace

@@ -75,6 +75,21 @@ Ended play(const std::string& script, const std::vector<std::string>& extra_args
   return Ended::refused;
 }
 
+namespace {
+class HookedFrontEnd : public pc::HeadlessFrontEnd {
+ public:
+  HookedFrontEnd(std::vector<pc::script::Command> commands, std::function<void()> at_pump)
+      : HeadlessFrontEnd(std::move(commands)), at_pump_(std::move(at_pump)) {}
+  void pump() override {
+    if (at_pump_) at_pump_();
+    HeadlessFrontEnd::pump();
+  }
+
+ private:
+  std::function<void()> at_pump_;
+};
+}  // namespace
+
 Ended play_hooked(const std::string& script, const Hooks& hooks, const std::string& program_path) {
   std::vector<pc::script::Command> commands;
   std::string error;
@@ -84,7 +99,7 @@ Ended play_hooked(const std::string& script, const Hooks& hooks, const std::stri
   }
   core::reset_all_state();
   pc::reset();
-  pc::HeadlessFrontEnd fe(std::move(commands));
+  HookedFrontEnd fe(std::move(commands), hooks.at_pump);
   pc::set_front_end(&fe);
   if (hooks.after_reset) hooks.after_reset();
   Ended how = Ended::quit;

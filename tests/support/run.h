@@ -38,6 +38,9 @@ Ended play(const std::string& script, const std::vector<std::string>& extra_args
 struct Hooks {
   std::function<void()> after_reset;  // before start-up
   std::function<void()> after_start;  // before the main loop
+  // Before every pump of the scripted front end (every input query): input
+  // that arrives while the editor is somewhere the script cannot tell.
+  std::function<void()> at_pump;
 };
 
 // Runs start-up and the main loop on script text, with the hooks between;

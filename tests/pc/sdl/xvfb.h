@@ -42,6 +42,11 @@ class Xvfb {
     }
     if (pid_ == 0) {
       close(fds[0]);
+      // A run that ended on SIGTERM leaves it held off in this process; the
+      // server must still end on the SIGTERM that stop() sends.
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       std::freopen("/dev/null", "w", stdout);
       std::freopen("/dev/null", "w", stderr);
       std::string fd = std::to_string(fds[1]);
