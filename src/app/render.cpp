@@ -17,6 +17,7 @@
 #include "files/ansi_reader.h"
 #include "files/binary_formats.h"
 #include "files/png_export.h"
+#include "files/safe_save.h"
 #include "platform/screen.h"
 
 namespace app {
@@ -64,7 +65,11 @@ bool write_all(std::FILE* f, const std::vector<std::uint8_t>& bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
 }
 
-bool render_one(const std::string& in, const std::string& out) {
+// OUT named on the command line is saved like any picture (a link there is
+// saved to its target); a name made from a directory's files is in a place
+// others may have planted links or pipes in, and only a regular file of that
+// name is replaced.
+bool render_one(const std::string& in, const std::string& out, bool made_name = false) {
   if (!load_picture(in)) return false;
   std::vector<std::uint8_t> png;
   std::string error;
@@ -79,15 +84,14 @@ bool render_one(const std::string& in, const std::string& out) {
     }
     return true;
   }
-  std::FILE* f = std::fopen(out.c_str(), "wb");
-  if (!f) {
-    fail(out, std::strerror(errno));
-    return false;
-  }
-  const bool wrote = write_all(f, png);
-  const int write_errno = errno;
-  if (std::fclose(f) != 0 || !wrote) {
-    fail(out, std::strerror(wrote ? errno : write_errno));
+  if (made_name) safe_save::begin_regular(out.c_str());
+  else safe_save::begin(out.c_str());
+  safe_save::put(png.data(), png.size());
+  if (!safe_save::commit()) {
+    const int err = errno;
+    if (made_name && err == ELOOP) fail(out, "is a symbolic link, left alone");
+    else if (made_name && err == EEXIST) fail(out, "is not a regular file, left alone");
+    else fail(out, std::strerror(err));
     return false;
   }
   return true;
@@ -142,7 +146,7 @@ int render_directory(const CommandLine& cl) {
   batch::start(static_cast<long>(inputs.size()));
   long failed = 0;
   for (const fs::path& in : inputs) {
-    if (!render_one(in.string(), (fs::path(out_dir) / in.filename()).string() + ".png")) ++failed;
+    if (!render_one(in.string(), (fs::path(out_dir) / in.filename()).string() + ".png", true)) ++failed;
     batch::step();
   }
   batch::finish();

@@ -9,12 +9,11 @@
 
 #include "support/process.h"
 #include "support/run.h"
+#include "support/shell.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 // Runs a shell command with its output in dir/out and dir/err; the status.
 int sh(const std::string& dir, const std::string& command) {
@@ -78,7 +77,7 @@ TEST_F(Install, InstalledProgramRunsAndFindsItsHelpFile) {
 }
 
 TEST_F(Install, ManualPageReads) {
-  if (!have("man")) GTEST_SKIP() << "no man (man-db)";
+  if (!test::have_program("man")) GTEST_SKIP() << "no man (man-db)";
   ASSERT_EQ(sh(dir_, "MANWIDTH=80 man --warnings -l " + prefix_ + "/share/man/man1/zeb.1"), 0);
   EXPECT_EQ(test::read_text(dir_ + "/err"), "");
   const std::string page = test::read_text(dir_ + "/out");
@@ -89,7 +88,7 @@ TEST_F(Install, ManualPageReads) {
 }
 
 TEST_F(Install, DesktopEntryValidates) {
-  if (!have("desktop-file-validate")) GTEST_SKIP() << "no desktop-file-validate (desktop-file-utils)";
+  if (!test::have_program("desktop-file-validate")) GTEST_SKIP() << "no desktop-file-validate (desktop-file-utils)";
   const std::string entry = prefix_ + "/share/applications/zeb.desktop";
   EXPECT_EQ(sh(dir_, "desktop-file-validate " + entry), 0) << test::read_text(dir_ + "/out");
   EXPECT_EQ(test::read_text(dir_ + "/out"), "");

@@ -1,6 +1,7 @@
 // zeb --render and --render-dir on small files: what is drawn, how many
 // rows, iCE and blink, binary dumps, standard output and the failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -234,4 +235,36 @@ TEST(Render, LongPaths) {
   EXPECT_EQ(r.status, 0) << r.err;
   ASSERT_TRUE(test::read_png(dir + "/pngs/a.ans.png", img, &error)) << error;
   EXPECT_TRUE(shows(img, 0, 0, 'A', kYellow, kBlue));
+}
+
+// The names --render-dir makes come from a directory that may hold planted
+// links and pipes: only a regular file of such a name is replaced; a link is
+// never written through. OUT named on the command line is saved like any
+// picture, to a link's target.
+TEST(Render, DirectoryNeverWritesThroughPlantedNames) {
+  const std::string dir = test::temp_dir();
+  fs::create_directory(dir + "/in");
+  fs::create_directory(dir + "/pngs");
+  for (const char* name : {"a.ans", "b.ans", "c.ans", "d.ans"}) test::write_file(dir + "/in/" + name, "\x1b[31mx");
+  test::write_file(dir + "/outside.txt", "keep");
+  fs::create_symlink(dir + "/outside.txt", dir + "/pngs/a.ans.png");
+  fs::create_symlink(dir + "/nothing", dir + "/pngs/b.ans.png");
+  ASSERT_EQ(::mkfifo((dir + "/pngs/c.ans.png").c_str(), 0600), 0);
+  test::write_file(dir + "/pngs/d.ans.png", "old");
+
+  const test::Outcome r = test::run_zeb(dir, "--render-dir " + dir + "/in " + dir + "/pngs");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(test::lines(r.err), 3) << r.err;
+  EXPECT_EQ(test::read_text(dir + "/outside.txt"), "keep");
+  EXPECT_FALSE(fs::exists(dir + "/nothing"));
+  EXPECT_TRUE(fs::is_symlink(dir + "/pngs/a.ans.png"));
+  EXPECT_TRUE(fs::is_fifo(dir + "/pngs/c.ans.png"));
+  test::Image img;
+  std::string error;
+  EXPECT_TRUE(test::read_png(dir + "/pngs/d.ans.png", img, &error)) << error;
+
+  fs::create_symlink(dir + "/outside.txt", dir + "/named.png");
+  EXPECT_EQ(test::run({"--render", dir + "/in/a.ans", dir + "/named.png"}), 0);
+  EXPECT_TRUE(fs::is_symlink(dir + "/named.png"));
+  EXPECT_TRUE(test::read_png(dir + "/outside.txt", img, &error)) << error;
 }

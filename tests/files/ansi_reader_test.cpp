@@ -15,11 +15,6 @@ using test::FilesTest;
 
 class AnsiReader : public FilesTest {
  protected:
-  bool load(const std::string& data) {
-    test::write_file(path("in.ans"), data);
-    set_file_name(path("in.ans").c_str());
-    return read_ansi();
-  }
   // Feeds bytes without a load around them, so the state can be inspected
   // before read_ansi's end puts the view back.
   static void feed(const std::string& data) {

@@ -12,14 +12,7 @@ namespace {
 
 using test::FilesTest;
 
-class AnsiWriter : public FilesTest {
- protected:
-  std::string save() {
-    set_file_name(path("out.ans").c_str());
-    EXPECT_TRUE(write_ansi());
-    return bytes(path("out.ans"));
-  }
-};
+class AnsiWriter : public FilesTest {};
 
 TEST_F(AnsiWriter, WholeFiles) {
   struct Case {

@@ -22,6 +22,7 @@
 #include "files/files_fixture.h"
 #include "support/ansilove.h"
 #include "support/corpus.h"
+#include "support/shell.h"
 
 namespace {
 
@@ -166,12 +167,6 @@ const std::map<std::string, std::string> kDepartures = {
      "before the next line end"},
 };
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // ansilove draws each file into dir/NAME.png, four at a time; with iCE
 // colours for the names in ice.
 bool draw_with_ansilove(const std::vector<fs::path>& files, const std::string& dir,
@@ -180,11 +175,11 @@ bool draw_with_ansilove(const std::vector<fs::path>& files, const std::string& d
   for (const fs::path& f : files) {
     const std::string name = f.filename().string();
     const bool on = std::find(ice.begin(), ice.end(), name) != ice.end();
-    lines += std::string("ansilove -q ") + (on ? "-i " : "") + "-o " + quoted(dir + "/" + name + ".png") + " " +
-             quoted(f.string()) + " >/dev/null 2>&1\n";
+    lines += std::string("ansilove -q ") + (on ? "-i " : "") + "-o " + test::shell_quote(dir + "/" + name + ".png") + " " +
+             test::shell_quote(f.string()) + " >/dev/null 2>&1\n";
   }
   test::write_file(dir + "/draw.txt", lines);
-  return std::system(("xargs -P 4 -d '\\n' -I{} sh -c {} < " + quoted(dir + "/draw.txt")).c_str()) == 0;
+  return std::system(("xargs -P 4 -d '\\n' -I{} sh -c {} < " + test::shell_quote(dir + "/draw.txt")).c_str()) == 0;
 }
 
 // The cells of columns 0-78, rows 0-399, where two pictures differ (black
@@ -279,8 +274,8 @@ TEST_F(CorpusAsAnsilove, RenderedFilesLookAsAnsiloveDrawsThem) {
   const std::vector<std::string> ice = shown_in_ice(files);
   ASSERT_TRUE(draw_with_ansilove(files, dir, ice));
   fs::create_directory(dir + "/zeb");
-  const std::string render = quoted(ZEB_BINARY) + " --render-dir " + quoted(test::corpus_dir()) + " " +
-                             quoted(dir + "/zeb") + " >/dev/null 2>&1";
+  const std::string render = test::shell_quote(ZEB_BINARY) + " --render-dir " + test::shell_quote(test::corpus_dir()) + " " +
+                             test::shell_quote(dir + "/zeb") + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(render.c_str()), 0);
 
   int compared = 0;

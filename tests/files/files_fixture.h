@@ -3,12 +3,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/canvas.h"
 #include "core/state.h"
+#include "files/ansi_reader.h"
+#include "files/ansi_writer.h"
 #include "pc/machine.h"
 #include "support/run.h"
 
@@ -33,6 +37,29 @@ class FilesTest : public ::testing::Test {
   static std::uint8_t attr_at(int col, int row) { return canvas_cell(col, row)[1]; }
 
   std::string path(const std::string& name) const { return dir + "/" + name; }
+  // The names in the temp folder, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  // Loads data as the ANSI file in.ans.
+  bool load(const std::string& data) {
+    write_file(path("in.ans"), data);
+    set_file_name(path("in.ans").c_str());
+    return read_ansi();
+  }
+  // Saves the picture as out.ans; its bytes.
+  std::string save() {
+    set_file_name(path("out.ans").c_str());
+    EXPECT_TRUE(write_ansi());
+    return bytes(path("out.ans"));
+  }
+  static bool save_as(const std::string& name) {
+    set_file_name(name.c_str());
+    return write_ansi();
+  }
   static std::string bytes(const std::string& file) {
     std::vector<std::uint8_t> v = read_file(file);
     return std::string(v.begin(), v.end());

@@ -15,6 +15,7 @@
 #include "files/files_fixture.h"
 #include "files/sauce.h"
 #include "pc/machine.h"
+#include "support/shell.h"
 #ifdef ZEB_HAVE_WINDOW
 #include "pc/sdl/render.h"
 #endif
@@ -35,16 +36,6 @@ std::string record(std::uint8_t flags, const std::string& title = "Ice") {
 
 class IceFiles : public test::FilesTest {
  protected:
-  bool load(const std::string& data) {
-    test::write_file(path("in.ans"), data);
-    set_file_name(path("in.ans").c_str());
-    return read_ansi();
-  }
-  std::string save() {
-    set_file_name(path("out.ans").c_str());
-    EXPECT_TRUE(write_ansi());
-    return bytes(path("out.ans"));
-  }
   // The record at the end of a saved file, or "" when it has none.
   static std::string saved_record(const std::string& file) {
     if (file.size() < 129 || file.compare(file.size() - 128, 7, "SAUCE00") != 0) return "";
@@ -158,7 +149,7 @@ bool sh(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").
 // and drawn by ansilove from the saved record (-S): every pixel of its rows
 // as the editor's screen shows them (rows 1-22, columns 0-78).
 TEST_F(IceFiles, SavedPictureDrawnByAnsiloveLooksAsInTheEditor) {
-  if (!sh("command -v ansilove") || !sh("command -v convert"))
+  if (!test::have_program("ansilove") || !test::have_program("convert"))
     GTEST_SKIP() << "ansilove and ImageMagick are needed (scripts/install-deps.sh installs them)";
   constexpr int ROWS = 6;
   const std::uint8_t chars[] = {0xDF, 0xDC, 0xDB, 0x20, 0xDD, 0xDE, 0xB0, 0xB1, 0xB2};

@@ -15,42 +15,25 @@
 #include "files/ansi_writer.h"
 #include "files/files_fixture.h"
 #include "files/safe_save.h"
+#include "support/shell.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The output of a shell command, or "" with ok false when it failed.
+// The output of a shell command; *ok says whether it exited with status 0.
 std::string run(const std::string& command, bool* ok = nullptr) {
-  std::string out;
-  FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
-  if (!p) {
-    if (ok) *ok = false;
-    return out;
-  }
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  const int status = ::pclose(p);
+  int status = -1;
+  std::string out = test::run_command(command + " 2>/dev/null", &status);
   if (ok) *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return out;
 }
 
-bool have(const char* tool) { return run(std::string("command -v ") + tool).size() > 0; }
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+using test::have_program;
+using test::shell_quote;
 
 class SafeSaveKeeps : public test::FilesTest {
  protected:
-  bool save_as(const std::string& name) {
-    set_file_name(name.c_str());
-    return write_ansi();
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
   // A picture whose file is some 250 kB: every cell changes colour, so that
   // its file takes several buffers to write.
   static void draw_huge_picture() {
@@ -65,7 +48,7 @@ class SafeSaveKeeps : public test::FilesTest {
 // extended attribute, and for one case a second name. After a Save all of
 // it is there, and both names show the new picture.
 TEST_F(SafeSaveKeeps, AclAttributeAndHardLinkSurviveASave) {
-  if (!have("setfacl") || !have("getfacl") || !have("setfattr") || !have("getfattr"))
+  if (!have_program("setfacl") || !have_program("getfacl") || !have_program("setfattr") || !have_program("getfattr"))
     GTEST_SKIP() << "needs setfacl, getfacl (package acl) and setfattr, getfattr (package attr)";
   for (const bool linked : {false, true}) {
     SCOPED_TRACE(linked ? "two names" : "one name");
@@ -74,13 +57,13 @@ TEST_F(SafeSaveKeeps, AclAttributeAndHardLinkSurviveASave) {
     test::write_file(pic, "the old picture");
     ASSERT_EQ(::chmod(pic.c_str(), 0660), 0);
     bool acl_ok = false, attr_ok = false;
-    run("setfacl -m g::r--,u:nobody:rw-,m::rw- " + quoted(pic), &acl_ok);
-    run("setfattr -n user.zeb.artist -v " + quoted("Somebody Else") + " " + quoted(pic), &attr_ok);
+    run("setfacl -m g::r--,u:nobody:rw-,m::rw- " + shell_quote(pic), &acl_ok);
+    run("setfattr -n user.zeb.artist -v " + shell_quote("Somebody Else") + " " + shell_quote(pic), &attr_ok);
     if (!acl_ok || !attr_ok) GTEST_SKIP() << "the file system at " << dir << " holds no ACLs or user attributes";
     if (linked) {
       ASSERT_EQ(::link(pic.c_str(), other.c_str()), 0);
     }
-    const std::string acl_before = run("getfacl -c " + quoted(pic));
+    const std::string acl_before = run("getfacl -c " + shell_quote(pic));
     ASSERT_NE(acl_before.find("user:nobody:rw-"), std::string::npos) << acl_before;
     struct stat before;
     ASSERT_EQ(::stat(pic.c_str(), &before), 0);
@@ -89,8 +72,8 @@ TEST_F(SafeSaveKeeps, AclAttributeAndHardLinkSurviveASave) {
     ASSERT_TRUE(save_as(pic));
 
     EXPECT_EQ(bytes(pic), "\x1b[0;1mx\r\n\x1b[0m\x1a");
-    EXPECT_EQ(run("getfacl -c " + quoted(pic)), acl_before);
-    EXPECT_EQ(run("getfattr --only-values -n user.zeb.artist " + quoted(pic)), "Somebody Else");
+    EXPECT_EQ(run("getfacl -c " + shell_quote(pic)), acl_before);
+    EXPECT_EQ(run("getfattr --only-values -n user.zeb.artist " + shell_quote(pic)), "Somebody Else");
     struct stat after;
     ASSERT_EQ(::stat(pic.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0660u);

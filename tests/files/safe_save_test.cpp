@@ -24,16 +24,6 @@ class SafeSave : public test::FilesTest {
     for (int r = 0; r < 300; ++r)
       for (int c = 0; c < 79; ++c) cell(c, r, static_cast<std::uint8_t>('a' + (c + r) % 26), static_cast<std::uint8_t>(1 + (c * 7 + r) % 127));
   }
-  bool save_as(const std::string& name) {
-    set_file_name(name.c_str());
-    return write_ansi();
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
 };
 
 TEST_F(SafeSave, FailuresLeaveTheOldFileAndReportFalse) {

@@ -132,19 +132,7 @@ TEST(SauceIce, FlagBitZero) {
   EXPECT_FALSE(sauce_ice(none));
 }
 
-class SauceFiles : public FilesTest {
- protected:
-  bool load(const std::string& data) {
-    test::write_file(path("in.ans"), data);
-    set_file_name(path("in.ans").c_str());
-    return read_ansi();
-  }
-  std::string save() {
-    set_file_name(path("out.ans").c_str());
-    EXPECT_TRUE(write_ansi());
-    return bytes(path("out.ans"));
-  }
-};
+class SauceFiles : public FilesTest {};
 
 // The picture "A" in white: ESC[0;1m A CR LF ESC[0m, 13 bytes, then SUB.
 const std::string kPictureA = "\x1b[0;1mA\r\n\x1b[0m\x1a";

@@ -74,15 +74,7 @@ TEST(SaveTemps, NamesAreMadeAndReadBack) {
   }
 }
 
-class StaleTemps : public test::FilesTest {
- protected:
-  std::vector<std::string> names() const {
-    std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
-};
+class StaleTemps : public test::FilesTest {};
 
 // After a save in the directory, what is left of each file there.
 TEST_F(StaleTemps, SaveRemovesOnlyWhatDeadSavesLeft) {

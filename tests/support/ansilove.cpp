@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "support/tmux.h"
+#include "support/shell.h"
 
 namespace test {
 

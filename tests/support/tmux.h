@@ -6,14 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "support/shell.h"
+
 namespace test {
-
-// s in single quotes for /bin/sh.
-std::string shell_quote(const std::string& s);
-
-// Runs a shell command and returns what it wrote to stdout; its status (as
-// pclose gives it) goes to *status.
-std::string run_command(const std::string& cmd, int* status = nullptr);
 
 // Whether the tmux command is there.
 bool have_tmux();

@@ -7,23 +7,18 @@
 
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <thread>
+#include <string>
 #include <vector>
 
 #include "core/canvas.h"
 #include "core/ice_colours.h"
 #include "core/main_loop.h"
 #include "core/text_entry.h"
-#include "pc/end_request.h"
 #include "pc/machine.h"
+#include "pc/sdl/editor_window.h"  // tests/pc/sdl
 #include "pc/sdl/window.h"
-#include "pc/sdl/xvfb.h"  // tests/pc/sdl
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "support/ansilove.h"
@@ -33,61 +28,13 @@
 
 namespace {
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// Waits up to 3 s for the editor (on the main thread) to get somewhere. It
-// reads the editor's memory while the editor runs: only to pace the input,
-// never for a result.
-// Waits up to 15 s: generous, since the whole suite may run in parallel
-// under the sanitisers; a passing run returns as soon as pred holds.
-bool eventually(const std::function<bool()>& pred) {
-  for (int i = 0; i < 1500; ++i) {
-    if (pred()) return true;
-    sleep_ms(10);
-  }
-  return false;
-}
+using xtest::at;
+using xtest::eventually;
+using xtest::sleep_ms;
 
 bool question_shown() { return test::screen_text(1, 11, 35) == " Are you sure you wish to quit ZEB?"; }
 
-// Window coordinates of screen pixel (x, y) at the start-up size (1280 x 800
-// at scale 2 on the 1920 x 1080 server).
-std::string at(int x, int y) { return std::to_string(2 * x) + " " + std::to_string(2 * y); }
-
-class EditorWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string why;
-    if (!x_.start(why)) GTEST_SKIP() << "no X server for the window: " << why;
-  }
-  // Runs the editor in the window while drive(window id) gives it input on
-  // another thread. If the run is still going once drive returns, it is
-  // ended as by SIGTERM (status 143), which leaves the screen as it was.
-  int run(const std::function<void(const std::string&)>& drive,
-          const std::vector<std::string>& args = {"--console=window"}) {
-    std::atomic<bool> done{false};
-    std::thread driver([&] {
-      const std::string wid = xtest::find_window("ZEB 4.0");
-      if (!wid.empty()) {
-        xtest::xdotool("windowfocus " + wid);
-        sleep_ms(200);
-        drive(wid);
-      }
-      for (int i = 0; i < 200 && !done; ++i) {
-        if (i % 20 == 0) {
-          pc::request_end(SIGTERM);
-          xtest::xdotool("key shift");  // an event, so that the wait ends
-        }
-        sleep_ms(25);
-      }
-    });
-    const int status = test::run(args);
-    done = true;
-    driver.join();
-    return status;
-  }
-  xtest::Xvfb x_;
-};
+class EditorWindow : public xtest::EditorWindowTest {};
 
 TEST_F(EditorWindow, PointerFollowsTheMouseAndColourRowTakesAClick) {
   const int status = run([](const std::string& wid) {

@@ -4,67 +4,18 @@
 #ifdef ZEB_HAVE_WINDOW
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
-#include <functional>
-#include <thread>
+#include <string>
 
 #include "core/canvas.h"
-#include "pc/end_request.h"
-#include "pc/sdl/xvfb.h"  // tests/pc/sdl
+#include "pc/sdl/editor_window.h"  // tests/pc/sdl
 #include "platform/mouse.h"
-#include "support/run.h"
 
 namespace {
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using xtest::at;
+using xtest::eventually;
 
-// Waits up to 15 s for the editor (on the main thread) to get somewhere;
-// only to pace the input, never for a result.
-bool eventually(const std::function<bool()>& pred) {
-  for (int i = 0; i < 1500; ++i) {
-    if (pred()) return true;
-    sleep_ms(10);
-  }
-  return false;
-}
-
-// Window coordinates of screen pixel (x, y) at scale 2.
-std::string at(int x, int y) { return std::to_string(2 * x) + " " + std::to_string(2 * y); }
-
-class WindowInput : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string why;
-    if (!x_.start(why)) GTEST_SKIP() << "no X server for the window: " << why;
-  }
-  // Runs the editor while drive(window id) gives it input on another
-  // thread; then ends it as SIGTERM does.
-  int run(const std::function<void(const std::string&)>& drive) {
-    std::atomic<bool> done{false};
-    std::thread driver([&] {
-      const std::string wid = xtest::find_window("ZEB 4.0");
-      if (!wid.empty()) {
-        xtest::xdotool("windowfocus " + wid);
-        sleep_ms(200);
-        drive(wid);
-      }
-      for (int i = 0; i < 200 && !done; ++i) {
-        if (i % 20 == 0) {
-          pc::request_end(SIGTERM);
-          xtest::xdotool("key shift");
-        }
-        sleep_ms(25);
-      }
-    });
-    const int status = test::run({"--console=window"});
-    done = true;
-    driver.join();
-    return status;
-  }
-  xtest::Xvfb x_;
-};
+class WindowInput : public xtest::EditorWindowTest {};
 
 // One xdotool command moves onto the colour and clicks: the motion, press
 // and release reach the window together. Every colour takes, each time
