@@ -21,13 +21,13 @@ struct Queued {
 struct {
   std::deque<Queued> events;
   std::uint64_t hold_until_query = 0;  // 0: nothing to wait for
-  bool hold_for_mouse_read = false;
+  std::uint64_t reads_needed = 0;  // mouse reads that must come first
   std::uint64_t reads_at_hold = 0;
 } q;
 
 bool holding() {
   if (q.hold_until_query == 0) return false;
-  const bool read = !q.hold_for_mouse_read || machine.mouse_reads > q.reads_at_hold;
+  const bool read = machine.mouse_reads >= q.reads_at_hold + q.reads_needed;
   if ((read && machine.queries >= q.hold_until_query) ||
       machine.queries >= q.hold_until_query + HOLD_LIMIT) {
     q.hold_until_query = 0;
@@ -36,9 +36,9 @@ bool holding() {
   return true;
 }
 
-void hold(int queries, bool for_mouse_read) {
+void hold(int queries, int mouse_reads) {
   q.hold_until_query = machine.queries + static_cast<std::uint64_t>(queries);
-  q.hold_for_mouse_read = for_mouse_read;
+  q.reads_needed = static_cast<std::uint64_t>(mouse_reads);
   q.reads_at_hold = machine.mouse_reads;
 }
 
@@ -47,17 +47,26 @@ void apply(const Queued& e) {
   switch (e.kind) {
     case Kind::Press:
       event_key_press(e.scan, e.word, e.extended);
-      if (machine.keyboard_handler) hold(KEY_QUERIES, false);
+      if (machine.keyboard_handler) hold(KEY_QUERIES, 0);
       break;
     case Kind::Release:
       event_key_release(e.scan, e.extended);
-      if (machine.keyboard_handler) hold(KEY_QUERIES, false);
+      if (machine.keyboard_handler) hold(KEY_QUERIES, 0);
       break;
-    case Kind::Position: event_mouse_position(e.x, e.y); break;
+    case Kind::Position:
+      event_mouse_position(e.x, e.y);
+      // A drag that came in one batch (press, motion, release): the program
+      // must read the pointer where it went with the button still down, or
+      // the stroke stops short of where the button came up.
+      if (!q.events.empty() && q.events.front().kind == Kind::Buttons &&
+          q.events.front().word != machine.mouse_buttons)
+        hold(1, 1);
+      break;
     case Kind::Buttons: {
-      const bool change = e.word != machine.mouse_buttons;
+      const std::uint16_t previous = machine.mouse_buttons;
+      const bool change = e.word != previous;
       event_mouse_buttons(e.word);
-      if (change) hold(CLICK_QUERIES, true);
+      if (change) hold(e.word > previous ? PRESS_QUERIES : CLICK_QUERIES, 1);
       break;
     }
     case Kind::Wheel: event_mouse_wheel(e.x); break;
@@ -85,7 +94,7 @@ bool input_waiting() { return !q.events.empty() && holding(); }
 void reset_input_queue() {
   q.events.clear();
   q.hold_until_query = 0;
-  q.hold_for_mouse_read = false;
+  q.reads_needed = 0;
   q.reads_at_hold = 0;
 }
 

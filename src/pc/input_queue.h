@@ -9,11 +9,18 @@
 //
 // Seen means: after a button change, the mouse was read and
 // CLICK_QUERIES queries went by (both polls of a main-loop pass saw the
-// press); after a key under a replacement keyboard handler, KEY_QUERIES
+// press); after a new button down, PRESS_QUERIES queries, since the program
+// answers a press with more polls before it acts on where it was made (the
+// pointer is polled again as the screen is repainted before a tool starts,
+// about a dozen queries): motion that came in the same batch must not move
+// the pointer before the tool begins there; after a key under a replacement
+// keyboard handler, KEY_QUERIES
 // queries. Never more than HOLD_LIMIT queries more, so that a program that
 // does not poll the mouse (a message box waiting for a key) still gets its
 // input. Key words into the BIOS buffer, motion and positions never wait
-// for themselves: they only keep their place behind a transition.
+// for themselves: they only keep their place behind a transition. A button
+// change right after a position waits for one mouse read, so that the
+// program sees where the pointer went before the button changes there.
 //
 // The scripted front end calls the pc::event_* functions directly instead:
 // a script says exactly what each query finds.
@@ -23,6 +30,7 @@
 namespace pc {
 
 constexpr int CLICK_QUERIES = 8;
+constexpr int PRESS_QUERIES = 32;
 constexpr int KEY_QUERIES = 4;
 constexpr int HOLD_LIMIT = 32;
 

@@ -56,7 +56,7 @@ TEST(InputQueue, APressAndReleaseInOneBatchIsAClick) {
     if (c.position) pc::queue_mouse_position(100, 392);
     pc::queue_mouse_buttons(1);
     pc::queue_mouse_buttons(0);
-    const std::vector<int> seen = passes(12);
+    const std::vector<int> seen = passes(24);
     EXPECT_TRUE(saw_click(seen)) << c.what;
     // Both polls of a pass see the press: it lasts at least a whole pass.
     int down = 0;
@@ -66,8 +66,47 @@ TEST(InputQueue, APressAndReleaseInOneBatchIsAClick) {
   }
 }
 
+// A whole drag in one batch (press, motions, release: a quick flick over a
+// slow link, or a tool that sends it at once) is seen as a drag. The
+// program polls a press a dozen queries or so before a tool starts where it
+// was made, as the main loop does here (three reads); then some read finds
+// the button still down with the pointer where the motion ended.
+TEST(InputQueue, ADragInOneBatchStartsAtThePressAndReachesItsEnd) {
+  pc::reset();
+  pc::queue_mouse_position(100, 200);
+  pc::queue_mouse_buttons(1);
+  pc::queue_mouse_position(300, 200);
+  pc::queue_mouse_position(500, 210);
+  pc::queue_mouse_buttons(0);
+  struct Read {
+    int x, y, b;
+  };
+  std::vector<Read> reads;
+  int x = 0, y = 0;
+  for (int i = 0; i < 40; ++i) {
+    pc::release_input();
+    pc::bios_key_peek();
+    pc::release_input();
+    int dx = 0, dy = 0;
+    std::uint16_t b = 0;
+    pc::mouse_read(x, y, dx, dy, b);
+    x += dx, y += dy;
+    reads.push_back({x, y, b});
+  }
+  ASSERT_GE(reads.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(reads[i].b, 1) << "read " << i;
+    EXPECT_EQ(reads[i].x, 100) << "read " << i << ": the pointer moved before a tool could start at the press";
+  }
+  bool down_at_end = false;
+  for (const Read& r : reads) down_at_end |= r.b == 1 && r.x == 500 && r.y == 210;
+  EXPECT_TRUE(down_at_end);
+  EXPECT_EQ(reads.back().b, 0);
+  EXPECT_FALSE(pc::input_waiting());
+}
+
 // The queue holds a release back until the mouse was read and enough
-// queries went by; a program that never reads the mouse gets it after the
+// queries went by after the press; a program that never reads the mouse gets it after the
 // limit.
 TEST(InputQueue, ReleaseWaitsForAMouseReadOrTheLimit) {
   struct Case {
@@ -75,11 +114,11 @@ TEST(InputQueue, ReleaseWaitsForAMouseReadOrTheLimit) {
     int queries;
     int buttons;
   } cases[] = {
-      {false, pc::CLICK_QUERIES, 1},
-      {false, pc::CLICK_QUERIES + pc::HOLD_LIMIT - 1, 1},
-      {false, pc::CLICK_QUERIES + pc::HOLD_LIMIT, 0},
-      {true, pc::CLICK_QUERIES - 1, 1},
-      {true, pc::CLICK_QUERIES, 0},
+      {false, pc::PRESS_QUERIES, 1},
+      {false, pc::PRESS_QUERIES + pc::HOLD_LIMIT - 1, 1},
+      {false, pc::PRESS_QUERIES + pc::HOLD_LIMIT, 0},
+      {true, pc::PRESS_QUERIES - 1, 1},
+      {true, pc::PRESS_QUERIES, 0},
   };
   for (const Case& c : cases) {
     pc::reset();
@@ -125,7 +164,8 @@ TEST(InputQueue, KeysWaitOnlyUnderAKeyboardHandler) {
 }
 
 // Motion behind a held press keeps its place: the press is seen where it
-// was made, and the pointer moves on only afterwards.
+// was made, and the pointer moves on only afterwards; the release waits
+// until a mouse read has seen the pointer where it went, button down.
 TEST(InputQueue, PositionsKeepTheirPlaceBehindATransition) {
   pc::reset();
   pc::queue_mouse_position(100, 392);
@@ -135,9 +175,13 @@ TEST(InputQueue, PositionsKeepTheirPlaceBehindATransition) {
   EXPECT_EQ(pc::machine.absolute_x, 100);
   EXPECT_EQ(pc::machine.mouse_buttons, 1);
   ++pc::machine.mouse_reads;
-  pc::machine.queries += pc::CLICK_QUERIES;
+  pc::machine.queries += pc::PRESS_QUERIES;
   pc::release_input();
   EXPECT_EQ(pc::machine.absolute_x, 300);
+  EXPECT_EQ(pc::machine.mouse_buttons, 1);
+  ++pc::machine.mouse_reads;
+  pc::machine.queries += 1;
+  pc::release_input();
   EXPECT_EQ(pc::machine.mouse_buttons, 0);
   // The wheel counts up until read.
   pc::reset();
