@@ -534,7 +534,10 @@ bool TerminalFrontEnd::wait_input(int timeout_ms) {
     }
   }
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    hung_up_ = true;  // the terminal is gone; SIGHUP does the rest
+    // The terminal is gone. SIGHUP usually follows, but not when this is
+    // not the terminal's session (setsid): end as the hang-up would.
+    hung_up_ = true;
+    if (end_requested() == 0) request_end(SIGHUP);
     return false;
   }
   if (fds[0].revents & POLLIN) read_input();
