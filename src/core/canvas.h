@@ -40,8 +40,7 @@ inline std::uint8_t* canvas_cell(int col, int canvas_row) {
 void put_cell(std::int16_t ch, std::int16_t attr, std::int16_t col, std::int16_t row);
 // Whether the cell shows anything: not black on black, no blank on a black
 // background, no full block in black (the background as the iCE mode shows
-// it). Inline: the writer asks it of every
-// cell of every file it writes.
+// it). Inline: the writer asks it of every cell of every file it writes.
 inline bool cell_is_visible(int col, int canvas_row) {
   const std::uint8_t* c = canvas_cell(col, canvas_row);
   const int f = c[1] & 0x0F;

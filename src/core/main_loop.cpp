@@ -60,13 +60,8 @@ void scroll_drag() {
   while (pointer.buttons == 1) {
     mouse_call(MOUSE_TRACK);
     show_position(0);
-    std::int32_t t = (static_cast<std::int32_t>(pointer.y) - 16) * 370 / ((EDIT_ROWS - 1) * 16);
-    if (t < 0) t = 0;
-    if (t > MAX_VIEW_TOP) t = MAX_VIEW_TOP;
-    if (t == canvas.view_top) continue;
-    canvas.view_top = t;
-    clear_shade();
-    redraw_screen();
+    const std::int32_t t = (static_cast<std::int32_t>(pointer.y) - 16) * 370 / ((EDIT_ROWS - 1) * 16);
+    scroll_view_by(t - canvas.view_top);
   }
 }
 

@@ -10,7 +10,6 @@
 #include "files/rescue.h"
 #include "files/safe_save.h"
 #include "files/sauce.h"
-#include "ui/dialog.h"
 
 namespace {
 
@@ -37,17 +36,10 @@ bool save_to(Format format, const char* name) {
   return ok;
 }
 
-bool prompt_and_save(Format format) {
-  char name[FILE_NAME_SIZE];
-  return !prompt_file_name(name) || save_to(format, name);
-}
-
 }  // namespace
 
 bool save_binary_to(const char* name) { return save_to(Format::Binary, name); }
 bool save_ascii_to(const char* name) { return save_to(Format::Ascii, name); }
-bool save_binary() { return prompt_and_save(Format::Binary); }
-bool save_ascii() { return prompt_and_save(Format::Ascii); }
 
 bool load_binary() { return load_binary_from(canvas.file_name); }
 

@@ -6,10 +6,6 @@
 // when the file could not be written completely.
 bool save_binary_to(const char* name);
 bool save_ascii_to(const char* name);
-// The same after asking for the name with the Save As prompt. A prompt left
-// writes and changes nothing, and is no failure.
-bool save_binary();
-bool save_ascii();
 bool load_binary();  // false when the file could not be opened (nothing changes)
 // The same from path, which may be longer than a file name the editor holds.
 bool load_binary_from(const char* path);

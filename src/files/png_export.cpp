@@ -33,12 +33,9 @@ std::vector<std::uint8_t> picture_pixels(int rows) {
 bool picture_png(std::vector<std::uint8_t>& out, std::string& error) {
   const int rows = picture_rows();
   const std::vector<std::uint8_t> px = picture_pixels(rows);
-  // The 16 text colours, the DAC's 6 bits widened to 8 as its output spans them.
+  // The 16 text colours.
   png_byte colours[16 * 3];
-  for (int i = 0; i < 16 * 3; ++i) {
-    const std::uint8_t v = pc::ega_palette[i / 3][i % 3];
-    colours[i] = static_cast<png_byte>((v << 2) | (v >> 4));
-  }
+  for (int i = 0; i < 16 * 3; ++i) colours[i] = pc::dac_to_8bit(pc::ega_palette[i / 3][i % 3]);
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   img.width = PNG_WIDTH;

@@ -84,6 +84,10 @@ void default_palette(std::uint8_t out[PALETTE_BYTES]);
 // The 16 text colours of the standard EGA/VGA palette, as 6-bit DAC values
 // (red, green, blue).
 extern const std::uint8_t ega_palette[16][3];
+// A 6-bit DAC value (0-63) widened to 8 bits, as the DAC's output spans it.
+constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
+  return static_cast<std::uint8_t>(((v & 63) << 2) | ((v & 63) >> 4));
+}
 
 // How a text attribute shows under the attribute controller's setting: the
 // background colour (0-15) and whether the cell blinks.

@@ -4,12 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 
 #include "files/binary_formats.h"
 #include "files/files_fixture.h"
-#include "pc/frontend.h"
-#include "pc/headless/headless.h"
 
 namespace {
 
@@ -19,22 +16,14 @@ class BinaryFormats : public test::FilesTest {
     FilesTest::SetUp();
     ASSERT_EQ(::chdir(dir.c_str()), 0);
   }
-  void TearDown() override { pc::set_front_end(nullptr); }
 
-  // Runs a saver with the Save As prompt answered by typing name (the name
-  // is current already, so the result does not hang on the prompt's form).
-  bool save(bool (*saver)(), const std::string& name, const std::string& current = "") {
+  // Saves under name, as Save to Binary / ASCII does with the name typed
+  // into its prompt, while the picture's own name is current (name itself
+  // when none is given).
+  bool save(bool (*saver)(const char*), const std::string& name, const std::string& current = "") {
     set_file_name(current.empty() ? name.c_str() : current.c_str());
-    std::string script = test::write_file(path("prompt.txt"), "type " + name + "\nkey Enter\npoll 100000\n");
-    std::string error;
-    front_end = pc::open_script(script, error);
-    pc::set_front_end(front_end.get());
-    bool ok = saver();
-    pc::set_front_end(nullptr);
-    return ok;
+    return saver(name.c_str());
   }
-
-  std::unique_ptr<pc::HeadlessFrontEnd> front_end;
 };
 
 TEST_F(BinaryFormats, DumpOfTenRowsLoadsBack) {
@@ -42,7 +31,7 @@ TEST_F(BinaryFormats, DumpOfTenRowsLoadsBack) {
   cell(79, 4, 'z', 0x4A);   // column 79 is part of every row
   cell(78, 9, 'q', 0x07);   // lowest visible cell
   cell(5, 12, 'n', 0x00);   // invisible: not written
-  ASSERT_TRUE(save(save_binary, "pic.bin"));
+  ASSERT_TRUE(save(save_binary_to, "pic.bin"));
   std::vector<std::uint8_t> dump = test::read_file(path("pic.bin"));
   ASSERT_EQ(dump.size(), 1600u);
   EXPECT_EQ(dump[0], 'a');
@@ -97,9 +86,9 @@ TEST_F(BinaryFormats, LoadOfAFileThatCannotBeOpenedChangesNothing) {
 }
 
 TEST_F(BinaryFormats, EmptyPictureGivesEmptyFiles) {
-  ASSERT_TRUE(save(save_binary, "e.bin"));
+  ASSERT_TRUE(save(save_binary_to, "e.bin"));
   EXPECT_EQ(test::read_file(path("e.bin")).size(), 0u);
-  ASSERT_TRUE(save(save_ascii, "e.txt"));
+  ASSERT_TRUE(save(save_ascii_to, "e.txt"));
   EXPECT_EQ(test::read_file(path("e.txt")).size(), 0u);
 }
 
@@ -110,7 +99,7 @@ TEST_F(BinaryFormats, AsciiRowsEndAtTheirLastVisibleCell) {
   cell(3, 2, ' ', 0x40);          // coloured blank at the row's end: a space
   cell(0, 3, 0xB0, 0x19);         // bytes above 0x7F as they are
   cell(1, 3, 0x00, 0x1F);         // a NUL on blue is visible and written raw
-  ASSERT_TRUE(save(save_ascii, "pic.txt"));
+  ASSERT_TRUE(save(save_ascii_to, "pic.txt"));
   EXPECT_EQ(bytes(path("pic.txt")), std::string("Hello\r\n \r\n  a \r\n\xb0\0\r\n", 20));
   EXPECT_EQ(std::string(canvas.file_name), "pic.txt");
 }
@@ -119,7 +108,7 @@ TEST_F(BinaryFormats, AsciiUnderANewNameShowsTheCanvasAsTheAnsiSaveLeftIt) {
   cell(0, 0, 'a', 0x4E);
   cell(1, 0, 0xDB, 0x04);  // a full block in the previous background: the save makes it a space
   cell(2, 0, 'b', 0x4E);
-  ASSERT_TRUE(save(save_ascii, "new.txt", "old.ans"));
+  ASSERT_TRUE(save(save_ascii_to, "new.txt", "old.ans"));
   EXPECT_EQ(std::string(canvas.file_name), "old.ans");
   EXPECT_EQ(bytes(path("new.txt")), "a b\r\n");
   EXPECT_EQ(ch_at(1, 0), ' ');

@@ -190,7 +190,7 @@ TEST(FileFlows, FailedSaveKeepsOldFileAndSaysSo) {
     ASSERT_EQ(rc, test::Ended::script);
     EXPECT_EQ(slurp(w / c.target), before);
     const std::string msg = " Error, could not save " + c.target + " ";
-    EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
+    EXPECT_EQ(message_shown(msg), msg);
     std::size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(w.path())) (void)e, ++files;
     EXPECT_EQ(files, c.target == "big.bin" ? 1u : 2u);  // no half-written file left
@@ -222,7 +222,7 @@ TEST(FileFlows, FailedDumpAfterAnsiStepKeepsOldFile) {
   ASSERT_EQ(rc, test::Ended::script);
   EXPECT_EQ(slurp(w / "old.bin"), "OLD");
   const std::string msg = " Error, could not save old.bin ";
-  EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
+  EXPECT_EQ(message_shown(msg), msg);
   EXPECT_STREQ(canvas.file_name, "big.bin");
   // Without a limit the same save gives the dump, and the picture counts as held.
   ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("big.bin") + file_item(SAVE_BINARY) + typed("old.bin") +
@@ -239,7 +239,7 @@ TEST(FileFlows, LoadOfFileLongerThanTheCanvasWarns) {
   test::write_file(w / "long.ans", rows);
   ASSERT_EQ(test::play(file_item(LOAD) + pick("long.ans") + "poll 100\n"), test::Ended::script);
   const std::string msg = " Warning, only the first 400 rows of long.ans were loaded ";
-  EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
+  EXPECT_EQ(message_shown(msg), msg);
   EXPECT_STREQ(canvas.file_name, "long.ans");
 }
 
@@ -288,7 +288,7 @@ TEST(FileFlows, SaveIntoMissingDirectory) {
     uitest::WorkDir w;
     ASSERT_EQ(test::play(file_item(item) + typed("nodir/x.ans") + at(40, 20)), test::Ended::script);
     const std::string msg = " Error, could not save nodir/x.ans ";
-    EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
+    EXPECT_EQ(message_shown(msg), msg);
     EXPECT_STREQ(canvas.file_name, "untitled.ans");
     EXPECT_FALSE(std::filesystem::exists(w / "nodir"));
   }
@@ -306,7 +306,7 @@ TEST(FileFlows, FailedBinaryLoadKeepsPicture) {
   EXPECT_EQ(canvas_rows(10), pic);
   EXPECT_STREQ(canvas.file_name, "in.bin");
   const std::string msg = " Error, could not load lost.bin ";
-  EXPECT_EQ(test::screen_text(40 - static_cast<int>(msg.size()) / 2, 12, static_cast<int>(msg.size())), msg);
+  EXPECT_EQ(message_shown(msg), msg);
 }
 
 // A name too long for its column is shown shortened, and the file opened is

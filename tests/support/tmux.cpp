@@ -43,4 +43,14 @@ void TmuxPane::send_bytes(const std::string& bytes) {
   tmux("send-keys -t t -H" + hex);
 }
 
+std::string capture_row(const std::string& capture, int row) {
+  std::size_t start = 0;
+  for (int r = 0; r < row && start != std::string::npos; ++r) {
+    start = capture.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return std::string();
+  return capture.substr(start, capture.find('\n', start) - start);
+}
+
 }  // namespace test

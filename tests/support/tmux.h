@@ -53,4 +53,7 @@ class TmuxPane {
   std::string socket_;
 };
 
+// Row row (0-based) of a capture, as its bytes; "" past its end.
+std::string capture_row(const std::string& capture, int row);
+
 }  // namespace test

@@ -10,13 +10,10 @@ namespace {
 constexpr int CELL_W = PICTURE_WIDTH / TEXT_COLS;   // 8
 constexpr int CELL_H = PICTURE_HEIGHT / TEXT_ROWS;  // 16
 
-// A 6-bit DAC value widened to 8 bits, as the DAC's output spans it.
-std::uint8_t widen(std::uint8_t v) { return static_cast<std::uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); }
-
 void put(std::uint8_t* p, const std::uint8_t* dac) {
-  p[0] = widen(dac[0]);
-  p[1] = widen(dac[1]);
-  p[2] = widen(dac[2]);
+  p[0] = dac_to_8bit(dac[0]);
+  p[1] = dac_to_8bit(dac[1]);
+  p[2] = dac_to_8bit(dac[2]);
 }
 
 }  // namespace

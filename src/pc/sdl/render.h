@@ -17,11 +17,6 @@ constexpr int CELL_H = 16;
 constexpr int CURSOR_TOP = 13;
 constexpr int CURSOR_BOTTOM = 14;
 
-// A 6-bit DAC value (0-63) widened to 8 bits, as the DAC's output spans it.
-constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
-  return static_cast<std::uint8_t>(((v & 63) << 2) | ((v & 63) >> 4));
-}
-
 // 0x00RRGGBB of a 6-bit DAC triple.
 constexpr std::uint32_t dac_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return (std::uint32_t{dac_to_8bit(r)} << 16) | (std::uint32_t{dac_to_8bit(g)} << 8) |

@@ -409,8 +409,6 @@ std::uint32_t WindowFrontEnd::window_pixel(int x, int y) const {
   return pw.unmap(v);
 }
 
-void WindowFrontEnd::request_close() { push_close_request(); }
-
 void push_close_request() {
   std::string error;
   const SdlApi* api = load_sdl(error);

@@ -50,9 +50,6 @@ class WindowFrontEnd : public ScreenFrontEnd {
   // The 0x00RRGGBB colour of window pixel (x, y) as last presented.
   std::uint32_t window_pixel(int x, int y) const;
   Layout layout() const { return layout_; }
-  BlinkPhase shown_phase() const { return display_shown_phase(); }
-  // Puts a close request (as from the window manager) into the event queue.
-  void request_close();
 
  protected:
   void deliver() override;

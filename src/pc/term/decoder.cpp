@@ -530,10 +530,6 @@ void InputAssembler::expect_answers(std::int64_t now) { answers_until_ = now + A
 
 void InputAssembler::answers_done() { answers_until_ = -1; }
 
-bool InputAssembler::awaiting_answers(std::int64_t now) const {
-  return answers_until_ >= 0 && now < answers_until_;
-}
-
 void InputAssembler::feed(const std::uint8_t* p, std::size_t n, std::int64_t now) {
   if (n == 0) return;
   buf_.insert(buf_.end(), p, p + n);

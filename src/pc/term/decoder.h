@@ -77,7 +77,6 @@ class InputAssembler {
 
   void expect_answers(std::int64_t now);  // queries were just sent
   void answers_done();                    // the last answer came
-  bool awaiting_answers(std::int64_t now) const;
   void feed(const std::uint8_t* p, std::size_t n, std::int64_t now);
   // Appends the events of everything complete (or given up on) by now.
   void take(std::int64_t now, std::vector<Event>& out);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "pc/display.h"
 #include "pc/frontend_registry.h"
 #include "pc/machine.h"
 #include "pc/sdl/render.h"
@@ -221,7 +222,7 @@ TEST_F(WindowX, ClickWithoutMoveKeepsThePointerWhereTheProgramPutIt) {
 void expect_window_matches(pc::sdl::WindowFrontEnd* fe, int w, int h) {
   const pc::sdl::Layout l = fe->layout();
   std::vector<std::uint32_t> want(640 * 400);
-  pc::sdl::render_screen(pc::machine, fe->shown_phase(), want.data());
+  pc::sdl::render_screen(pc::machine, pc::display_shown_phase(), want.data());
   int bad = 0;
   for (int y = 0; y < h; y += 1)
     for (int x = 0; x < w; x += 1) {
@@ -382,7 +383,7 @@ TEST_F(WindowX, TitleAndCloseRequest) {
   fe_->set_title("gr\xc3\xbcn.ans");
   EXPECT_TRUE(pump_until([&] { return xtest::xdotool("getwindowname " + wid_) == "ZEB 4.0 - gr\xc3\xbcn.ans"; }));
   EXPECT_FALSE(pc::take_close_request());
-  fe_->request_close();
+  pc::sdl::push_close_request();
   EXPECT_TRUE(pump_until([] { return pc::machine.close_requested; }));
   EXPECT_TRUE(pc::take_close_request());
   EXPECT_FALSE(pc::take_close_request());

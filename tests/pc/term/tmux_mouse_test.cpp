@@ -25,17 +25,8 @@ class Editor : public test::TmuxPane {
     return "\x1b[<" + std::to_string(code) + ";" + std::to_string(col + 1) + ";" + std::to_string(row + 1) +
            (release ? "m" : "M");
   }
-  // The status line's position field ("  12,  1" style) as shown on row 0.
-  std::string row(int r) {
-    std::string s = capture();
-    std::size_t start = 0;
-    for (int i = 0; i < r && start != std::string::npos; ++i) {
-      start = s.find('\n', start);
-      if (start != std::string::npos) ++start;
-    }
-    if (start == std::string::npos) return {};
-    return s.substr(start, s.find('\n', start) - start);
-  }
+  // Row r of what the pane shows.
+  std::string row(int r) { return test::capture_row(capture(), r); }
 };
 
 #define REQUIRE_TMUX() \

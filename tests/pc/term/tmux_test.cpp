@@ -77,17 +77,6 @@ std::string expected_screen() {
   return out;
 }
 
-// Row row of a capture, as its bytes.
-std::string row_chars_of(const std::string& capture, int row) {
-  std::size_t start = 0;
-  for (int r = 0; r < row && start != std::string::npos; ++r) {
-    start = capture.find('\n', start);
-    if (start != std::string::npos) ++start;
-  }
-  if (start == std::string::npos) return std::string();
-  return capture.substr(start, capture.find('\n', start) - start);
-}
-
 std::string trim_lines(const std::string& s) {
   std::string out, line;
   for (char c : s) {
@@ -366,7 +355,7 @@ TEST(TermTmux, BlinkingTextBlinksInThePane) {
   ASSERT_NE(got.find("blink.ans"), std::string::npos) << got;
   bool shown = false, hidden = false;
   for (int waited = 0; waited < 15000 && !(shown && hidden); waited += 20) {
-    std::string line = row_chars_of(pane.capture(), 1);
+    std::string line = test::capture_row(pane.capture(), 1);
     if (line.rfind("BLINKING", 0) == 0) shown = true;
     if (line.substr(0, 8).find_first_not_of(' ') == std::string::npos) hidden = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -418,7 +407,7 @@ TEST(TermTmux, IceColoursShowBrightBackgroundsInThePane) {
   // Steady for longer than two blink phases, on a bright blue background.
   bool hidden = false;
   for (int waited = 0; waited < 800; waited += 20) {
-    if (row_chars_of(pane.capture(), 1).rfind("BRIGHT", 0) != 0) hidden = true;
+    if (test::capture_row(pane.capture(), 1).rfind("BRIGHT", 0) != 0) hidden = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_FALSE(hidden);
@@ -428,7 +417,7 @@ TEST(TermTmux, IceColoursShowBrightBackgroundsInThePane) {
   pane.tmux("send-keys -t t M-i");
   bool shown = false;
   for (int waited = 0; waited < 15000 && !(shown && hidden); waited += 20) {
-    std::string line = row_chars_of(pane.capture(), 1);
+    std::string line = test::capture_row(pane.capture(), 1);
     if (line.rfind("BRIGHT", 0) == 0) shown = true;
     if (line.substr(0, 6).find_first_not_of(' ') == std::string::npos) hidden = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
