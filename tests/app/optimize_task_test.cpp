@@ -20,6 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Root enters and lists every directory: as root, a run that must meet a
+// permission is made as user nobody, through the command prefix put in as.
+bool unprivileged(std::string& as) {
+  as.clear();
+  if (::geteuid() != 0) return true;
+  if (std::system("command -v setpriv >/dev/null 2>&1") != 0) return false;
+  as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  return true;
+}
+
 using test::Outcome;
 using test::run_zeb;
 
@@ -94,11 +104,8 @@ TEST(OptimizeCommand, LostLogIsAFailure) {
 // worked on, and each gets its line instead of being passed over in silence.
 // Root enters every directory, so as root the run is made as user nobody.
 TEST(OptimizeCommand, FilesOfADirectoryNotEnteredAreLogged) {
-  std::string as = "";
-  if (::geteuid() == 0) {
-    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv (util-linux)";
-    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  }
+  std::string as;
+  if (!unprivileged(as)) GTEST_SKIP() << "no setpriv (util-linux)";
   const std::string dir = test::temp_dir();
   fs::create_directory(dir + "/art");
   test::write_file(dir + "/art/A.ANS", "a");
@@ -117,11 +124,8 @@ TEST(OptimizeCommand, FilesOfADirectoryNotEnteredAreLogged) {
 // Started from a directory it may enter but not list, a run over a
 // directory named in full works as from anywhere else.
 TEST(OptimizeCommand, StartedWhereItMayNotList) {
-  std::string as = "";
-  if (::geteuid() == 0) {
-    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv (util-linux)";
-    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  }
+  std::string as;
+  if (!unprivileged(as)) GTEST_SKIP() << "no setpriv (util-linux)";
   const std::string dir = test::temp_dir();
   fs::create_directory(dir + "/art");
   fs::create_directory(dir + "/here");

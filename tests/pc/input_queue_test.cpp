@@ -14,19 +14,29 @@ namespace {
 
 // One pass of a main loop as the editor makes it, without a front end: a
 // key peek and a mouse read, each a query; the queue is asked for what is
-// due at each (as a front end's pump does). Returns the buttons each mouse
-// read found.
-std::vector<int> passes(int n) {
-  std::vector<int> seen;
+// due at each (as a front end's pump does). Returns what each mouse read
+// found; passes() only the buttons.
+struct Read {
+  int x, y, b;  // where the program's pointer went, and the buttons
+};
+std::vector<Read> pass_reads(int n) {
+  std::vector<Read> reads;
+  int x = 0, y = 0;
   for (int i = 0; i < n; ++i) {
     pc::release_input();
     pc::bios_key_peek();
     pc::release_input();
     int dx = 0, dy = 0;
     std::uint16_t b = 0;
-    pc::mouse_read(0, 0, dx, dy, b);
-    seen.push_back(b);
+    pc::mouse_read(x, y, dx, dy, b);
+    x += dx, y += dy;
+    reads.push_back({x, y, b});
   }
+  return reads;
+}
+std::vector<int> passes(int n) {
+  std::vector<int> seen;
+  for (const Read& r : pass_reads(n)) seen.push_back(r.b);
   return seen;
 }
 
@@ -78,22 +88,7 @@ TEST(InputQueue, ADragInOneBatchStartsAtThePressAndReachesItsEnd) {
   pc::queue_mouse_position(300, 200);
   pc::queue_mouse_position(500, 210);
   pc::queue_mouse_buttons(0);
-  struct Read {
-    int x, y, b;
-  };
-  std::vector<Read> reads;
-  int x = 0, y = 0;
-  for (int i = 0; i < 40; ++i) {
-    pc::release_input();
-    pc::bios_key_peek();
-    pc::release_input();
-    int dx = 0, dy = 0;
-    std::uint16_t b = 0;
-    pc::mouse_read(x, y, dx, dy, b);
-    x += dx, y += dy;
-    reads.push_back({x, y, b});
-  }
-  ASSERT_GE(reads.size(), 4u);
+  const std::vector<Read> reads = pass_reads(40);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(reads[i].b, 1) << "read " << i;
     EXPECT_EQ(reads[i].x, 100) << "read " << i << ": the pointer moved before a tool could start at the press";
