@@ -48,6 +48,7 @@ const char kUsage[] =
     "  move DX DY                          add to the mouse motion counters\n"
     "  to X Y                              the next mouse poll puts the pointer on pixel X, Y\n"
     "  buttons B                           mouse buttons from now on (1 left, 2 right)\n"
+    "  wheel N                             N wheel steps (negative: away from the user)\n"
     "  poll N                              let N input queries pass\n"
     "  snap FILE                           write the screen (text memory, or pixels and palette)\n"
     "  font FILE                           write the 4096 bytes of the font\n"

@@ -28,9 +28,11 @@ constexpr std::uint8_t SCAN_UP = 0x48;
 constexpr std::uint8_t SCAN_LEFT = 0x4B;
 constexpr std::uint8_t SCAN_RIGHT = 0x4D;
 constexpr std::uint8_t SCAN_DOWN = 0x50;
-// Undo and Redo from the keyboard; neither key types anything.
+// Undo and Redo from the keyboard; none of these keys types anything. Redo
+// has a Ctrl key too, which every terminal sends as it is.
 constexpr std::uint16_t KEY_CTRL_Z = 0x2C1A;
 constexpr std::uint16_t KEY_ALT_Z = 0x2C00;
+constexpr std::uint16_t KEY_CTRL_Y = 0x1519;
 // PgUp and PgDn move the view; neither typed anything before.
 constexpr std::uint16_t KEY_PGUP = 0x4900;
 constexpr std::uint16_t KEY_PGDN = 0x5100;
@@ -64,9 +66,12 @@ void type_key() {
     scroll_view_by(k == KEY_PGUP ? -PAGE_ROWS : PAGE_ROWS);
     return;
   }
-  if (k == KEY_CTRL_Z || k == KEY_ALT_Z) {
-    if (k == KEY_CTRL_Z) undo_command();
-    else redo_command();
+  if (k == KEY_CTRL_Z) {
+    undo_command();
+    return;
+  }
+  if (k == KEY_ALT_Z || k == KEY_CTRL_Y) {
+    redo_command();
     return;
   }
   mouse_call(MOUSE_HIDE);

@@ -25,6 +25,9 @@ bool pointer_keys_held();
 std::uint16_t key_ready();
 std::uint16_t read_key();
 void flush_keys();
+// Drops every key typed so far, the one poll_tab read early included: keys
+// typed into a menu, a viewer or a dialog that has closed.
+void drop_typed_keys();
 void poll_tab();
 void toggle_key_pointer();
 // The keyboard interrupt handler while the mode is on; scan_byte is the byte

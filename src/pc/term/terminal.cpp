@@ -107,6 +107,7 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
 bool TerminalFrontEnd::open(std::string& error) {
   if (!tty::open(error)) return false;
   colours_ = colours_to_send(std::getenv("COLORTERM"));
+  input_.set_latin1_meta(Caps::multiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")));
   out_.reserve(1 << 16);
   enter();
   // Ask what the terminal offers; the answers come in with the input. Until
