@@ -21,8 +21,8 @@ class FrontEnd {
   // (QUIET_QUERIES_BEFORE_IDLE, pc/machine.h) found no new input and the
   // screen has not changed since the last idle or refresh. Show the screen if
   // it changed since it was last shown, then block until input arrives, the
-  // next blink change (pc/display.h) or wake_ms (a steady-clock time in
-  // milliseconds from pc::now_ms(); negative means none), whichever is
+  // next blink change (pc/display.h) or wake_ms (a time of pc::now_ms(),
+  // pc/clock.h; negative means none), whichever is
   // first. pc::ScreenFrontEnd does this for the window and the terminal.
   virtual void idle(const Machine& m, std::int64_t wake_ms) = 0;
 
@@ -39,6 +39,10 @@ class FrontEnd {
   // is due, else skip; never wait (no vsync wait, no sleep): the program is
   // busy and must not be slowed down by showing its steps.
   virtual void refresh(const Machine& m) { (void)m; }
+  // Whether refresh would bring the screen up to date now, for work that
+  // must first catch the screen up (a load that defers its drawing); it
+  // counts as the busy work's first refresh.
+  virtual bool refresh_due() { return false; }
 
   // Give the terminal back to a child process (the shell) and take it again.
   virtual void suspend() {}
@@ -63,7 +67,5 @@ class FrontEnd {
 // need input run without one: queries then find nothing).
 void set_front_end(FrontEnd* fe);
 FrontEnd* front_end();
-
-std::int64_t now_ms();  // steady clock
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/frontend.h"
 
@@ -29,6 +30,7 @@ class ScreenFrontEnd : public FrontEnd {
   // when it is over within that time (most loads): each frame costs the
   // program time.
   void refresh(const Machine& m) override;
+  bool refresh_due() override;
 
   // Shows the screen now if it changed, without waiting for the next frame.
   void present_now(const Machine& m);
@@ -47,9 +49,6 @@ class ScreenFrontEnd : public FrontEnd {
   // A time (pc::now_ms) at which deliver() has something to do without new
   // input (a lone ESC turns into the Esc key); -1 for none.
   virtual std::int64_t own_deadline() const { return -1; }
-  // The steady clock in milliseconds (pc::now_ms); tests run the scheduler
-  // on a clock of their own.
-  virtual std::int64_t clock_ms() const { return now_ms(); }
 
  private:
   // Shows the screen if it changed and a frame is due; returns the time of

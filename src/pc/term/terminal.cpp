@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/clock.h"
 #include "pc/cp437.h"
 #include "pc/end_request.h"
 #include "pc/frontend_registry.h"
@@ -27,6 +28,7 @@
 #include "pc/term/renderer.h"
 #include "pc/term/sixel.h"
 #include "pc/term/tty.h"
+#include "pc/wakeup.h"
 
 namespace pc::term {
 
@@ -264,16 +266,17 @@ std::int64_t TerminalFrontEnd::own_deadline() const {
 // Waits for input, a resize or the timeout (negative: none). Returns true
 // when something arrived.
 bool TerminalFrontEnd::wait_input(int timeout_ms) {
+  const int wake = wakeup_fd();
   if (hung_up_) {
     if (timeout_ms < 0) timeout_ms = 1000;
-    ::poll(nullptr, 0, timeout_ms);
+    struct pollfd w = {wake, POLLIN, 0};
+    if (::poll(&w, wake >= 0 ? 1 : 0, timeout_ms) > 0) drain_wakeup();
     return false;
   }
-  const int wake = tty::wake_fd();
   struct pollfd fds[2] = {{tty::in_fd(), POLLIN, 0}, {wake, POLLIN, 0}};
   int n = ::poll(fds, wake >= 0 ? 2 : 1, timeout_ms);
   if (n <= 0) return false;
-  if (fds[1].revents & POLLIN) tty::drain_wake();
+  if (fds[1].revents & POLLIN) drain_wakeup();
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
     // The terminal is gone. SIGHUP usually follows, but not when this is
     // not the terminal's session (setsid): end as the hang-up would.
