@@ -15,7 +15,7 @@ class FrontEnd {
   // the machine (the script: to the pc::event_* functions; a front end that
   // shows the screen to a person: through the input queue, pc/input_queue.h,
   // as pc::ScreenFrontEnd does).
-  virtual void pump() = 0;
+  virtual void pump(const Machine& m) = 0;
 
   // Called by an input query when the program waits: a run of queries
   // (QUIET_QUERIES_BEFORE_IDLE, pc/machine.h) found no new input and the
@@ -45,8 +45,8 @@ class FrontEnd {
   virtual bool refresh_due() { return false; }
 
   // Give the terminal back to a child process (the shell) and take it again.
-  virtual void suspend() {}
-  virtual void resume() {}
+  virtual void suspend(const Machine& m) { (void)m; }
+  virtual void resume(const Machine& m) { (void)m; }
 
   // The current picture's file name, for a window title.
   virtual void set_title(const char* file_name) { (void)file_name; }

@@ -119,7 +119,7 @@ static void query() {
   FrontEnd* fe = g_front_end;
   if (!fe) return;
   machine.input_arrived = false;
-  fe->pump();
+  fe->pump(machine);
   if (machine.input_arrived || input_waiting()) {
     machine.quiet_queries = 0;
     return;
@@ -162,7 +162,7 @@ static void moving_query(FrontEnd* fe) {
   ++machine.queries;
   check_end_request();
   machine.input_arrived = false;
-  fe->pump();
+  fe->pump(machine);
   machine.quiet_queries = 0;  // the pointer moves: not a quiet turn
 }
 

@@ -24,9 +24,9 @@ std::int64_t blink_time(std::int64_t now) { return blink_clock_at(now); }
 
 }  // namespace
 
-void ScreenFrontEnd::pump() {
+void ScreenFrontEnd::pump(const Machine& m) {
   release_input();
-  deliver();
+  deliver(m);
   release_input();
 }
 
@@ -80,7 +80,7 @@ void ScreenFrontEnd::pace(const Machine& m, std::int64_t until_ms) {
     const std::int64_t own = own_deadline();
     if (own >= 0 && now >= own) return;
     if (wait(timeout_until(next_deadline(m, now, owed, until_ms), now)))
-      pump();
+      pump(m);
     else if (end_requested())
       return;
   }

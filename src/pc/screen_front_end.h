@@ -18,7 +18,7 @@ class ScreenFrontEnd : public FrontEnd {
 
   // Hands the machine what the queue lets through, takes what arrived
   // since the last call, and lets through what it may of that.
-  void pump() override;
+  void pump(const Machine& m) override;
   // Shows what is due (frames at most every frame_interval_ms, blink
   // changes), then sleeps until input, the next blink change, the front
   // end's own deadline or wake_ms. Returns at once while queued input waits
@@ -37,7 +37,7 @@ class ScreenFrontEnd : public FrontEnd {
 
  protected:
   // Queues every event that arrived since the last call; never blocks.
-  virtual void deliver() = 0;
+  virtual void deliver(const Machine& m) = 0;
   // Shows m as it is, in blink phase ph; damage says what changed since the
   // last frame presented.
   virtual void present(const Machine& m, const Damage& damage, BlinkPhase ph) = 0;

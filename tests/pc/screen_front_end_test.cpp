@@ -33,7 +33,7 @@ class FakeScreen : public pc::ScreenFrontEnd {
   std::vector<Frame> frames;
 
  protected:
-  void deliver() override {}
+  void deliver(const pc::Machine&) override {}
   void present(const pc::Machine&, const pc::Damage& d, pc::BlinkPhase ph) override {
     int cells = 0;
     for (int r = 0; r < pc::TEXT_ROWS; ++r)

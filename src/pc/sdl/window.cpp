@@ -296,7 +296,7 @@ void WindowFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhase 
 
 // A child (the shell) takes over and nothing is shown until it ends: show
 // the screen as it is now, not the last frame before it.
-void WindowFrontEnd::suspend() { present_now(machine); }
+void WindowFrontEnd::suspend(const Machine& m) { present_now(m); }
 
 void WindowFrontEnd::note_input(std::uint32_t sdl_ticks) {
   if (input_ticks_ < 0) input_ticks_ = sdl_ticks;
@@ -314,13 +314,13 @@ void WindowFrontEnd::mouse_at(int wx, int wy) {
 
 // Every event goes to the input queue, which lets the program see a quick
 // click's press before its release.
-void WindowFrontEnd::deliver() {
+void WindowFrontEnd::deliver(const Machine& m) {
   if (g_x_lost) return;
   SDL_Event ev;
   while (api_->PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_KEYDOWN:
-        keys_.key_down(ev.key.keysym.scancode, ev.key.keysym.mod);
+        keys_.key_down(ev.key.keysym.scancode, ev.key.keysym.mod, m.keyboard_handler != nullptr);
         note_input(ev.key.timestamp);
         break;
       case SDL_KEYUP:
