@@ -78,6 +78,7 @@ ZEB_BENCH(ansi_hostile_files) {
                {"ESC[399B ESC[399A", "\x1b[399B\x1b[399A"},
                {"ESC[2J", "\x1b[2J"},
                {"ESC[44m ESC[2J x", "\x1b[44m\x1b[2Jx"},
+               {"ESC[9d ESC[J ESC[1J x", "\x1b[9d\x1b[J\x1b[1Jx"},
                {"ESC[ 70 digits m", "\x1b[" + std::string(70, '9') + "m"}};
   std::printf("%-24s %9s %9s\n", "file", "read ms", "MB/s");
   unsigned seed = 1;
