@@ -34,7 +34,6 @@ constexpr int kLastKeptCol = EDIT_LAST_COL;  // the last column the reader store
 
 std::uint8_t read_buffer[kChunk];
 std::uint8_t tail_buffer[SAUCE_MAX_TAIL];
-std::int64_t last_refresh_ms;
 
 AnsiReaderState& st = ansi_reader;
 
@@ -126,13 +125,10 @@ void repaint() {
 }
 
 // Brings the screen of a window or terminal up to date now and then while
-// the picture is drawn.
+// the picture is drawn: when the front end's next busy frame is due.
 void refresh_now_and_then() {
   pc::FrontEnd* fe = pc::front_end();
-  if (!fe) return;
-  std::int64_t now = pc::now_ms();
-  if (now - last_refresh_ms < 20) return;
-  last_refresh_ms = now;
+  if (!fe || !fe->refresh_due()) return;
   catch_up();
   fe->refresh(pc::machine);
 }
@@ -498,7 +494,6 @@ bool read_ansi_from(const char* path) {
   std::memset(&deferred, 0, sizeof deferred);
   deferred.loading = true;
   st.ansi_attr = kStartAttr;
-  last_refresh_ms = pc::now_ms();
 
   bool ended = false;
   while (!ended && remaining > 0) {
