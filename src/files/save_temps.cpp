@@ -116,10 +116,11 @@ namespace {
 
 // Lists the directory open as dir_fd without taking that descriptor.
 DIR* list_directory(int dir_fd) {
-  const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return nullptr;
-  DIR* d = ::fdopendir(fd);
+  DIR* d = ::fdopendir(fd);  // shares the descriptor's place: from the start
   if (!d) ::close(fd);
+  else ::rewinddir(d);
   return d;
 }
 
