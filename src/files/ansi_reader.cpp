@@ -40,7 +40,6 @@ constexpr int kIceMode = 33;  // ESC[?33h: bit 7 of a cell is a bright backgroun
 
 std::uint8_t read_buffer[kChunk];
 std::uint8_t tail_buffer[SAUCE_MAX_TAIL];
-std::int64_t last_refresh_ms;
 
 AnsiReaderState& st = ansi_reader;
 
@@ -84,13 +83,10 @@ void repaint() {
 }
 
 // Brings the screen of a window or terminal up to date now and then while
-// the picture is drawn.
+// the picture is drawn: when the front end's next busy frame is due.
 void refresh_now_and_then() {
   pc::FrontEnd* fe = pc::front_end();
-  if (!fe) return;
-  std::int64_t now = pc::now_ms();
-  if (now - last_refresh_ms < 20) return;
-  last_refresh_ms = now;
+  if (!fe || !fe->refresh_due()) return;
   catch_up();
   fe->refresh(pc::machine);
 }
@@ -400,7 +396,6 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
   deferred.clear_count = 0;
   std::memset(deferred.row_cleared, 0, sizeof deferred.row_cleared);
   st.ansi_attr = 0x0F;
-  last_refresh_ms = pc::now_ms();
 
   bool ended = false;
   while (!ended && remaining > 0) {

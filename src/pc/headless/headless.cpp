@@ -98,7 +98,7 @@ void HeadlessFrontEnd::execute(const script::Command& c) {
 // A query either passes (while a poll line still counts down) or carries out
 // the next lines up to the next poll line; a query that finds nothing left
 // ends the run.
-void HeadlessFrontEnd::pump() {
+void HeadlessFrontEnd::pump(const Machine&) {
   if (remaining_ > 0) {
     --remaining_;
     return;
