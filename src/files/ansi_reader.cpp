@@ -1,5 +1,6 @@
 #include "files/ansi_reader.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -472,11 +473,13 @@ void feed_byte(std::uint8_t b) {
 
 bool read_ansi() { return read_ansi_from(canvas.file_name); }
 
-bool read_ansi_from(const char* path) {
+bool read_ansi_from(const char* path) { return read_ansi_at(AT_FDCWD, path, true); }
+
+bool read_ansi_at(int dir, const char* name, bool follow_link) {
   // Only regular files: a directory cannot be read, and a pipe or device
   // could keep the load waiting for ever.
   std::int64_t remaining = 0;
-  int fd = open_regular_file(path, &remaining);
+  int fd = open_regular_file_at(dir, name, follow_link, &remaining);
   if (fd < 0) return false;
   remaining = take_sauce(fd, remaining);
   set_ice_colours(sauce_ice(picture_sauce));  // the record is known before the picture
