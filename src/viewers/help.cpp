@@ -11,6 +11,7 @@
 #include "core/main_loop.h"
 #include "core/state.h"
 #include "files/file_read.h"
+#include "pc/keytable.h"
 #include "platform/console.h"
 #include "ui/dialog.h"
 
@@ -69,9 +70,11 @@ void draw_help_page() {
 
 // The keys that scroll the text, and the one that ends the viewer as a
 // click does.
-namespace {
-constexpr std::uint8_t SCAN_ESC = 0x01, SCAN_UP = 0x48, SCAN_PGUP = 0x49, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51;
-}  // namespace
+using pc::SCAN_DOWN;
+using pc::SCAN_ESC;
+using pc::SCAN_PGDN;
+using pc::SCAN_PGUP;
+using pc::SCAN_UP;
 
 // Shows file lines from top on, with the scroll bar and its thumb.
 static void show_help_at(std::int64_t top, std::int64_t lines) {

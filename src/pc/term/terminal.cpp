@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/clock.h"
 #include "pc/cp437.h"
 #include "pc/end_request.h"
 #include "pc/frontend_registry.h"
@@ -29,6 +30,7 @@
 #include "pc/term/renderer.h"
 #include "pc/term/sixel.h"
 #include "pc/term/tty.h"
+#include "pc/wakeup.h"
 
 namespace pc::term {
 
@@ -46,13 +48,13 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   ~TerminalFrontEnd() override { close(); }
 
   bool open(std::string& error);
-  void suspend() override;
-  void resume() override;
+  void suspend(const Machine& m) override;
+  void resume(const Machine& m) override;
   void set_title(const char* file_name) override;
   ChildTerminal child_terminal() const override { return ChildTerminal::terminal; }
 
  protected:
-  void deliver() override;
+  void deliver(const Machine& m) override;
   void present(const Machine& m, const Damage& damage, BlinkPhase ph) override;
   bool wait(int timeout_ms) override { return wait_input(timeout_ms); }
   int frame_interval_ms(const Machine& m) const override { return sixels(m) ? SIXEL_FRAME_MS : FRAME_MS; }
@@ -64,13 +66,13 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   void enter();          // raw mode, alternate screen, mouse modes
   void query_size();
   void read_input();
-  void answer(const Event& e);
+  void answer(const Event& e, const Machine& m);
   void check_resize();
   void ask_to_grow();
   bool too_small(const Machine& m) const {
     return m.video_mode != 0x13 && (cols_ < TEXT_COLS || rows_ < TEXT_ROWS);
   }
-  void update_modes();
+  void update_modes(const Machine& m);
   bool wait_input(int timeout_ms);
 
   void prepare(const Machine& m, BlinkPhase ph);
@@ -151,7 +153,7 @@ void TerminalFrontEnd::query_size() {
   caps_.take_window_size(s.cols, s.rows, s.xpixel, s.ypixel);
 }
 
-void TerminalFrontEnd::suspend() {
+void TerminalFrontEnd::suspend(const Machine&) {
   if (!tty::held()) return;
   out_.clear();
   caps_.set_kitty(false, out_);
@@ -160,12 +162,12 @@ void TerminalFrontEnd::suspend() {
   tty::give_back();
 }
 
-void TerminalFrontEnd::resume() {
+void TerminalFrontEnd::resume(const Machine& m) {
   if (tty::held() || !open_) return;
   // The settings saved at start stay the ones given back at the end, even
   // when the shell left the terminal otherwise.
   enter();
-  update_modes();
+  update_modes(m);
 }
 
 void TerminalFrontEnd::set_title(const char* file_name) {
@@ -207,24 +209,24 @@ void TerminalFrontEnd::read_input() {
   }
 }
 
-void TerminalFrontEnd::answer(const Event& e) {
+void TerminalFrontEnd::answer(const Event& e, const Machine& m) {
   if (caps_.take_answer(e)) input_.answers_done();
-  update_modes();
+  update_modes(m);
 }
 
 // Pixel positions once the terminal offers them and the cell size is known;
 // the kitty key flags while keyboard pointer mode is on.
-void TerminalFrontEnd::update_modes() {
+void TerminalFrontEnd::update_modes(const Machine& m) {
   if (!tty::held()) return;
   out_.clear();
-  caps_.update_modes(machine.keyboard_handler != nullptr, out_);
+  caps_.update_modes(m.keyboard_handler != nullptr, out_);
   tty::set_kitty_pushed(caps_.kitty_on());
   if (!out_.empty()) write_out();
 }
 
 // Everything decoded goes to the input queue, which lets the program see a
 // quick click's press before its release.
-void TerminalFrontEnd::deliver() {
+void TerminalFrontEnd::deliver(const Machine& m) {
   const std::int64_t now = now_ms();
   check_resize();
   if (grow_until_ >= 0 && now >= grow_until_) {
@@ -234,16 +236,16 @@ void TerminalFrontEnd::deliver() {
   read_input();
   decoded_.clear();
   input_.take(now, decoded_);
-  update_modes();
-  const bool unseen = too_small(machine);
+  update_modes(m);
+  const bool unseen = too_small(m);
   for (const Event& e : decoded_) {
     if (e.type != EventType::Key && e.type != EventType::Mouse) {
-      answer(e);
+      answer(e, m);
       continue;
     }
     InputContext c;
-    c.pointer_mode = machine.keyboard_handler != nullptr;
-    c.graphics = machine.video_mode == 0x13;
+    c.pointer_mode = m.keyboard_handler != nullptr;
+    c.graphics = m.video_mode == 0x13;
     c.unseen = unseen;
     if (caps_.pixel_positions()) {
       c.cell_w = caps_.cell_w();
@@ -268,16 +270,17 @@ std::int64_t TerminalFrontEnd::own_deadline() const {
 // Waits for input, a resize or the timeout (negative: none). Returns true
 // when something arrived.
 bool TerminalFrontEnd::wait_input(int timeout_ms) {
+  const int wake = wakeup_fd();
   if (hung_up_) {
     if (timeout_ms < 0) timeout_ms = 1000;
-    ::poll(nullptr, 0, timeout_ms);
+    struct pollfd w = {wake, POLLIN, 0};
+    if (::poll(&w, wake >= 0 ? 1 : 0, timeout_ms) > 0) drain_wakeup();
     return false;
   }
-  const int wake = tty::wake_fd();
   struct pollfd fds[2] = {{tty::in_fd(), POLLIN, 0}, {wake, POLLIN, 0}};
   int n = ::poll(fds, wake >= 0 ? 2 : 1, timeout_ms);
   if (n <= 0) return false;
-  if (fds[1].revents & POLLIN) tty::drain_wake();
+  if (fds[1].revents & POLLIN) drain_wakeup();
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
     // The terminal is gone. SIGHUP usually follows, but not when this is
     // not the terminal's session (setsid): end as the hang-up would.

@@ -1,6 +1,5 @@
 #include "pc/term/tty.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -12,6 +11,7 @@
 #include <cstring>
 
 #include "pc/signals.h"
+#include "pc/wakeup.h"
 
 namespace pc::term::tty {
 
@@ -23,7 +23,6 @@ volatile std::sig_atomic_t g_kitty_pushed = 0;  // the kitty key flags are pushe
 volatile std::sig_atomic_t g_winch = 0;
 int g_in_fd = 0;
 int g_out_fd = 1;
-int g_wake_fd[2] = {-1, -1};
 struct termios g_saved_termios;
 
 const char kResetModes[] =
@@ -31,14 +30,8 @@ const char kResetModes[] =
 const char kResetScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[23;0t";
 
 void on_winch(int) {
-  int saved_errno = errno;
   g_winch = 1;
-  if (g_wake_fd[1] >= 0) {
-    char c = 'w';
-    ssize_t r = ::write(g_wake_fd[1], &c, 1);
-    (void)r;
-  }
-  errno = saved_errno;
+  wake_up();
 }
 
 void at_exit_give_back() { give_back(); }
@@ -87,12 +80,7 @@ bool open(std::string& error) {
   }
   g_in_fd = 0;
   g_out_fd = 1;
-  if (::pipe(g_wake_fd) == 0) {
-    for (int fd : g_wake_fd) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-  }
+  open_wakeup();
   static bool exit_hook = false;
   if (!exit_hook) {
     std::atexit(at_exit_give_back);
@@ -102,21 +90,15 @@ bool open(std::string& error) {
   install_signal_handlers();
   set_terminal_give_back(give_back);
   set_resize_handler(on_winch);
-  set_signal_wake_fd(g_wake_fd[1]);
   return true;
 }
 
 void close() {
   give_back();
   g_kitty_pushed = 0;
-  set_signal_wake_fd(-1);
   set_resize_handler(nullptr);
   set_terminal_give_back(nullptr);
   uninstall_signal_handlers();
-  for (int& fd : g_wake_fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
 }
 
 void enter_raw() {
@@ -145,13 +127,5 @@ bool take_resized() {
 }
 
 int in_fd() { return g_in_fd; }
-int wake_fd() { return g_wake_fd[0]; }
-
-void drain_wake() {
-  if (g_wake_fd[0] < 0) return;
-  char buf[64];
-  while (::read(g_wake_fd[0], buf, sizeof buf) > 0) {
-  }
-}
 
 }  // namespace pc::term::tty

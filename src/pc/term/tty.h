@@ -32,14 +32,11 @@ struct Size {
   int xpixel = 0, ypixel = 0;
 };
 bool size(Size& s);
-// True once after each SIGWINCH.
+// True once after each SIGWINCH (which also wakes a wait, pc/wakeup.h).
 bool take_resized();
 
-// The descriptor that input comes from, and the one a SIGWINCH or an end
-// signal writes to so that a wait wakes (-1 when there is none).
+// The descriptor that input comes from.
 int in_fd();
-int wake_fd();
-void drain_wake();
 
 // Writes all of p (retrying after EINTR, waiting while the terminal is
 // full); async-signal-safe.
