@@ -25,6 +25,9 @@ void flush_keys();
 // Drops every key typed so far, the one poll_tab read early included: keys
 // typed into a menu, a viewer or a dialog that has closed.
 void drop_typed_keys();
+// True while either Shift key is held (the BIOS's shift state), to tell
+// Ctrl+Shift+S from Ctrl+S, which give the same key word.
+bool shift_held();
 void poll_tab();
 void toggle_key_pointer();
 // The keyboard interrupt handler while the mode is on; scan_byte is the byte
