@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
-#include <strings.h>
 
 #include "pc/keytable.h"
 
@@ -25,6 +24,11 @@ const Named kNames[] = {
     {"F6", 0x40},    {"F7", 0x41},    {"F8", 0x42},        {"F9", 0x43},   {"F10", 0x44},
     {"Ctrl", 0x1D},  {"Alt", 0x38},   {"Shift", 0x2A},
 };
+
+// The keypad's digit keys (not the grey keys), as with Num Lock on.
+const Named kPadKeys[10] = {{"Pad0", 0x52}, {"Pad1", 0x4F}, {"Pad2", 0x50}, {"Pad3", 0x51},
+                            {"Pad4", 0x4B}, {"Pad5", 0x4C}, {"Pad6", 0x4D}, {"Pad7", 0x47},
+                            {"Pad8", 0x48}, {"Pad9", 0x49}};
 
 bool parse_number(const std::string& s, long& v) {
   if (s.empty()) return false;
@@ -71,6 +75,13 @@ bool parse_key(const std::string& name, std::uint8_t& scan, std::uint16_t& word)
     if (name == n.name) {
       scan = n.scan;
       word = key_words(scan).normal;
+      return true;
+    }
+  }
+  for (const Named& n : kPadKeys) {
+    if (name == n.name) {
+      scan = n.scan;
+      word = key_words(scan).shift;
       return true;
     }
   }
