@@ -96,13 +96,24 @@ void refresh_now_and_then() {
 
 void write_cell(std::uint8_t ch, int col) {
   // The Canvas holds 400 rows; a cell that would show something below them
-  // is lost, and the user is told.
-  if (st.ansi_row >= CANVAS_ROWS && col <= EDIT_LAST_COL &&
-      ((ch != 0x20 && ch != 0x00 && ch != 0xFF) || (st.ansi_attr & 0x70) != 0))
-    st.rows_cut = true;
+  // is lost, and the user is told how many rows the file has.
+  if ((ch != 0x20 && ch != 0x00 && ch != 0xFF) || (st.ansi_attr & 0x70) != 0) {
+    if (st.ansi_row >= CANVAS_ROWS) st.rows_cut = true;
+    if (st.ansi_row >= st.file_rows) st.file_rows = st.ansi_row + 1;
+  }
   int row = st.ansi_row + 1 - canvas.view_top;
   if (row < 0 || row > 24 || col < 0 || col > 79) return;  // put_cell would drop it
   clear_row_if_pending(st.ansi_row);
+  if (col == CANVAS_COLS - 1) {
+    // The last column is kept although the screen shows the scroll bar
+    // there: on the rows of the edit area, as the other columns are.
+    if (row >= 1 && row <= EDIT_ROWS) {
+      std::uint8_t* cell = canvas_cell(col, st.ansi_row);
+      cell[0] = ch;
+      cell[1] = st.ansi_attr;
+    }
+    return;
+  }
   canvas.write_through = 1;
   put_cell(ch, st.ansi_attr, static_cast<std::int16_t>(col), static_cast<std::int16_t>(row));
   canvas.write_through = 0;
@@ -384,12 +395,14 @@ bool read_ansi_from(const char* path) {
 
   mouse_call(MOUSE_HIDE);
   canvas.view_top = 0;
+  canvas.view_left = 0;  // the cells are stored where the screen shows them
   st.saved_col = st.saved_row = 0;
   st.ansi_col = st.ansi_row = 0;
   st.esc_len = 0;
   st.after_cr = false;
   st.ice_sequence = -1;
   st.rows_cut = false;
+  st.file_rows = 0;
   clear_canvas(0x0F);
   redraw_screen();
   deferred.loading = true;
