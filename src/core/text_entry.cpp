@@ -64,6 +64,10 @@ void type_key() {
     scroll_view_by(k == KEY_PGUP ? -PAGE_ROWS : PAGE_ROWS);
     return;
   }
+  if (k == KEY_VIEW_RIGHT || k == KEY_VIEW_LEFT) {
+    shift_view_to(k == KEY_VIEW_RIGHT ? MAX_VIEW_LEFT : 0);
+    return;
+  }
   if (k == KEY_CTRL_Z || k == KEY_ALT_Z) {
     if (k == KEY_CTRL_Z) undo_command();
     else redo_command();
