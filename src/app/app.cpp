@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "pc/headless/headless.h"
 #include "pc/machine.h"
+#include "pc/safe_name.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int edit(const app::CommandLine& cl, const char* argv0) {
   std::string error;
   std::unique_ptr<pc::FrontEnd> fe = app::open_front_end(cl, error);
   if (!fe) {
-    std::fprintf(stderr, "zeb: %s\n", error.c_str());
+    std::fprintf(stderr, "zeb: %s\n", pc::safe_name(error).c_str());
     app::restore_end_signals();
     return 2;
   }

@@ -80,9 +80,9 @@ class HookedFrontEnd : public pc::HeadlessFrontEnd {
  public:
   HookedFrontEnd(std::vector<pc::script::Command> commands, std::function<void()> at_pump)
       : HeadlessFrontEnd(std::move(commands)), at_pump_(std::move(at_pump)) {}
-  void pump() override {
+  void pump(const pc::Machine& m) override {
     if (at_pump_) at_pump_();
-    HeadlessFrontEnd::pump();
+    HeadlessFrontEnd::pump(m);
   }
 
  private:
