@@ -14,7 +14,6 @@
 #include "core/canvas.h"
 #include "core/ice_colours.h"
 #include "core/main_loop.h"
-#include "core/state.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/binary_formats.h"

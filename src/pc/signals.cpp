@@ -1,7 +1,6 @@
 #include "pc/signals.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
 

@@ -2,7 +2,6 @@
 
 #include "pc/cp437.h"
 #include "pc/keytable.h"
-#include "pc/machine.h"
 
 namespace pc::sdl {
 

@@ -266,10 +266,6 @@ void Renderer::invalidate() {
   cursor_visible_ = -1;
 }
 
-bool Renderer::differs(const OutCell* want) const {
-  return !valid_ || !std::equal(shown_.begin(), shown_.end(), want);
-}
-
 void Renderer::set_colours(const OutCell& c, std::string& out) {
   bool need_fg = c.ch != U' ';
   bool fg_ok = sgr_known_ && (!need_fg || sgr_fg_ == c.fg);
