@@ -17,6 +17,11 @@ struct AnsiReaderState {
   bool rows_cut;                      // the last load dropped something below row 399
   std::int32_t file_rows;             // rows down to the file's last one that shows
                                       // something (more than 400 when rows_cut)
+  bool bright_background_set;         // bit 7 set as a bright background (ESC[100m,
+                                      // 256-colour or 24-bit), which asks for iCE colours
+  bool blink_set;                     // bit 7 set by ESC[5m
+  bool bit7_is_background;            // bit 7 of ansi_attr is a bright background, which
+                                      // the next background colour replaces
 };
 
 extern AnsiReaderState ansi_reader;
