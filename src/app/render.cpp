@@ -61,41 +61,95 @@ bool load_picture(const std::string& in) {
   return true;
 }
 
-bool write_all(std::FILE* f, const std::vector<std::uint8_t>& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+bool to_stdout(const std::uint8_t* data, std::size_t n, void* context) {
+  if (std::fwrite(data, 1, n, stdout) == n) return true;
+  *static_cast<int*>(context) = errno;
+  return false;
 }
 
-// OUT named on the command line is saved like any picture (a link there is
-// saved to its target); a name made from a directory's files is in a place
-// others may have planted links or pipes in, and only a regular file of that
-// name is replaced.
-bool render_one(const std::string& in, const std::string& out, bool made_name = false) {
-  if (!load_picture(in)) return false;
-  std::vector<std::uint8_t> png;
+bool to_save(const std::uint8_t* data, std::size_t n, void*) {
+  safe_save::put(data, n);  // a failure shows at the commit
+  return true;
+}
+
+bool encode_to_stdout(const std::string& in) {
+  int write_error = 0;
   std::string error;
-  if (!picture_png(png, error)) {
-    fail(in, "could not be encoded: " + error);
+  const bool encoded = write_picture_png(to_stdout, &write_error, error);
+  if (encoded && std::fflush(stdout) != 0) write_error = errno;
+  if (write_error != 0) {
+    fail(in, std::string("could not be written to standard output: ") + std::strerror(write_error));
     return false;
   }
-  if (out == "-") {
-    if (!write_all(stdout, png) || std::fflush(stdout) != 0) {
-      fail(in, std::string("could not be written to standard output: ") + std::strerror(errno));
-      return false;
-    }
-    return true;
-  }
+  if (!encoded) fail(in, "could not be encoded: " + error);
+  return encoded;
+}
+
+// Why a save of out failed with err.
+void save_failed(const std::string& out, int err, bool made_name) {
+  if (made_name && err == ELOOP) fail(out, "is a symbolic link, left alone");
+  else if (made_name && err == EEXIST) fail(out, "is not a regular file, left alone");
+  else fail(out, std::strerror(err));
+}
+
+// Loads in and encodes it into a save of out. OUT named on the command
+// line is saved like any picture (a link there is saved to its target); a
+// name made from a directory's files is in a place others may have planted
+// links or pipes in, and only a regular file of that name is replaced.
+bool encode_to_save(const std::string& in, const std::string& out, bool made_name) {
   if (made_name) safe_save::begin_regular(out.c_str());
   else safe_save::begin(out.c_str());
-  safe_save::put(png.data(), png.size());
-  if (!safe_save::commit()) {
-    const int err = errno;
-    if (made_name && err == ELOOP) fail(out, "is a symbolic link, left alone");
-    else if (made_name && err == EEXIST) fail(out, "is not a regular file, left alone");
-    else fail(out, std::strerror(err));
+  std::string error;
+  if (!write_picture_png(to_save, nullptr, error)) {
+    safe_save::abort();
+    fail(in, "could not be encoded: " + error);
     return false;
   }
   return true;
 }
+
+// OUT named on the command line: written and flushed to the disk at once.
+bool render_one(const std::string& in, const std::string& out) {
+  if (!load_picture(in)) return false;
+  if (out == "-") return encode_to_stdout(in);
+  if (!encode_to_save(in, out, false)) return false;
+  if (!safe_save::commit()) {
+    save_failed(out, errno, false);
+    return false;
+  }
+  return true;
+}
+
+// A directory's outputs are put in place a group at a time, after one sync
+// for the group, as the optimiser's are.
+struct Group {
+  std::vector<std::string> outs;  // the saves pending, in order
+  long failed = 0;
+
+  void add(const std::string& in, const std::string& out) {
+    if (!load_picture(in) || !encode_to_save(in, out, true)) {
+      ++failed;
+    } else if (!safe_save::commit_later()) {
+      save_failed(out, errno, true);
+      ++failed;
+    } else {
+      outs.push_back(out);
+    }
+    if (outs.size() >= safe_save::kBatchGroup) settle();
+  }
+
+  void settle() {
+    const std::vector<int> errors = safe_save::settle();
+    for (std::size_t i = 0; i < outs.size(); ++i) {
+      const int err = i < errors.size() ? errors[i] : EIO;
+      if (err != 0) {
+        save_failed(outs[i], err, true);
+        ++failed;
+      }
+    }
+    outs.clear();
+  }
+};
 
 // The screen the loads draw through, as the editor starts it.
 void start_screen() { set_video_mode(3); }
@@ -144,13 +198,14 @@ int render_directory(const CommandLine& cl) {
   }
   start_screen();
   batch::start(static_cast<long>(inputs.size()));
-  long failed = 0;
+  Group group;
   for (const fs::path& in : inputs) {
-    if (!render_one(in.string(), (fs::path(out_dir) / in.filename()).string() + ".png", true)) ++failed;
+    group.add(in.string(), (fs::path(out_dir) / in.filename()).string() + ".png");
     batch::step();
   }
+  group.settle();
   batch::finish();
-  return batch::exit_status(failed);
+  return batch::exit_status(group.failed);
 }
 
 }  // namespace app
