@@ -6,6 +6,7 @@
 #include "app/optimize_task.h"
 #include "app/render.h"
 #include "core/canvas.h"
+#include "pc/safe_name.h"
 
 namespace app {
 namespace {
@@ -92,7 +93,7 @@ int set_play(CommandLine& cl, const std::string& value) {
 
 int set_console(CommandLine& cl, const std::string& value) {
   if (value != "window" && value != "terminal") {
-    std::fprintf(stderr, "zeb: unknown console '%s' (use window or terminal)\n", value.c_str());
+    std::fprintf(stderr, "zeb: unknown console '%s' (use window or terminal)\n", pc::safe_name(value).c_str());
     return 2;
   }
   cl.console = value;
@@ -163,7 +164,7 @@ int parse_command_line(int argc, char** argv, CommandLine& out) {
     } else if (a == "--") {
       while (i + 1 < argc) out.operands.push_back(argv[++i]);
     } else if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "zeb: unknown option '%s' (try zeb --help)\n", a.c_str());
+      std::fprintf(stderr, "zeb: unknown option '%s' (try zeb --help)\n", pc::safe_name(a).c_str());
       return 2;
     } else {
       out.operands.push_back(a);
@@ -178,7 +179,7 @@ int parse_command_line(int argc, char** argv, CommandLine& out) {
   if (!out.operands.empty()) out.file = out.operands[0];
   if (out.file.size() >= FILE_NAME_SIZE) {
     std::fprintf(stderr, "zeb: the file name is too long (at most %d bytes): %s\n",
-                 FILE_NAME_SIZE - 1, out.file.c_str());
+                 FILE_NAME_SIZE - 1, pc::safe_name(out.file).c_str());
     return 2;
   }
   return kGoOn;

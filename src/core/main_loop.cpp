@@ -1,6 +1,5 @@
 #include "core/main_loop.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/canvas.h"

@@ -6,6 +6,7 @@
 #include "core/ice_colours.h"
 #include "core/main_loop.h"
 #include "core/state.h"
+#include "pc/keytable.h"
 #include "platform/console.h"
 #include "tools/select.h"
 #include "tools/undo.h"
@@ -19,15 +20,15 @@ ZEB_REGISTER_RESET(reset_text_entry);
 
 namespace {
 
-constexpr std::uint8_t SCAN_ESC = 0x01;
-constexpr std::uint8_t SCAN_BACKSPACE = 0x0E;
-constexpr std::uint8_t SCAN_ENTER = 0x1C;
-constexpr std::uint8_t SCAN_F1 = 0x3B;
-constexpr std::uint8_t SCAN_F10 = 0x44;
-constexpr std::uint8_t SCAN_UP = 0x48;
-constexpr std::uint8_t SCAN_LEFT = 0x4B;
-constexpr std::uint8_t SCAN_RIGHT = 0x4D;
-constexpr std::uint8_t SCAN_DOWN = 0x50;
+using pc::SCAN_BACKSPACE;
+using pc::SCAN_DOWN;
+using pc::SCAN_ENTER;
+using pc::SCAN_ESC;
+using pc::SCAN_F1;
+using pc::SCAN_F10;
+using pc::SCAN_LEFT;
+using pc::SCAN_RIGHT;
+using pc::SCAN_UP;
 // Undo and Redo from the keyboard; neither key types anything.
 constexpr std::uint16_t KEY_CTRL_Z = 0x2C1A;
 constexpr std::uint16_t KEY_ALT_Z = 0x2C00;

@@ -25,6 +25,9 @@ bool read_ansi();
 // The same from path, which may be longer than a file name the editor holds
 // (zeb --render reads files of any path).
 bool read_ansi_from(const char* path);
+// The same from name in the directory open as dir; unless follow_link, a
+// name that is a symbolic link is not read (errno ELOOP).
+bool read_ansi_at(int dir, const char* name, bool follow_link);
 // One byte of the file (SUB is handled by read_ansi and never comes here).
 void feed_byte(std::uint8_t b);
 // Interprets the sequence collected in esc_buf and ends it.

@@ -1,5 +1,7 @@
 #include "files/ansi_writer.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -143,11 +145,15 @@ void write_line_end() {
 
 enum class Replace { any, none, regular_only };
 
-bool write_ansi_file(Replace replace) {
+// dir: the directory file_name is in, open; AT_FDCWD for a path. mode: the
+// permission bits of a file that replaces none (Replace::none only).
+bool write_ansi_file(Replace replace, int dir = AT_FDCWD, mode_t mode = 0666) {
   find_row_ends();
   optimise_rows(ansi_writer.last_row + 1);
   if (replace == Replace::regular_only)
-    safe_save::begin_regular(canvas.file_name);
+    dir == AT_FDCWD ? safe_save::begin_regular(canvas.file_name) : safe_save::begin_regular_at(dir, canvas.file_name);
+  else if (dir != AT_FDCWD)
+    safe_save::begin_new_at(dir, canvas.file_name, mode);
   else
     safe_save::begin(canvas.file_name, replace == Replace::none);
   ansi_writer.out_attr = 0xFF;
@@ -180,6 +186,8 @@ void rewrite_as_saved() {
 }
 bool write_ansi_new() { return write_ansi_file(Replace::none); }
 bool write_ansi_batch() { return write_ansi_file(Replace::regular_only); }
+bool write_ansi_batch_at(int dir) { return write_ansi_file(Replace::regular_only, dir); }
+bool write_ansi_new_at(int dir, mode_t mode) { return write_ansi_file(Replace::none, dir, mode); }
 
 void find_row_ends() {
   ansi_writer.last_row = -1;

@@ -1,5 +1,7 @@
 // The ANSI writer: the Canvas as an .ANS file in the program's own dialect.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 
 #include "core/canvas.h"
@@ -28,6 +30,12 @@ bool write_ansi_new();
 // file is put in place later, with the others of its group, by
 // safe_save::settle.
 bool write_ansi_batch();
+// The same for file_name, a bare name, in the directory open as dir (which
+// stays open until safe_save::settle).
+bool write_ansi_batch_at(int dir);
+// A new file file_name (a bare name) in the directory open as dir, never
+// replacing one (errno EEXIST), with the permission bits mode.
+bool write_ansi_new_at(int dir, mode_t mode);
 
 // Rewrites the Canvas in place as write_ansi does, without writing a file.
 void rewrite_as_saved();

@@ -14,13 +14,13 @@
 #include "core/canvas.h"
 #include "core/ice_colours.h"
 #include "core/main_loop.h"
-#include "core/state.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/binary_formats.h"
 #include "files/rescue.h"
 #include "pc/cp437.h"
 #include "pc/frontend.h"
+#include "pc/machine.h"
 #include "pc/signals.h"
 #include "platform/console.h"
 #include "tools/undo.h"
@@ -195,10 +195,10 @@ void shell_command() {
   std::snprintf(line, sizeof line, "Shelling to DOS... type EXIT to return to %s...", "ZEB 4.0");
   write_text(0x07, line, 0, 0);
   set_cursor(0, 2);
-  if (fe) fe->suspend();
+  if (fe) fe->suspend(pc::machine);
   std::printf("%s\n\n", line);
   run_shell(scripted);
-  if (fe) fe->resume();
+  if (fe) fe->resume(pc::machine);
   set_video_mode(3);  // the user may have changed the screen meanwhile
   mouse_call(MOUSE_RESET);
   mouse_call(MOUSE_SHOW);

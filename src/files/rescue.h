@@ -1,7 +1,6 @@
 // The picture as it was last loaded or saved, and the rescue file written
 // when the program is told to end while the picture differs from that.
 #pragma once
-#include <cstddef>
 
 // The Canvas now matches what a file holds (called after a load or a save).
 void note_picture_stored();

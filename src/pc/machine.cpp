@@ -1,8 +1,8 @@
 #include "pc/machine.h"
 
-#include <chrono>
 #include <cstring>
 
+#include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/end_request.h"
 #include "pc/font.h"
@@ -16,11 +16,6 @@ static FrontEnd* g_front_end = nullptr;
 
 void set_front_end(FrontEnd* fe) { g_front_end = fe; }
 FrontEnd* front_end() { return g_front_end; }
-
-std::int64_t now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 static void clear_text() {
   for (int i = 0; i < TEXT_BYTES; i += 2) {
@@ -124,7 +119,7 @@ static void query() {
   FrontEnd* fe = g_front_end;
   if (!fe) return;
   machine.input_arrived = false;
-  fe->pump();
+  fe->pump(machine);
   if (machine.input_arrived || input_waiting()) {
     machine.quiet_queries = 0;
     return;
@@ -162,17 +157,12 @@ KeyboardHandler keyboard_handler() { return machine.keyboard_handler; }
 
 void key_table_query() { query(); }
 
-static std::int64_t now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // A query that never sleeps: the keys held down are moving the pointer.
 static void moving_query(FrontEnd* fe) {
   ++machine.queries;
   check_end_request();
   machine.input_arrived = false;
-  fe->pump();
+  fe->pump(machine);
   machine.quiet_queries = 0;  // the pointer moves: not a quiet turn
 }
 

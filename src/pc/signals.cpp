@@ -1,11 +1,11 @@
 #include "pc/signals.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 #include "pc/end_request.h"
+#include "pc/wakeup.h"
 
 namespace pc {
 namespace {
@@ -41,7 +41,6 @@ bool g_winch_owned = false;
 struct sigaction g_child_old_int, g_child_old_quit;
 int g_children = 0;
 
-volatile sig_atomic_t g_wake_fd = -1;
 void (*volatile g_give_back)() = nullptr;
 void (*volatile g_on_resize)(int) = nullptr;
 
@@ -55,12 +54,7 @@ void on_signal(int sig, siginfo_t* info, void*) {
   if (is_end_signal(sig) && end_hook_set()) {
     if (end_requested() == 0) {
       request_end(sig);
-      const int fd = g_wake_fd;
-      if (fd >= 0) {
-        const char c = 'e';
-        const ssize_t r = ::write(fd, &c, 1);
-        (void)r;
-      }
+      wake_up();  // a wait that began just before the signal returns
     }
     errno = saved_errno;
     return;
@@ -160,8 +154,6 @@ void set_resize_handler(void (*on_resize)(int)) {
   }
 }
 
-void set_signal_wake_fd(int fd) { g_wake_fd = fd; }
-
 void hold_end_signals() {
   const sigset_t ends = end_set();
   sigprocmask(SIG_BLOCK, &ends, nullptr);
@@ -184,7 +176,6 @@ void end_child() {
 
 void signals_in_child() {
   g_give_back = nullptr;
-  g_wake_fd = -1;
   for (int sig = 1; sig < kMaxSignal; ++sig)
     if (g_owned[sig]) ::sigaction(sig, &g_old[sig], nullptr);
   if (g_winch_owned) ::sigaction(SIGWINCH, &g_old_winch, nullptr);

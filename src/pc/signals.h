@@ -27,9 +27,7 @@ void uninstall_signal_handlers();
 void set_terminal_give_back(void (*give_back)());
 // A handler for SIGWINCH (async-signal-safe); null restores the old action.
 void set_resize_handler(void (*on_resize)(int));
-// A descriptor written one byte when the end is requested, so that a wait
-// that began just before the signal returns; -1 for none.
-void set_signal_wake_fd(int fd);
+// An end request also wakes the front end's wait (pc/wakeup.h).
 
 // Blocks SIGTERM and SIGHUP for the rest of the run and the process's exit
 // (the next install drops any that came and lets them through again):

@@ -3,9 +3,6 @@
 #pragma once
 #include <cstdint>
 
-// Tab's scan code; the arrows, Ctrl and Alt are pc::SCAN_* (pc/keytable.h).
-constexpr std::uint8_t SCAN_TAB_KEY = 0x0F;
-
 struct KeyboardState {
   std::int16_t key_pointer_mode;
   std::uint8_t key_down[128];   // written only by key_hook

@@ -7,6 +7,7 @@
 #include "core/canvas.h"
 #include "files/file_commands.h"
 #include "pc/cp437.h"
+#include "pc/keytable.h"
 #include "pc/machine.h"
 #include "platform/console.h"
 
@@ -24,7 +25,7 @@ static void wait_for_key() {
     if (!keyboard.key_pointer_mode) continue;
     pc::key_table_query();
     for (int k = 0; k < 128; ++k) {
-      if (k == SCAN_TAB_KEY) continue;
+      if (k == pc::SCAN_TAB) continue;
       if (keyboard.key_down[k] && !held[k]) {
         while (keyboard.key_down[k] && keyboard.key_pointer_mode) pc::key_table_query();
         wait_release();
@@ -68,11 +69,9 @@ int confirm(const char* question) {
   return yes;
 }
 
-namespace {
-constexpr int SCAN_ESC = 0x01;
-constexpr int SCAN_BACKSPACE = 0x0E;
-constexpr int SCAN_ENTER = 0x1C;
-}  // namespace
+using pc::SCAN_BACKSPACE;
+using pc::SCAN_ENTER;
+using pc::SCAN_ESC;
 
 static void draw_prompt(const char* name, int pos) {
   fill_row(ATTR_DIALOG, 11);

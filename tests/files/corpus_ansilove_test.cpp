@@ -158,13 +158,8 @@ const std::map<std::string, std::string> kDepartures = {
      "record as text"},
     {"moebius--controlcharacters.ans", "a lone CR: the editor goes down a row, ansilove ignores it"},
     {"retrotxt--ZII-RTXT.ans", "a palette of its own in 24-bit colours (ESC[0;R;G;Bt), which DOS ignores and ansilove draws"},
-    {"phm--Apple_II_(80x25).ans",
-     "text before the first SGR 0: the editor starts in bright white, ansilove in grey; and OSC 8 links, which "
-     "ansilove draws as text"},
+    {"phm--Apple_II_(80x25).ans", "OSC 8 links, which ansilove draws as text"},
     {"phm--Palettes-CGA.ans", "OSC 4 palette strings (ESC]4;n;rgb:...BEL), which ansilove draws as text"},
-    {"x84--config.ans",
-     "ESC[2J after the view has scrolled: the editor, drawing through the screen, drops what lands on row 0 "
-     "before the next line end"},
 };
 
 // ansilove draws each file into dir/NAME.png, four at a time; with iCE

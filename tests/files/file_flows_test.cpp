@@ -249,7 +249,7 @@ TEST(FileFlows, LoadOfFileLongerThanTheCanvasWarns) {
 TEST(FileFlows, SaveAfterBrowsingElsewhereWritesTheSameFile) {
   uitest::WorkDir w;
   std::filesystem::create_directory(w / "sub");
-  test::write_file(w / "pic.ans", "top\r\n");
+  test::write_file(w / "pic.ans", "\x1b[1mtop\r\n");  // in the typing colour
   test::write_file(w / "sub/pic.ans", "other\r\n");
   std::filesystem::create_symlink("nowhere", w / "sub/lost.ans");
   // The typed T is held by no file: each Load asks first, and yes goes on.

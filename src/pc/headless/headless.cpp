@@ -11,6 +11,7 @@
 
 #include "pc/headless/picture.h"
 #include "pc/machine.h"
+#include "pc/safe_name.h"
 
 namespace pc {
 
@@ -63,7 +64,7 @@ static void write_file(const std::string& path, const void* a, std::size_t na, c
   bool ok = f != nullptr;
   if (ok) ok = std::fwrite(a, 1, na, f) == na && (nb == 0 || std::fwrite(b, 1, nb, f) == nb);
   if (f && std::fclose(f) != 0) ok = false;
-  if (!ok) std::fprintf(stderr, "zeb: could not write %s\n", path.c_str());
+  if (!ok) std::fprintf(stderr, "zeb: could not write %s\n", safe_name(path).c_str());
 }
 
 void HeadlessFrontEnd::execute(const script::Command& c) {
@@ -97,7 +98,7 @@ void HeadlessFrontEnd::execute(const script::Command& c) {
 // A query either passes (while a poll line still counts down) or carries out
 // the next lines up to the next poll line; a query that finds nothing left
 // ends the run.
-void HeadlessFrontEnd::pump() {
+void HeadlessFrontEnd::pump(const Machine&) {
   if (remaining_ > 0) {
     --remaining_;
     return;

@@ -17,7 +17,7 @@ struct ScriptEnded {};
 class HeadlessFrontEnd : public FrontEnd {
  public:
   explicit HeadlessFrontEnd(std::vector<script::Command> commands);
-  void pump() override;
+  void pump(const Machine& m) override;
   void idle(const Machine&, std::int64_t) override {}
   // A shell started from a script reads nothing and ends.
   ChildTerminal child_terminal() const override { return ChildTerminal::no_input; }

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
-#include <strings.h>
 
 #include "pc/keytable.h"
 

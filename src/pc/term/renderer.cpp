@@ -39,8 +39,10 @@ void block_elements(std::vector<Candidate>& out) {
                                             {0x2599, 13}, {0x259A, 9}, {0x259B, 7},
                                             {0x259C, 11}, {0x259D, 2}, {0x259E, 6},
                                             {0x259F, 14}};
-  for (auto [ch, q] : quads)
-    add(ch, [q](int x, int y) { return (q >> ((x >= 4 ? 1 : 0) + (y >= 8 ? 2 : 0))) & 1; });
+  for (const auto& quad : quads) {
+    const int q = quad.second;
+    add(quad.first, [q](int x, int y) { return (q >> ((x >= 4 ? 1 : 0) + (y >= 8 ? 2 : 0))) & 1; });
+  }
 }
 
 const std::vector<Candidate>& candidates() {
@@ -262,10 +264,6 @@ void Renderer::invalidate() {
   pending_wrap_ = false;
   sgr_known_ = false;
   cursor_visible_ = -1;
-}
-
-bool Renderer::differs(const OutCell* want) const {
-  return !valid_ || !std::equal(shown_.begin(), shown_.end(), want);
 }
 
 void Renderer::set_colours(const OutCell& c, std::string& out) {

@@ -89,8 +89,6 @@ class Renderer {
   void draw(const OutCell* want, const Damage& damage, std::string& out);
   // Shows the cursor at (col, row), or hides it.
   void cursor(bool visible, int col, int row, std::string& out);
-  // Whether want differs from what is shown.
-  bool differs(const OutCell* want) const;
 
  private:
   void move_to(int row, int col, const OutCell* want, std::string& out);

@@ -161,7 +161,6 @@ TEST(TermRenderer, ReplayedOutputShowsEveryFrame) {
       std::string again;
       r.draw(frame.data(), again);
       EXPECT_EQ(again, "") << "nothing changed, nothing sent";
-      EXPECT_FALSE(r.differs(frame.data()));
     }
   }
 }
