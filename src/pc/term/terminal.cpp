@@ -224,6 +224,7 @@ void TerminalFrontEnd::update_modes(const Machine& m) {
 // quick click's press before its release.
 void TerminalFrontEnd::deliver(const Machine& m) {
   const std::int64_t now = now_ms();
+  if (tty::take_continued()) resume(m);  // given back for a stop
   check_resize();
   if (grow_until_ >= 0 && now >= grow_until_) {
     grow_until_ = -1;  // not grown: the note shows
