@@ -19,6 +19,7 @@
 #include "core/ice_colours.h"
 #include "files/ansi_reader.h"
 #include "files/binary_formats.h"
+#include "files/load_guard.h"
 #include "files/png_export.h"
 #include "files/safe_save.h"
 #include "pc/safe_name.h"
@@ -60,7 +61,12 @@ bool load_picture(const Source& in) {
   // A dump says nothing of iCE colours: the mode of a fresh editor.
   if (binary) set_ice_colours(false);
   const char* name = in.name.c_str();
-  if (binary ? load_binary_at(in.dir, name, in.follow_link) : read_ansi_at(in.dir, name, in.follow_link)) return true;
+  if (binary ? load_binary_at(in.dir, name, in.follow_link) : read_ansi_at(in.dir, name, in.follow_link)) {
+    if (!binary && ansi_reader.stopped_at_bound)
+      batch::print_error("zeb: " + pc::safe_name(in.shown) + ": only the first " +
+                         std::to_string(LOAD_BOUND_BYTES >> 20) + " MB were read\n");
+    return true;
+  }
   const int err = errno;
   if (err == ELOOP && !in.follow_link) fail(in.shown, "is a symbolic link, left alone");
   else if (err == EINVAL || err == EISDIR) fail(in.shown, "not a regular file");
