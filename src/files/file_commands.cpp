@@ -17,6 +17,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/binary_formats.h"
+#include "files/cut_load.h"
 #include "files/rescue.h"
 #include "files/save_questions.h"
 #include "pc/cp437.h"
@@ -66,7 +67,12 @@ void load_chosen(bool (*reader)(), const char* old_name) {
   if (reader()) {
     note_picture_named(true);
     clear_undo_history();  // the old picture's rows must not come back over the new one
-    if (reader == read_ansi) report_rows_cut(canvas.file_name);
+    if (reader == read_ansi) {
+      note_ansi_load(canvas.file_name);
+      report_rows_cut(canvas.file_name);
+    } else {
+      forget_cut_load();
+    }
     return;
   }
   char chosen[FILE_NAME_SIZE];
@@ -158,15 +164,29 @@ void new_command() {
     return;
   set_ice_colours(false);
   reset_picture();
+  forget_cut_load();
   clear_undo_history();
 }
 
 void load_command() { load_with(read_ansi); }
 
+namespace {
+
+enum class Saved { yes, declined, failed };
+
+// Every ANSI save of the picture under its name, Save's and Save As's,
+// comes here: the questions a save to that name asks, then the writer.
+Saved write_named_picture() {
+  if (!cut_file_may_shrink(canvas.file_name)) return Saved::declined;
+  return write_ansi() ? Saved::yes : Saved::failed;
+}
+
+}  // namespace
+
 bool save_picture() {
-  if (write_ansi()) return true;
-  report_failure("save", canvas.file_name);
-  return false;
+  const Saved saved = write_named_picture();
+  if (saved == Saved::failed) report_failure("save", canvas.file_name);
+  return saved == Saved::yes;
 }
 
 void save_command() { save_picture(); }
@@ -180,11 +200,12 @@ bool save_as_command(const char* name) {
   char old_name[FILE_NAME_SIZE];
   std::snprintf(old_name, sizeof old_name, "%s", canvas.file_name);
   set_file_name(name);
-  const bool ok = write_ansi();
+  const Saved saved = write_named_picture();
+  const bool ok = saved == Saved::yes;
   if (!ok) set_file_name(old_name);  // the picture is still the old file's
   if (ok) note_picture_named(true);
   redraw_screen();
-  if (!ok) report_failure("save", name);
+  if (saved == Saved::failed) report_failure("save", name);
   return ok;
 }
 
@@ -192,6 +213,7 @@ void open_start_file(const char* name) {
   set_file_name(name);
   note_picture_named(true);
   if (read_ansi()) {
+    note_ansi_load(name);
     report_rows_cut(name);
     return;
   }
