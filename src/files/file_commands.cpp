@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/canvas.h"
 #include "core/ice_colours.h"
@@ -17,6 +19,8 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/binary_formats.h"
+#include "files/disk_change.h"
+#include "files/interrupted_save.h"
 #include "files/rescue.h"
 #include "files/save_questions.h"
 #include "pc/cp437.h"
@@ -64,6 +68,7 @@ void report_rows_cut(const char* name) {
 // it the old name comes back and the user is told.
 void load_chosen(bool (*reader)(), const char* old_name) {
   if (reader()) {
+    note_file_loaded(canvas.file_name);
     note_picture_named(true);
     clear_undo_history();  // the old picture's rows must not come back over the new one
     if (reader == read_ansi) report_rows_cut(canvas.file_name);
@@ -163,9 +168,39 @@ void new_command() {
 
 void load_command() { load_with(read_ansi); }
 
+namespace {
+
+// Changed on disk since it was loaded or saved here (another editor saved
+// it, say): the user decides whether this save replaces that.
+bool save_over_change_allowed(const char* name) {
+  const std::string what = change_on_disk(name);
+  if (what.empty()) return true;
+  char shown[FILE_NAME_SIZE];
+  shown[pc::utf8_to_screen(name, shown, FILE_NAME_SIZE - 1)] = '\0';
+  const std::string tail = " changed on disk (" + what + "). Save over it?";
+  std::string file = shown;
+  const std::size_t room = 70 - 1 - tail.size();  // the box adds " [YES]/N"
+  if (file.size() > room) file = "..." + file.substr(file.size() - (room - 3));
+  const std::string question = " " + file + tail;
+  return confirm(question.c_str());
+}
+
+// The picture as an ANSI file under file_name; false when it was not
+// written (*declined set when the user chose not to write over a change).
+bool write_picture(bool* declined) {
+  *declined = !save_over_change_allowed(canvas.file_name);
+  if (*declined) return false;
+  if (!write_ansi()) return false;
+  note_file_saved(canvas.file_name);
+  return true;
+}
+
+}  // namespace
+
 bool save_picture() {
-  if (write_ansi()) return true;
-  report_failure("save", canvas.file_name);
+  bool declined = false;
+  if (write_picture(&declined)) return true;
+  if (!declined) report_failure("save", canvas.file_name);
   return false;
 }
 
@@ -180,18 +215,21 @@ bool save_as_command(const char* name) {
   char old_name[FILE_NAME_SIZE];
   std::snprintf(old_name, sizeof old_name, "%s", canvas.file_name);
   set_file_name(name);
-  const bool ok = write_ansi();
+  bool declined = false;
+  const bool ok = write_picture(&declined);
   if (!ok) set_file_name(old_name);  // the picture is still the old file's
   if (ok) note_picture_named(true);
   redraw_screen();
-  if (!ok) report_failure("save", name);
+  if (!ok && !declined) report_failure("save", name);
   return ok;
 }
 
 void open_start_file(const char* name) {
+  tidy_before_open(name);
   set_file_name(name);
   note_picture_named(true);
   if (read_ansi()) {
+    note_file_loaded(name);
     report_rows_cut(name);
     return;
   }
