@@ -19,6 +19,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/binary_formats.h"
+#include "files/cut_load.h"
 #include "files/disk_change.h"
 #include "files/interrupted_save.h"
 #include "files/rescue.h"
@@ -71,7 +72,12 @@ void load_chosen(bool (*reader)(), const char* old_name) {
     note_file_loaded(canvas.file_name);
     note_picture_named(true);
     clear_undo_history();  // the old picture's rows must not come back over the new one
-    if (reader == read_ansi) report_rows_cut(canvas.file_name);
+    if (reader == read_ansi) {
+      note_ansi_load(canvas.file_name);
+      report_rows_cut(canvas.file_name);
+    } else {
+      forget_cut_load();
+    }
     return;
   }
   char chosen[FILE_NAME_SIZE];
@@ -163,6 +169,7 @@ void new_command() {
     return;
   set_ice_colours(false);
   reset_picture();
+  forget_cut_load();
   clear_undo_history();
 }
 
@@ -186,9 +193,10 @@ bool save_over_change_allowed(const char* name) {
 }
 
 // The picture as an ANSI file under file_name; false when it was not
-// written (*declined set when the user chose not to write over a change).
+// written (*declined set when the user chose not to write over a change,
+// or not to cut a file that was loaded cut).
 bool write_picture(bool* declined) {
-  *declined = !save_over_change_allowed(canvas.file_name);
+  *declined = !save_over_change_allowed(canvas.file_name) || !cut_file_may_shrink(canvas.file_name);
   if (*declined) return false;
   if (!write_ansi()) return false;
   note_file_saved(canvas.file_name);
@@ -230,6 +238,7 @@ void open_start_file(const char* name) {
   note_picture_named(true);
   if (read_ansi()) {
     note_file_loaded(name);
+    note_ansi_load(name);
     report_rows_cut(name);
     return;
   }
