@@ -7,6 +7,7 @@
 #include "core/palette_rows.h"
 #include "core/state.h"
 #include "core/text_entry.h"
+#include "files/rescue.h"
 #include "pc/cp437.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
@@ -65,21 +66,35 @@ void redraw_screen() {
     }
   }
   draw_menu_bar();
-  // The name in code page 437; a name longer than the field shows its last
-  // 12 characters.
-  char screen_name[FILE_NAME_SIZE];
-  const int name_len = pc::utf8_to_screen(canvas.file_name, screen_name, FILE_NAME_SIZE - 1);
-  screen_name[name_len] = '\0';
-  const char* shown = name_len > 12 ? screen_name + (name_len - 12) : screen_name;
-  char name[16];
-  std::snprintf(name, sizeof name, "%12.12s", shown);
-  write_text(ATTR_MENU_BAR, name, 67, 0);
+  draw_file_name_field();
   draw_scroll_bar();
   draw_ice_indicator();
   if (was_shown) mouse_call(MOUSE_SHOW);
   show_position(1);
   draw_mode_indicator();
   set_cursor(text_entry.cursor_col, text_entry.cursor_row + 1);
+}
+
+void draw_file_name_field() {
+  // The name in code page 437; a name longer than the field shows its last
+  // 12 characters.
+  char screen_name[FILE_NAME_SIZE];
+  const int name_len = pc::utf8_to_screen(canvas.file_name, screen_name, FILE_NAME_SIZE - 1);
+  screen_name[name_len] = '\0';
+  const char* shown = name_len > 12 ? screen_name + (name_len - 12) : screen_name;
+  canvas.changes_mark_shown = picture_unstored();
+  char marked[16];
+  std::snprintf(marked, sizeof marked, "%s%.12s", canvas.changes_mark_shown ? "*" : "", shown);
+  char field[16];
+  std::snprintf(field, sizeof field, "%13s", marked);
+  write_text(ATTR_MENU_BAR, field, 66, 0);
+}
+
+void update_changes_mark() {
+  if (picture_unstored() == canvas.changes_mark_shown) return;
+  pause_pointer();
+  draw_file_name_field();
+  resume_pointer();
 }
 
 void redraw_edit_area() {

@@ -28,6 +28,7 @@ struct CanvasState {
   std::uint8_t current_attr;          // drawing attribute
   char file_name[FILE_NAME_SIZE];
   bool pause_saved;                   // pointer state remembered by pause_pointer
+  bool changes_mark_shown;            // the status line shows the "*" of unsaved changes
 };
 
 extern CanvasState canvas;
@@ -57,4 +58,10 @@ void clear_edit_area();
 void pause_pointer();
 void resume_pointer();
 void draw_scroll_bar();
+// The status line's file name: its last 12 characters in columns 67-78 and,
+// while the picture holds changes that no file holds, "*" just before it.
+void draw_file_name_field();
+// Redraws that field when the picture has gained or lost such changes since
+// it was drawn (typing changes the picture without a repaint).
+void update_changes_mark();
 void set_file_name(const char* name);  // copies, truncating to fit the buffer

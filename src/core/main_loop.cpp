@@ -7,7 +7,9 @@
 #include "core/state.h"
 #include "core/text_entry.h"
 #include "files/file_commands.h"
+#include "files/rescue.h"
 #include "files/sauce.h"
+#include "files/save_questions.h"
 #include "pc/machine.h"
 #include "platform/console.h"
 #include "tools/block_engine.h"
@@ -40,12 +42,14 @@ void reset_picture() {
   clear_canvas(0x0F);
   picture_sauce.present = false;  // a new picture has no SAUCE record yet
   set_file_name("untitled.ans");
+  note_picture_named(false);
   canvas.view_top = 0;
   redraw_screen();
 }
 
 void start_up(const char* program_path) {
   set_program_dir(program_path);
+  note_start_directory();
   set_video_mode(3);
   build_pointer_shape();
   build_block_lookup();
@@ -122,10 +126,13 @@ void main_loop_pass() {
     wait_release();
   }
   show_position(0);
+  update_changes_mark();
   if (pc::take_close_request()) editor.quit_requested = 1;
   if (editor.quit_requested == 1) {
     busy = true;
-    if (!confirm(" Are you sure you wish to quit ZEB?")) editor.quit_requested = 0;
+    // Changes no file holds: "Save changes to NAME?" instead.
+    const bool go = picture_unstored() ? changes_may_go() : confirm(" Are you sure you wish to quit ZEB?") != 0;
+    if (!go) editor.quit_requested = 0;
   }
   if (busy) mouse_wheel();
 }

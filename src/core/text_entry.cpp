@@ -6,10 +6,12 @@
 #include "core/ice_colours.h"
 #include "core/main_loop.h"
 #include "core/state.h"
+#include "files/file_commands.h"
 #include "pc/keytable.h"
 #include "platform/console.h"
 #include "tools/select.h"
 #include "tools/undo.h"
+#include "ui/dialog.h"
 
 TextEntry text_entry;
 // Typed by F1 to F10: shades, blocks, halves, a square and a dot.
@@ -32,6 +34,13 @@ using pc::SCAN_UP;
 // Undo and Redo from the keyboard; neither key types anything.
 constexpr std::uint16_t KEY_CTRL_Z = 0x2C1A;
 constexpr std::uint16_t KEY_ALT_Z = 0x2C00;
+// File commands from the keyboard. Ctrl+S and Ctrl+O typed their control
+// glyphs before; Alt and the keypad's digits type those now. Ctrl+Shift+S
+// gives Ctrl+S's word, so Shift is asked; F12 stands in where a terminal
+// cannot tell Shift.
+constexpr std::uint16_t KEY_CTRL_S = 0x1F13;
+constexpr std::uint16_t KEY_CTRL_O = 0x180F;
+constexpr std::uint16_t KEY_F12 = 0x8600;
 // PgUp and PgDn move the view; neither typed anything before.
 constexpr std::uint16_t KEY_PGUP = 0x4900;
 constexpr std::uint16_t KEY_PGDN = 0x5100;
@@ -43,7 +52,21 @@ bool ansi_can_hold(std::uint8_t ch) {
   return ch != 0x09 && ch != 0x0A && ch != 0x0D && ch != 0x1A && ch != 0x1B;
 }
 
+// A run of typing is one undo step of its own: the first key of a run that
+// changes the picture takes a snapshot. Anything else that takes one, an
+// Undo or Redo, or a scroll of the view (the snapshot holds the shown rows
+// only) ends the run.
+void begin_typing_step() {
+  if (text_entry.run_open && text_entry.run_changes == undo.changes && text_entry.run_top == canvas.view_top)
+    return;
+  take_undo_snapshot();
+  text_entry.run_open = true;
+  text_entry.run_changes = undo.changes;
+  text_entry.run_top = canvas.view_top;
+}
+
 void type_at_cursor(std::uint8_t ch) {
+  begin_typing_step();
   put_cell(ch, canvas.current_attr, text_entry.cursor_col,
            static_cast<std::int16_t>(text_entry.cursor_row + 1));
   ++text_entry.cursor_col;
@@ -65,6 +88,15 @@ void type_key() {
     scroll_view_by(k == KEY_PGUP ? -PAGE_ROWS : PAGE_ROWS);
     return;
   }
+  if (k == KEY_CTRL_S || k == KEY_F12) {
+    if (k == KEY_F12 || shift_held()) prompt_save_as();
+    else save_command();
+    return;
+  }
+  if (k == KEY_CTRL_O) {
+    load_command();
+    return;
+  }
   if (k == KEY_CTRL_Z || k == KEY_ALT_Z) {
     if (k == KEY_CTRL_Z) undo_command();
     else redo_command();
@@ -77,6 +109,7 @@ void type_key() {
     editor.quit_requested = 1;
   } else if (s == SCAN_BACKSPACE) {
     --text_entry.cursor_col;
+    if (text_entry.cursor_col != -1) begin_typing_step();
     if (text_entry.cursor_col != -1)
       put_cell(0x20, canvas.current_attr, text_entry.cursor_col,
                static_cast<std::int16_t>(text_entry.cursor_row + 1));

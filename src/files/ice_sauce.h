@@ -17,4 +17,8 @@ void mark_ice_in_sauce(int rows);
 // starts with ESC[?33l, so that the file loads again as it was seen (the
 // flag alone would bring iCE colours back).
 bool save_needs_ice_off();
+
+// Gives picture_sauce the minimal record a save makes: ANSi, 80 columns,
+// `rows` lines, the IBM VGA font, blank text fields.
+void make_picture_sauce(int rows);
 inline constexpr char ICE_OFF_SEQUENCE[] = "\x1b[?33l";

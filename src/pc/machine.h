@@ -37,6 +37,11 @@ struct Machine {
   std::uint16_t key_buffer[KEY_BUFFER_WORDS];
   int key_head;
   int key_count;
+  // The BIOS's shift state (INT 16h function 02h) and the code being typed
+  // with Alt held on the keypad's digits.
+  std::uint8_t shift_flags;
+  int alt_code;
+  bool alt_code_typed;  // a keypad digit came since Alt went down
   // Replacement of the keyboard interrupt; null means the BIOS handler, which
   // turns presses into key words.
   KeyboardHandler keyboard_handler;
@@ -105,6 +110,10 @@ inline bool text_blinks(const Machine& m, std::uint8_t attr) {
 constexpr int QUIET_QUERIES_BEFORE_IDLE = 16;
 std::uint16_t bios_key_peek();   // INT 16h function 01h: the waiting word, 0 if none
 std::uint16_t bios_key_read();   // INT 16h function 00h: waits for a word and takes it
+// INT 16h function 02h: which of Shift, Ctrl and Alt are held (no query of
+// its own: it reads what the last query delivered).
+constexpr std::uint8_t SHIFT_RIGHT = 0x01, SHIFT_LEFT = 0x02, SHIFT_CTRL = 0x04, SHIFT_ALT = 0x08;
+std::uint8_t bios_shift_flags();
 void set_keyboard_handler(KeyboardHandler handler);   // INT 21h 25h on vector 9
 KeyboardHandler keyboard_handler();                   // INT 21h 35h
 // A read of the key-down table kept by a replacement keyboard handler: the

@@ -53,6 +53,8 @@ std::uint16_t read_key() {
   return w;
 }
 
+bool shift_held() { return (pc::bios_shift_flags() & (pc::SHIFT_LEFT | pc::SHIFT_RIGHT)) != 0; }
+
 void flush_keys() {
   while (pc::bios_key_peek() != 0) pc::bios_key_read();
 }

@@ -22,6 +22,9 @@ bool pointer_keys_held();
 std::uint16_t key_ready();
 std::uint16_t read_key();
 void flush_keys();
+// True while either Shift key is held (the BIOS's shift state), to tell
+// Ctrl+Shift+S from Ctrl+S, which give the same key word.
+bool shift_held();
 void poll_tab();
 void toggle_key_pointer();
 // The keyboard interrupt handler while the mode is on; scan_byte is the byte

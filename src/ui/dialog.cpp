@@ -73,6 +73,39 @@ using pc::SCAN_BACKSPACE;
 using pc::SCAN_ENTER;
 using pc::SCAN_ESC;
 
+Answer ask_yes_no_cancel(const char* question) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%s [YES]/[NO]/[CANCEL]", question);
+  const int len = static_cast<int>(std::strlen(question));
+  // Columns of the answers on the row, from the line's first column.
+  const int yes_at = 1 + len + 1, no_at = yes_at + 6;
+  wait_release();  // the click that asked is not the answer
+  pause_pointer();
+  hide_cursor();
+  fill_row(ATTR_DIALOG, 11);
+  write_text(ATTR_DIALOG, line, 1, 11);
+  resume_pointer();
+  Answer answer = Answer::cancel;
+  for (;;) {
+    while (key_ready() == 0 && pointer.buttons == 0) mouse_call(MOUSE_TRACK);
+    if (pointer.buttons != 0) {
+      const bool on_row = pointer.row == 11;
+      if (on_row && pointer.col >= yes_at && pointer.col < yes_at + 5) answer = Answer::yes;
+      else if (on_row && pointer.col >= no_at && pointer.col < no_at + 4) answer = Answer::no;
+      break;
+    }
+    const std::uint16_t word = read_key();
+    const int ch = std::toupper(word & 0xFF);
+    if (ch == 'Y') answer = Answer::yes;
+    else if (ch == 'N') answer = Answer::no;
+    else if (ch != 'C' && (word >> 8) != SCAN_ESC) continue;  // not an answer
+    break;
+  }
+  wait_release();
+  redraw_screen();
+  return answer;
+}
+
 static void draw_prompt(const char* name, int pos) {
   fill_row(ATTR_DIALOG, 11);
   write_text(ATTR_DIALOG, "Save As: ", 0, 11);
@@ -139,7 +172,4 @@ bool prompt_file_name(char* host_name) {
   return n > 0;
 }
 
-void prompt_save_as() {
-  char name[FILE_NAME_SIZE];
-  if (prompt_file_name(name)) save_as_command(name);
-}
+void prompt_save_as() { save_as_typed_name(); }

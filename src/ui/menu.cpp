@@ -15,6 +15,7 @@
 #include "tools/select.h"
 #include "tools/undo.h"
 #include "ui/dialog.h"
+#include "ui/picture_info.h"
 #include "viewers/help.h"
 #include "viewers/overview.h"
 
@@ -45,6 +46,7 @@ const Menu kStartMenus[MENU_COUNT] = {
       {"Shell to DOS", shell_command},
       {"Optimize ANSIs...", optimize_command},
       {"Exit", exit_command},
+      {"Picture info...", picture_info_command},
       END}},
     {NO_MARK,
      "Edit",

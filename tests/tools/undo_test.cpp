@@ -144,13 +144,10 @@ TEST(UndoHistory, MatchesTheModelAfterEveryStep) {
       const Picture got = after(seq.steps, i + 1);
       switch (seq.steps[i].kind) {
         case Kind::Edit:
+        case Kind::Type:  // a run of typing is a step of its own
           ASSERT_NE(got, m.now) << "the step changed nothing";
           m.done.push_back(m.now);
           m.undone.clear();
-          m.now = got;
-          break;
-        case Kind::Type:
-          ASSERT_NE(got, m.now) << "nothing was typed";
           m.now = got;
           break;
         case Kind::Keep: break;

@@ -35,9 +35,9 @@ const std::vector<const char*> kTools = {"Draw",   "Fill",           "Line",   "
 
 const Geometry kMenus[] = {
     {"[\xFE]", 0, 1, 5, 0, 1, 3, {}, -1},
-    {"File", 5, 17, 26, 10, 6, 9,
+    {"File", 5, 17, 26, 11, 6, 9,
      {"New", "Load", "Save", "Save As", "Save to ASCII", "Save to Binary", "Load from Binary",
-      "Shell to DOS", "Optimize ANSIs...", "Exit"},
+      "Shell to DOS", "Optimize ANSIs...", "Exit", "Picture info..."},
      -1},
     {"Edit", 11, 6, 21, 5, 12, 15, {"Undo", "Cut", "Copy", "Paste", "Impose"}, -1},
     {"Button1", 17, 15, 36, 8, 18, 24, kTools, 0},
