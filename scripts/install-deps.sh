@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing ZEB need.
 set -e
 PACKAGES="build-essential cmake pkg-config gzip libgtest-dev googletest console-data
-  libsdl2-dev libsixel-dev libpng-dev ansilove tmux xvfb xdotool x11-utils clang libclang-rt-dev
+  libsdl2-dev libsixel-dev zlib1g-dev libpng-dev ansilove tmux xvfb xdotool x11-utils clang libclang-rt-dev
   acl attr parallel man-db desktop-file-utils imagemagick xterm"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

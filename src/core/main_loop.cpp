@@ -88,7 +88,9 @@ void main_loop_pass() {
   if (const int steps = mouse_wheel()) scroll_view_by(steps * WHEEL_ROWS);
   // Whatever runs below (a key, a menu, a dialog, a tool, a click) may keep
   // the input a while; wheel steps turned meanwhile were not turned at the
-  // view, and are dropped rather than scrolling it once that ends.
+  // view, and are dropped rather than scrolling it once that ends. Keys
+  // typed while a menu, a viewer or a dialog was open were meant for it:
+  // they are dropped too rather than typed into the picture.
   bool busy = false;
   if (key_ready()) {
     busy = true;
@@ -97,6 +99,7 @@ void main_loop_pass() {
   if (pointer.buttons != 0 && pointer.row == 0) {
     busy = true;
     run_menu();
+    drop_typed_keys();
   }
   if (pointer.buttons == 1 && pointer.col == 79 && pointer.row >= 1 && pointer.row <= EDIT_ROWS) {
     busy = true;

@@ -17,6 +17,9 @@ constexpr char kVgaFont[] = "IBM VGA";
 
 bool loaded_file_wants_ice() {
   if (ansi_reader.ice_sequence >= 0) return ansi_reader.ice_sequence == 1;
+  // Bright backgrounds written as today's terminals take them show as
+  // written only in iCE colours; a file that blinks as well keeps blinking.
+  if (ansi_reader.bright_background_set && !ansi_reader.blink_set) return true;
   return sauce_ice(picture_sauce);
 }
 

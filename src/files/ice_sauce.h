@@ -3,8 +3,9 @@
 #pragma once
 
 // The mode a loaded .ANS file asks for: on when its record has the iCE
-// flag, unless an ESC[?33h or ESC[?33l of the file says otherwise (the last
-// one counts); off for a file that says nothing.
+// flag or when it sets bright backgrounds (ESC[100-107m, 256-colour or
+// 24-bit) and never ESC[5m, unless an ESC[?33h or ESC[?33l of the file
+// says otherwise (the last one counts); off for a file that says nothing.
 bool loaded_file_wants_ice();
 
 // Before a save: with iCE colours on, sets the iCE flag of picture_sauce,

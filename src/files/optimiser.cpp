@@ -41,10 +41,6 @@ struct FileIdHash {
   }
 };
 
-// Files whose outputs are put in place together (one sync of the disk for
-// all of them).
-constexpr std::size_t kGroup = 512;
-
 // A file worked on whose log line waits for its group.
 struct Entry {
   std::string shown;    // the input, as the log names it
@@ -303,7 +299,7 @@ void work_on(const OptimiserInput& in) {
 
 std::string optimise_file(const OptimiserInput& in) {
   work_on(in);
-  return optimiser.group.size() >= kGroup ? optimiser_settle() : "";
+  return optimiser.group.size() >= safe_save::kBatchGroup ? optimiser_settle() : "";
 }
 
 std::string optimiser_total() {

@@ -38,12 +38,12 @@ const Known kKnown[] = {
     {"moebius--alpha-king-moebius-masked.ans", "SAUCE without SUB: ansilove draws the record and its comment as text"},
     {"moebius--controlcharacters.ans", "TAB writes blanks in the colours in force and SUB ends the picture; "
                                        "ansilove moves over the cells and draws on after SUB"},
-    {"phm--Apple_II_(80x25).ans", "bright colours as ESC[90-97m, which the reader ignores and ansilove draws"},
+    {"phm--Apple_II_(80x25).ans", "bright colours as ESC[90-97m and ESC[100-107m, which ansilove does not draw"},
     {"phm--Palettes-CGA.ans", "palette strings (ESC]4;...BEL), which the reader skips and ansilove draws as text"},
-    {"retrotxtgo--ansi-proof.ans", "SGR beyond the PC set (22, 27, 39, 49) that the reader ignores, and SGR 8 "
-                                   "(hidden) that ansilove ignores"},
-    {"x84--config.ans", "ESC[2J after the text above it has scrolled the view: row 0 is off the screen and "
-                        "its first line is lost, as the reader draws through the screen"},
+    {"retrotxtgo--ansi-proof.ans", "SGR 39 and 49 (default colours), which ansilove ignores, and SGR 8 (hidden), "
+                                   "which ansilove ignores"},
+    {"x84--plant-256.ans", "UTF-8 text with xterm 256-colour sequences; ansilove draws each UTF-8 byte as a "
+                           "character and misreads the colours"},
 };
 
 const char* known_reason(const std::string& name) {

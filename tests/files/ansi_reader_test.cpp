@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ice_colours.h"
 #include "files/ansi_reader.h"
 #include "files/files_fixture.h"
 
@@ -190,6 +191,81 @@ TEST_F(AnsiReader, CharactersAndControls) {
     c.check();
     EXPECT_EQ(canvas.view_top, 0);
   }
+}
+
+// Colours as today's terminals write them: SGR 22, 25, 39, 49, the bright
+// 90-97 and 100-107, xterm's 256 colours and 24-bit RGB (taken to the
+// nearest of the 16 as the editor shows them: 0, 85, 170, 255 levels),
+// and the malformed forms, which change nothing and end the sequence.
+TEST_F(AnsiReader, ColoursBeyondThePcSet) {
+  struct Case {
+    std::string seq;
+    std::uint8_t before, after;
+  } cases[] = {
+      {"\x1b[22m", 0x8F, 0x87},  {"\x1b[25m", 0x8F, 0x0F},  {"\x1b[39m", 0x1C, 0x1F},
+      {"\x1b[39m", 0x14, 0x17},  {"\x1b[49m", 0xDE, 0x0E},  {"\x1b[39;49m", 0xF9, 0x0F},
+      {"\x1b[90m", 0x17, 0x18},  {"\x1b[91m", 0x10, 0x1C},  {"\x1b[94m", 0x00, 0x09},
+      {"\x1b[97m", 0x00, 0x0F},  {"\x1b[100m", 0x07, 0x87}, {"\x1b[104m", 0x07, 0x97},
+      {"\x1b[107m", 0x0E, 0xFE}, {"\x1b[98m", 0x07, 0x07},  {"\x1b[108m", 0x07, 0x07},
+      // xterm's 16 in ANSI order, the cube, the greys.
+      {"\x1b[38;5;1m", 0x07, 0x04},   {"\x1b[38;5;3m", 0x07, 0x06},   {"\x1b[38;5;14m", 0x07, 0x0B},
+      {"\x1b[38;5;9m", 0x07, 0x0C},   {"\x1b[38;5;12m", 0x00, 0x09},
+      {"\x1b[38;5;16m", 0x07, 0x00},  {"\x1b[38;5;21m", 0x07, 0x01},  {"\x1b[38;5;196m", 0x07, 0x04},
+      {"\x1b[38;5;231m", 0x00, 0x0F}, {"\x1b[38;5;232m", 0x07, 0x00}, {"\x1b[38;5;243m", 0x07, 0x08},
+      {"\x1b[38;5;244m", 0x07, 0x07}, {"\x1b[38;5;255m", 0x07, 0x0F}, {"\x1b[1;38;5;2;44m", 0x07, 0x12},
+      {"\x1b[48;5;4m", 0x07, 0x17},   {"\x1b[48;5;11m", 0x07, 0xE7},  {"\x1b[48;5;0m", 0x70, 0x00},
+      // 24-bit; a tie goes to the lower colour.
+      {"\x1b[38;2;0;0;85m", 0x07, 0x00},     {"\x1b[38;2;0;0;86m", 0x07, 0x01},
+      {"\x1b[38;2;255;255;84m", 0x07, 0x0E}, {"\x1b[48;2;255;255;255m", 0x07, 0xF7},
+      {"\x1b[48;2;0;170;170m", 0x07, 0x37},
+      // A dark background clears bit 7 only where it was a bright one.
+      {"\x1b[48;5;9;48;5;1m", 0x07, 0x47},   {"\x1b[101;41m", 0x07, 0x47},
+      {"\x1b[5;48;2;170;0;0m", 0x07, 0xC7},  {"\x1b[5;41m", 0x07, 0xC7},   {"\x1b[101;5;41m", 0x07, 0xC7},
+      {"\x1b[101;0;41m", 0x07, 0x47},        {"\x1b[41m", 0x87, 0xC7},
+      // Malformed: nothing from there on.
+      {"\x1b[38m", 0x07, 0x07},         {"\x1b[38;1m", 0x07, 0x07},        {"\x1b[48;1m", 0x07, 0x07},
+      {"\x1b[38;5m", 0x07, 0x07},       {"\x1b[38;5;256;1m", 0x07, 0x07},  {"\x1b[1;38;5;256m", 0x07, 0x0F},
+      {"\x1b[38;2;1;2m", 0x07, 0x07},   {"\x1b[38;2;1;2;300;1m", 0x07, 0x07}, {"\x1b[38;3;1m", 0x07, 0x07},
+      {"\x1b[38;;1m", 0x07, 0x07},      {"\x1b[38:5:9m", 0x07, 0x07},      {"\x1b[48;2;1;2;3;1m", 0x07, 0x0F},
+      // The ten-parameter limit cuts a colour short.
+      {"\x1b[0;0;0;0;0;0;0;38;5;9m", 0x07, 0x0C}, {"\x1b[0;0;0;0;0;0;0;0;38;5;9m", 0x07, 0x07},
+      {"\x1b[0;0;0;0;0;0;38;2;255;0;0m", 0x07, 0x07},
+      // Another editor's 24-bit form: ESC[1;R;G;Bt the foreground, ESC[0;...t the background.
+      {"\x1b[1;255;85;85t", 0x07, 0x0C}, {"\x1b[1;0;0;171t", 0x0F, 0x01}, {"\x1b[0;0;0;170t", 0x07, 0x17},
+      {"\x1b[0;255;255;85t", 0x07, 0xE7}, {"\x1b[0;255;255;85t\x1b[0;0;0;0t", 0x07, 0x07},
+      {"\x1b[2;1;2;3t", 0x1E, 0x1E}, {"\x1b[1;1;2t", 0x1E, 0x1E}, {"\x1b[1;1;2;3;4t", 0x1E, 0x1E},
+      {"\x1b[1;256;0;0t", 0x1E, 0x1E}, {"\x1b[t", 0x1E, 0x1E}, {"\x1b[8;25;80t", 0x1E, 0x1E},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ansi_reader.ansi_attr = c.before;
+    feed(c.seq);
+    EXPECT_EQ(ansi_reader.ansi_attr, c.after) << shown(c.seq) << " on " << int(c.before);
+    EXPECT_EQ(ansi_reader.esc_len, 0);
+  }
+}
+
+// A file whose bit 7 is only ever a bright background loads in iCE colours,
+// so that it shows as written; one that also blinks, or switches the mode
+// off, does not.
+TEST_F(AnsiReader, BrightBackgroundsTurnIceColoursOn) {
+  struct Case {
+    std::string data;
+    bool ice;
+  } cases[] = {
+      {"\x1b[100mx", true},           {"\x1b[48;5;9mx", true},         {"\x1b[48;2;255;255;255mx", true},
+      {"\x1b[0;255;255;255tx", true},  {"\x1b[100mx\x1b[?33h", true},   {"x", false},
+      {"\x1b[48;5;1mx", false},        {"\x1b[1;97mx", false},           {"\x1b[100mx\x1b[5my", false},
+      {"\x1b[5mx\x1b[0;104my", false}, {"\x1b[100mx\x1b[?33l", false},  {"\x1b[?33l\x1b[100mx", false},
+      {"\x1b[48;5;300mx", false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_TRUE(load(c.data));
+    EXPECT_EQ(ice_colours_on(), c.ice) << shown(c.data);
+  }
+  ASSERT_TRUE(load("\x1b[104mx"));
+  EXPECT_EQ(attr_at(0, 0), 0x97);
 }
 
 // Erase in display and in line, in the Attribute in force: columns 0-5 of

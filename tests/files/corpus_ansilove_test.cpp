@@ -82,8 +82,9 @@ bool learn(const std::string& dir, Oracle& o) {
 }
 
 // PabloDraw files restate each colour as 24-bit RGB (ESC[1;R;G;Bt), which
-// ansilove draws: 0,0,171 for the palette's 0,0,170, say. Every pixel is
-// taken as the palette colour nearest to it.
+// ansilove draws: 0,0,171 for the palette's 0,0,170, say, or a palette of
+// the file's own. Every pixel is taken as the palette colour nearest to it,
+// as the editor takes those colours.
 void snap_to_palette(const Oracle& o, Picture& pic) {
   auto part = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
   std::map<std::uint32_t, std::uint32_t> nearest;
@@ -141,8 +142,11 @@ std::string decode(const Oracle& o, const Picture& pic, int col, int row) {
 }
 
 // The files the comparison skips, and why: where ansilove departs from the
-// DOS ANSI behaviour that the editor keeps, or the editor keeps a rule of
-// its own. Each must still differ, or it belongs among the compared files.
+// DOS ANSI behaviour that the editor keeps, where it ignores or misreads
+// what today's files add (SGR 39 and 49, ESC[90-97m and ESC[100-107m, 256
+// colours, cursor moves and erases beyond the DOS set, UTF-8: the reader's
+// tables of cases are the reference for those), or the editor keeps a rule
+// of its own. Each must still differ, or it belongs among the compared files.
 const std::map<std::string, std::string> kDepartures = {
     {"a2u8--blues.ans",
      "ANSI music (ESC[M then notes): ansilove reads past the final byte M to the B of the notes, a cursor down"},
@@ -150,15 +154,20 @@ const std::map<std::string, std::string> kDepartures = {
     {"ansilove--yop-ANSilove.ans", "SGR 1 on an already bright colour: ansilove adds 8 again and draws the dark colour"},
     {"retrotxt--long-string.ans", "SGR 1 on an already bright colour: ansilove draws the dark colour"},
     {"retrotxtgo--ansi-proof.ans",
-     "SGR 1 on an already bright colour, and SGR 7 kept by ansilove as a mode for later colours (ended by 27)"},
+     "SGR 39 and 49 (default colours), which ansilove ignores; SGR 1 on an already bright colour, and SGR 7 kept by "
+     "ansilove as a mode for later colours (ended by 27)"},
     {"durdraw--file_id.utf8.ans",
      "sequences longer than 14 bytes (ESC[38;5;92;48;5;0m): ansilove gives up on them and draws them as text"},
     {"moebius--alpha-king-moebius-masked.ans",
      "SAUCE comments without a SUB before them: ansilove cuts 129 bytes off and draws the rest of the comment block and "
      "record as text"},
     {"moebius--controlcharacters.ans", "a lone CR: the editor goes down a row, ansilove ignores it"},
-    {"retrotxt--ZII-RTXT.ans", "a palette of its own in 24-bit colours (ESC[0;R;G;Bt), which DOS ignores and ansilove draws"},
-    {"phm--Apple_II_(80x25).ans", "OSC 8 links, which ansilove draws as text"},
+    {"x84--plant-256.ans",
+     "UTF-8 text with xterm 256-colour sequences: ansilove draws each byte of UTF-8 as a character and misreads "
+     "ESC[38;5;Nm"},
+    {"phm--Apple_II_(80x25).ans",
+     "bright colours as ESC[90-97m and ESC[100-107m, which ansilove does not draw; and OSC 8 links, which ansilove "
+     "draws as text"},
     {"phm--Palettes-CGA.ans", "OSC 4 palette strings (ESC]4;n;rgb:...BEL), which ansilove draws as text"},
 };
 

@@ -79,6 +79,7 @@ void HeadlessFrontEnd::execute(const script::Command& c) {
     case Op::Move: event_mouse_motion(static_cast<int>(c.a), static_cast<int>(c.b)); break;
     case Op::To: event_mouse_position(static_cast<int>(c.a), static_cast<int>(c.b)); break;
     case Op::Buttons: event_mouse_buttons(static_cast<std::uint16_t>(c.a)); break;
+    case Op::Wheel: event_mouse_wheel(static_cast<int>(c.a)); break;
     case Op::Poll: break;
     case Op::Snap:
       if (machine.video_mode == 0x13)

@@ -135,6 +135,11 @@ bool parse(const std::string& text, std::vector<Command>& out, std::string& erro
         return fail("expected two numbers");
       c.op = verb == "move" ? Op::Move : Op::To;
       out.push_back(c);
+    } else if (verb == "wheel") {
+      if (args.size() != 1 || !parse_number(args[0], c.a) || c.a < -1000 || c.a > 1000)
+        return fail("expected one number, -1000 to 1000");
+      c.op = Op::Wheel;
+      out.push_back(c);
     } else if (verb == "buttons" || verb == "poll") {
       if (args.size() != 1 || !parse_number(args[0], c.a) || c.a < 0)
         return fail("expected one number, 0 or more");

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "pc/machine.h"
 #include "pc/screen_front_end.h"
 #include "pc/term/caps.h"
+#include "pc/term/colour_choice.h"
 #include "pc/term/decoder.h"
 #include "pc/term/input_map.h"
 #include "pc/term/renderer.h"
@@ -87,7 +89,7 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   bool hung_up_ = false;
 
   Renderer renderer_;
-  GlyphMap glyphs_;
+  Colours colours_ = Colours::Sixteen;
   std::vector<OutCell> frame_;
   std::string out_;
   enum class Shown { Nothing, Text, Message, HalfBlocks, Sixel } shown_ = Shown::Nothing;
@@ -106,6 +108,8 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
 
 bool TerminalFrontEnd::open(std::string& error) {
   if (!tty::open(error)) return false;
+  colours_ = colours_to_send(std::getenv("COLORTERM"));
+  input_.set_latin1_meta(Caps::multiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")));
   out_.reserve(1 << 16);
   enter();
   // Ask what the terminal offers; the answers come in with the input. Until
@@ -224,6 +228,7 @@ void TerminalFrontEnd::update_modes(const Machine& m) {
 // quick click's press before its release.
 void TerminalFrontEnd::deliver(const Machine& m) {
   const std::int64_t now = now_ms();
+  if (tty::take_continued()) resume(m);  // given back for a stop
   check_resize();
   if (grow_until_ >= 0 && now >= grow_until_) {
     grow_until_ = -1;  // not grown: the note shows
@@ -340,9 +345,8 @@ void TerminalFrontEnd::prepare(const Machine& m, BlinkPhase ph) {
     renderer_.resize(TEXT_COLS, TEXT_ROWS, cols_);
     shown_ = Shown::Nothing;
   }
-  glyphs_.update(m.font);
   frame_.resize(TEXT_COLS * TEXT_ROWS);
-  build_text_frame(m, glyphs_, ph.text_on, frame_.data());
+  build_text_frame(m, ph.text_on, colours_, frame_.data());
   want_cursor_ = cursor_on_screen(m);
   cursor_col_ = m.cursor_col;
   cursor_row_ = m.cursor_row;
