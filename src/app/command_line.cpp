@@ -55,6 +55,7 @@ const char kUsage[] =
     "  font FILE                           write the 4096 bytes of the font\n"
     "  picture FILE                        write the screen as a VGA shows it (PPM, 640 x 400;\n"
     "                                      bit 7 blinks, shown lit, or is a bright background)\n"
+    "  clipboard FILE                      write the text Copy or Cut last gave the desktop\n"
     "KEY is 0xSSCC (scan code, character), a name (Esc Enter Backspace Tab Space Up\n"
     "Down Left Right Home End PgUp PgDn Ins Del F1-F10 Ctrl Alt Shift, and the\n"
     "keypad's digits Pad0-Pad9) or one printable character. The run ends when a query finds the script exhausted.\n"

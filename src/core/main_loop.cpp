@@ -44,6 +44,7 @@ void reset_picture() {
   set_file_name("untitled.ans");
   note_picture_named(false);
   canvas.view_top = 0;
+  canvas.view_left = 0;
   redraw_screen();
 }
 
@@ -75,6 +76,15 @@ void scroll_view_by(int rows) {
   if (t == canvas.view_top) return;
   canvas.view_top = t;
   clear_shade();
+  redraw_screen();
+}
+
+void shift_view_to(int left) {
+  if (left < 0) left = 0;
+  if (left > MAX_VIEW_LEFT) left = MAX_VIEW_LEFT;
+  if (left == canvas.view_left) return;
+  canvas.view_left = left;
+  clear_shade();  // its region is tied to screen positions
   redraw_screen();
 }
 

@@ -90,6 +90,10 @@ void type_key() {
     scroll_view_by(k == KEY_PGUP ? -PAGE_ROWS : PAGE_ROWS);
     return;
   }
+  if (k == KEY_VIEW_RIGHT || k == KEY_VIEW_LEFT) {
+    shift_view_to(k == KEY_VIEW_RIGHT ? MAX_VIEW_LEFT : 0);
+    return;
+  }
   if (k == KEY_CTRL_S || k == KEY_F12) {
     if (k == KEY_F12 || shift_held()) prompt_save_as();
     else save_command();

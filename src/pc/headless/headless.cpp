@@ -88,6 +88,7 @@ void HeadlessFrontEnd::execute(const script::Command& c) {
         write_file(c.path, machine.text, TEXT_BYTES, nullptr, 0);
       break;
     case Op::Font: write_file(c.path, machine.font, FONT_BYTES, nullptr, 0); break;
+    case Op::Clipboard: write_file(c.path, clipboard_.data(), clipboard_.size(), nullptr, 0); break;
     case Op::Picture: {
       const std::vector<std::uint8_t> image = screen_picture(machine);
       write_file(c.path, image.data(), image.size(), nullptr, 0);

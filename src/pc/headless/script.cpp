@@ -145,13 +145,13 @@ bool parse(const std::string& text, std::vector<Command>& out, std::string& erro
         return fail("expected one number, 0 or more");
       c.op = verb == "buttons" ? Op::Buttons : Op::Poll;
       out.push_back(c);
-    } else if (verb == "snap" || verb == "font" || verb == "picture") {
+    } else if (verb == "snap" || verb == "font" || verb == "picture" || verb == "clipboard") {
       // The name is the rest of the line without the blanks around it.
       std::size_t begin = rest.find_first_not_of(" \t");
       std::size_t end = rest.find_last_not_of(" \t");
       if (end == std::string::npos) return fail("expected a file name");
       c.path = rest.substr(begin, end + 1 - begin);
-      c.op = verb == "snap" ? Op::Snap : verb == "font" ? Op::Font : Op::Picture;
+      c.op = verb == "snap" ? Op::Snap : verb == "font" ? Op::Font : verb == "picture" ? Op::Picture : Op::Clipboard;
       out.push_back(c);
     } else {
       return fail("unknown command '" + verb + "'");

@@ -27,6 +27,7 @@
 #include "pc/term/colour_choice.h"
 #include "pc/term/decoder.h"
 #include "pc/term/input_map.h"
+#include "pc/term/osc52.h"
 #include "pc/term/renderer.h"
 #include "pc/term/sixel.h"
 #include "pc/term/tty.h"
@@ -51,6 +52,7 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   void suspend(const Machine& m) override;
   void resume(const Machine& m) override;
   void set_title(const char* file_name) override;
+  void set_clipboard_text(const char* utf8) override;
   ChildTerminal child_terminal() const override { return ChildTerminal::terminal; }
 
  protected:
@@ -188,6 +190,13 @@ void TerminalFrontEnd::send_title() {
     out_.append(buf, static_cast<std::size_t>(utf8_encode(cp437_to_unicode(b), buf)));
   }
   out_ += "\x07";
+  write_out();
+}
+
+// A terminal that does not take OSC 52 ignores it.
+void TerminalFrontEnd::set_clipboard_text(const char* utf8) {
+  if (!tty::held()) return;
+  out_ = osc52_sequence(utf8);
   write_out();
 }
 
