@@ -87,14 +87,14 @@ void load_chosen(bool (*reader)(), const char* old_name) {
   report_failure("load", chosen);
 }
 
-void load_with(bool (*reader)()) {
+void load_with(bool (*reader)(), const char* types) {
   // Asked before the picker, as New asks: the picture is what a load replaces.
   if (picture_unstored() && !confirm(kLoadQuestion)) return;
   char old_name[FILE_NAME_SIZE];
   std::snprintf(old_name, sizeof old_name, "%s", canvas.file_name);
   static char old_dir[PATH_MAX];
   if (!getcwd(old_dir, sizeof old_dir)) old_dir[0] = '\0';
-  if (file_picker(1) != 1) return;
+  if (file_picker(1, types) != 1) return;
   keep_name_across_chdir(old_dir, old_name);  // should the old name come back
   load_chosen(reader, old_name);
 }
@@ -173,7 +173,7 @@ void new_command() {
   clear_undo_history();
 }
 
-void load_command() { load_with(read_ansi); }
+void load_command() { load_with(read_ansi, ".ANS"); }
 
 namespace {
 
@@ -252,7 +252,7 @@ void save_ascii_command() { save_with(save_ascii_to, ".TXT"); }
 
 void save_binary_command() { save_with(save_binary_to, ".BIN"); }
 
-void load_binary_command() { load_with(load_binary); }
+void load_binary_command() { load_with(load_binary, ".BIN"); }
 
 void shell_command() {
   pc::FrontEnd* fe = pc::front_end();
