@@ -62,6 +62,10 @@ bool load_picture(const Source& in) {
   if (binary) set_ice_colours(false);
   const char* name = in.name.c_str();
   if (binary ? load_binary_at(in.dir, name, in.follow_link) : read_ansi_at(in.dir, name, in.follow_link)) {
+    // The picture is drawn all the same, from what the Canvas holds.
+    if (!binary && ansi_reader.rows_cut)
+      batch::print_error("zeb: " + pc::safe_name(in.shown) + ": drew the first " + std::to_string(CANVAS_ROWS) +
+                         " of its " + std::to_string(ansi_reader.file_rows) + " rows\n");
     if (!binary && ansi_reader.stopped_at_bound)
       batch::print_error("zeb: " + pc::safe_name(in.shown) + ": only the first " +
                          std::to_string(LOAD_BOUND_BYTES >> 20) + " MB were read\n");

@@ -19,6 +19,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/binary_formats.h"
+#include "files/cut_load.h"
 #include "files/disk_change.h"
 #include "files/interrupted_save.h"
 #include "files/rescue.h"
@@ -72,7 +73,12 @@ void load_chosen(bool (*reader)(), const char* old_name) {
     note_file_loaded(canvas.file_name);
     note_picture_named(true);
     clear_undo_history();  // the old picture's rows must not come back over the new one
-    if (reader == read_ansi) report_rows_cut(canvas.file_name);
+    if (reader == read_ansi) {
+      note_ansi_load(canvas.file_name);
+      report_rows_cut(canvas.file_name);
+    } else {
+      forget_cut_load();
+    }
     return;
   }
   char chosen[FILE_NAME_SIZE];
@@ -82,14 +88,14 @@ void load_chosen(bool (*reader)(), const char* old_name) {
   report_failure("load", chosen);
 }
 
-void load_with(bool (*reader)()) {
+void load_with(bool (*reader)(), const char* types) {
   // Asked before the picker, as New asks: the picture is what a load replaces.
   if (picture_unstored() && !confirm(kLoadQuestion)) return;
   char old_name[FILE_NAME_SIZE];
   std::snprintf(old_name, sizeof old_name, "%s", canvas.file_name);
   static char old_dir[PATH_MAX];
   if (!getcwd(old_dir, sizeof old_dir)) old_dir[0] = '\0';
-  if (file_picker(1) != 1) return;
+  if (file_picker(1, types) != 1) return;
   keep_name_across_chdir(old_dir, old_name);  // should the old name come back
   load_chosen(reader, old_name);
 }
@@ -164,10 +170,11 @@ void new_command() {
     return;
   set_ice_colours(false);
   reset_picture();
+  forget_cut_load();
   clear_undo_history();
 }
 
-void load_command() { load_with(read_ansi); }
+void load_command() { load_with(read_ansi, ".ANS"); }
 
 namespace {
 
@@ -187,9 +194,10 @@ bool save_over_change_allowed(const char* name) {
 }
 
 // The picture as an ANSI file under file_name; false when it was not
-// written (*declined set when the user chose not to write over a change).
+// written (*declined set when the user chose not to write over a change,
+// or not to cut a file that was loaded cut).
 bool write_picture(bool* declined) {
-  *declined = !save_over_change_allowed(canvas.file_name);
+  *declined = !save_over_change_allowed(canvas.file_name) || !cut_file_may_shrink(canvas.file_name);
   if (*declined) return false;
   if (!write_ansi()) return false;
   note_file_saved(canvas.file_name);
@@ -231,6 +239,7 @@ void open_start_file(const char* name) {
   note_picture_named(true);
   if (read_ansi()) {
     note_file_loaded(name);
+    note_ansi_load(name);
     report_rows_cut(name);
     return;
   }
@@ -244,7 +253,7 @@ void save_ascii_command() { save_with(save_ascii_to, ".TXT"); }
 
 void save_binary_command() { save_with(save_binary_to, ".BIN"); }
 
-void load_binary_command() { load_with(load_binary); }
+void load_binary_command() { load_with(load_binary, ".BIN"); }
 
 void shell_command() {
   pc::FrontEnd* fe = pc::front_end();
