@@ -29,13 +29,14 @@ constexpr int kMaxParamText = 10;
 constexpr int kMaxValue = 32767;   // larger values act like this one
 constexpr std::int16_t kMaxRow = 32767;
 constexpr std::size_t kChunk = 65536;
-constexpr std::uint8_t kEsc = 0x1B, kBel = 0x07, kLf = 0x0A, kCr = 0x0D;
+constexpr std::uint8_t kEsc = 0x1B, kBel = 0x07, kLf = 0x0A, kCr = 0x0D, kSo = 0x0E;
 constexpr int kIceMode = 33;  // ESC[?33h: bit 7 of a cell is a bright background
 constexpr std::uint8_t kStartAttr = 0x07;  // light grey on black, as ESC[0m gives
 constexpr int kLastKeptCol = EDIT_LAST_COL;  // the last column the reader stores
 
 std::uint8_t read_buffer[kChunk];
 std::uint8_t tail_buffer[SAUCE_MAX_TAIL];
+std::uint8_t tune_buf[TUNE_MAX];
 
 AnsiReaderState& st = ansi_reader;
 
@@ -459,6 +460,14 @@ void run_sequence() {
       blank_cells(first, last);
       break;
     }
+    case 'M':
+    case 'N':
+      // ANSI music: without parameters, the start of a tune that runs to SO.
+      if (len == 3) {
+        st.in_tune = true;
+        st.tune_len = 0;
+      }
+      break;
     case 'm': set_attributes(params, count); break;
     case 't': set_rgb_colour(params, count); break;
     case 's':
@@ -498,7 +507,34 @@ static void feed_sequence_byte(std::uint8_t b) {
   run_sequence();
 }
 
+// The notes, lengths, octaves and tempo of ANSI music.
+static bool is_tune_byte(std::uint8_t b) {
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == ' ' || b == '#' ||
+         b == '+' || b == '-' || b == '.' || b == '<' || b == '>';
+}
+
+// What was held as a tune is none after all: it is read as any text.
+static void end_tune() {
+  if (!st.in_tune) return;
+  st.in_tune = false;
+  const int n = st.tune_len;
+  st.tune_len = 0;
+  for (int i = 0; i < n; ++i) feed_byte(tune_buf[i]);
+}
+
 void feed_byte(std::uint8_t b) {
+  if (st.in_tune) {
+    if (b == kSo) {  // the tune is skipped, with its SO
+      st.in_tune = false;
+      st.tune_len = 0;
+      return;
+    }
+    if (is_tune_byte(b) && st.tune_len < TUNE_MAX) {
+      tune_buf[st.tune_len++] = b;
+      return;
+    }
+    end_tune();
+  }
   if (st.esc_len > 0) {
     feed_sequence_byte(b);
     return;
@@ -565,6 +601,8 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
   st.ice_sequence = -1;
   st.rows_cut = false;
   st.bright_background_set = st.blink_set = st.bit7_is_background = false;
+  st.in_tune = false;
+  st.tune_len = 0;
   clear_canvas(0x0F);
   redraw_screen();
   std::memset(&deferred, 0, sizeof deferred);
@@ -587,6 +625,7 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
     refresh_now_and_then();
   }
   ::close(fd);
+  end_tune();  // a tune cut short by SUB or the end of the file
   catch_up();
   deferred.loading = false;
   st.esc_len = 0;

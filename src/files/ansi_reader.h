@@ -3,6 +3,7 @@
 #include <cstdint>
 
 constexpr int ESC_BUF_SIZE = 76;  // ESC, '[', 73 parameter bytes, the final byte
+constexpr int TUNE_MAX = 4096;    // the longest ANSI music tune skipped
 
 struct AnsiReaderState {
   std::int16_t ansi_col, ansi_row;    // the cursor; ansi_row is a Canvas row
@@ -20,6 +21,8 @@ struct AnsiReaderState {
   bool blink_set;                     // bit 7 set by ESC[5m
   bool bit7_is_background;            // bit 7 of ansi_attr is a bright background, which
                                       // the next background colour replaces
+  bool in_tune;                       // after ESC[M or ESC[N: holding what may be a tune
+  std::int16_t tune_len;              // the bytes held (tune_buf in the reader)
 };
 
 extern AnsiReaderState ansi_reader;

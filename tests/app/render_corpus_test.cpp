@@ -24,7 +24,8 @@ struct Known {
   const char* why;
 };
 const Known kKnown[] = {
-    {"a2u8--blues.ans", "ANSI music (ESC[M up to SO): ansilove skips the tune, the reader draws its letters"},
+    {"a2u8--blues.ans", "ANSI music: ansilove reads past ESC[M to the B of the tune, a cursor down, and draws what "
+                        "follows a row lower"},
     {"a2u8--xmasu.ans", "an animation of 67 screen clears, ESC[P, ESC[T and ESC[2J on green: the reader keeps "
                         "the clears' colour over the whole Canvas, ansilove draws the frames over each other"},
     {"ansilove--yop-ANSilove.ans", "ansilove adds the bright bit again on ESC[1m while bright is on, drawing dark"},
