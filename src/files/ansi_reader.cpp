@@ -16,6 +16,7 @@
 #include "files/ice_sauce.h"
 #include "files/rescue.h"
 #include "files/sauce.h"
+#include "files/utf8_picture.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
 #include "platform/mouse.h"
@@ -29,7 +30,10 @@ constexpr int kMaxParamText = 10;
 constexpr int kMaxValue = 32767;   // larger values act like this one
 constexpr std::int16_t kMaxRow = 32767;
 constexpr std::size_t kChunk = 65536;
-constexpr std::uint8_t kEsc = 0x1B, kBel = 0x07, kLf = 0x0A, kCr = 0x0D, kSo = 0x0E;
+constexpr std::uint8_t kEsc = 0x1B, kBel = 0x07, kLf = 0x0A, kCr = 0x0D, kSo = 0x0E, kSub = 0x1A;
+// A byte that goes on no sequence: what a character of several UTF-8 bytes
+// is to one.
+constexpr std::uint8_t kNoSequenceByte = 0xFF;
 constexpr int kIceMode = 33;  // ESC[?33h: bit 7 of a cell is a bright background
 constexpr std::uint8_t kStartAttr = 0x07;  // light grey on black, as ESC[0m gives
 constexpr int kLastKeptCol = EDIT_LAST_COL;  // the last column the reader stores
@@ -507,6 +511,18 @@ static void feed_sequence_byte(std::uint8_t b) {
   run_sequence();
 }
 
+// A character at the cursor, which then moves on, to the next row after
+// the 80th column.
+static void put_character(std::uint8_t ch) {
+  if (st.ansi_col >= 0 && st.ansi_col < 80) write_cell(ch, st.ansi_col);
+  ++st.ansi_col;
+  if (st.ansi_col > 79) {
+    next_row();
+    st.ansi_col = 0;
+    follow_row();
+  }
+}
+
 // The notes, lengths, octaves and tempo of ANSI music.
 static bool is_tune_byte(std::uint8_t b) {
   return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == ' ' || b == '#' ||
@@ -567,16 +583,25 @@ void feed_byte(std::uint8_t b) {
       next_row();
       follow_row();
       break;
-    default:
-      if (st.ansi_col >= 0 && st.ansi_col < 80) write_cell(b, st.ansi_col);
-      ++st.ansi_col;
-      if (st.ansi_col > 79) {
-        next_row();
-        st.ansi_col = 0;
-        follow_row();
-      }
-      break;
+    default: put_character(b); break;
   }
+}
+
+void feed_character(std::uint8_t code) {
+  if (st.in_tune) end_tune();
+  if (st.esc_len > 0) {
+    // It ends the sequence or OSC string and goes with it, as a byte from
+    // 80h up does.
+    if (st.esc_len >= 2 && st.esc_buf[1] == ']') {
+      st.esc_len = 0;
+    } else {
+      if (st.esc_len < ESC_BUF_SIZE) st.esc_buf[st.esc_len++] = kNoSequenceByte;
+      run_sequence();
+    }
+    return;
+  }
+  st.after_cr = false;
+  put_character(code);
 }
 
 bool read_ansi() { return read_ansi_from(canvas.file_name); }
@@ -590,6 +615,7 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
   int fd = open_regular_file_at(dir, name, follow_link, &remaining);
   if (fd < 0) return false;
   remaining = take_sauce(fd, remaining);
+  st.read_as_utf8 = picture_is_utf8(fd, remaining, picture_sauce);
   set_ice_colours(sauce_ice(picture_sauce));  // the record is known before the picture
 
   mouse_call(MOUSE_HIDE);
@@ -609,18 +635,40 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
   deferred.loading = true;
   st.ansi_attr = kStartAttr;
 
+  Utf8Decoder utf8{};
+  bool first_character = true;
   bool ended = false;
   while (!ended && remaining > 0) {
     std::size_t want = remaining < static_cast<std::int64_t>(kChunk) ? static_cast<std::size_t>(remaining) : kChunk;
     ssize_t n = read_retrying(fd, read_buffer, want);
     if (n <= 0) break;
     remaining -= n;
-    for (ssize_t i = 0; i < n; ++i) {
-      if (read_buffer[i] == 0x1A) {
-        ended = true;
-        break;
+    if (!st.read_as_utf8) {
+      for (ssize_t i = 0; i < n; ++i) {
+        if (read_buffer[i] == kSub) {
+          ended = true;
+          break;
+        }
+        feed_byte(read_buffer[i]);
       }
-      feed_byte(read_buffer[i]);
+    } else {
+      for (ssize_t i = 0; i < n; ++i) {
+        const std::uint8_t b = read_buffer[i];
+        if (b == kSub) {
+          ended = true;
+          break;
+        }
+        const std::int32_t u = utf8_step(utf8, b);
+        if (u == UTF8_MORE) continue;
+        const bool bom = first_character && u == 0xFEFF;  // a byte order mark, no character
+        first_character = false;
+        if (u == UTF8_INVALID)  // the file changed since it was looked at
+          feed_character('?');
+        else if (u < 0x80)
+          feed_byte(static_cast<std::uint8_t>(u));
+        else if (!bom)
+          feed_character(cp437_code_of(static_cast<char32_t>(u)));
+      }
     }
     refresh_now_and_then();
   }

@@ -23,6 +23,7 @@ struct AnsiReaderState {
                                       // the next background colour replaces
   bool in_tune;                       // after ESC[M or ESC[N: holding what may be a tune
   std::int16_t tune_len;              // the bytes held (tune_buf in the reader)
+  bool read_as_utf8;                  // the last load read its picture as UTF-8
 };
 
 extern AnsiReaderState ansi_reader;
@@ -38,6 +39,9 @@ bool read_ansi_from(const char* path);
 bool read_ansi_at(int dir, const char* name, bool follow_link);
 // One byte of the file (SUB is handled by read_ansi and never comes here).
 void feed_byte(std::uint8_t b);
+// One character of a UTF-8 picture that is no ASCII byte, as its code page
+// 437 code: drawn as it is, whatever the code (a control code's glyph too).
+void feed_character(std::uint8_t code);
 // Interprets the sequence collected in esc_buf and ends it.
 void run_sequence();
 // Scrolls the view to ansi_row when that row is not on the screen.

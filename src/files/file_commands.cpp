@@ -60,13 +60,21 @@ void report_rows_cut(const char* name) {
   if (ansi_reader.rows_cut) report(" Warning, only the first 400 rows of ", name, " were loaded ");
 }
 
+// A picture read from UTF-8 is held, and saved, in code page 437.
+void report_utf8(const char* name) {
+  if (ansi_reader.read_as_utf8) report(" ", name, " was UTF-8 text; it will be saved as CP437 ");
+}
+
 // Runs a reader on the file the picker has just named; when it cannot read
 // it the old name comes back and the user is told.
 void load_chosen(bool (*reader)(), const char* old_name) {
   if (reader()) {
     note_picture_named(true);
     clear_undo_history();  // the old picture's rows must not come back over the new one
-    if (reader == read_ansi) report_rows_cut(canvas.file_name);
+    if (reader == read_ansi) {
+      report_rows_cut(canvas.file_name);
+      report_utf8(canvas.file_name);
+    }
     return;
   }
   char chosen[FILE_NAME_SIZE];
@@ -193,6 +201,7 @@ void open_start_file(const char* name) {
   note_picture_named(true);
   if (read_ansi()) {
     report_rows_cut(name);
+    report_utf8(name);
     return;
   }
   const int err = errno;
