@@ -84,8 +84,7 @@ const Erase* newest_covering(const Erase* stack, int count, Covers covers) {
   return lo > 0 ? &stack[lo - 1] : nullptr;
 }
 
-void bring_row_up_to_date(int r) {
-  if (r < 0 || r >= CANVAS_ROWS || deferred.row_checked[r] == deferred.erase_count) return;
+void bring_row_up_to_date_now(int r) {
   deferred.row_checked[r] = deferred.erase_count;
   const Erase* a = newest_covering(deferred.above, deferred.above_count, [r](int edge) { return edge >= r; });
   const Erase* b = newest_covering(deferred.below, deferred.below_count, [r](int edge) { return edge <= r; });
@@ -97,6 +96,11 @@ void bring_row_up_to_date(int r) {
     cell[0] = 0x20;
     cell[1] = e->attr;
   }
+}
+
+// Does the erases still pending for row r (0-399), if any.
+inline void bring_row_up_to_date(int r) {
+  if (deferred.row_checked[r] != deferred.erase_count) bring_row_up_to_date_now(r);
 }
 
 // Blanks rows 0..last (from_top) or first..399 in the Attribute in force;
@@ -143,7 +147,7 @@ void refresh_now_and_then() {
 // Stores a character of the file at column col of the cursor row. Every
 // row of the Canvas keeps what the file writes on it, whether or not the
 // view shows the row at that moment (after ESC[2J in a scrolled view, say).
-void write_cell(std::uint8_t ch, int col) {
+[[gnu::noinline]] void write_cell(std::uint8_t ch, int col) {
   const int r = st.ansi_row;
   if (col < 0 || col > kLastKeptCol) return;
   if (r >= CANVAS_ROWS) {
@@ -156,7 +160,7 @@ void write_cell(std::uint8_t ch, int col) {
   std::uint8_t* cell = canvas_cell(col, r);
   cell[0] = ch;
   cell[1] = st.ansi_attr;
-  if (r >= canvas.view_top && r < canvas.view_top + EDIT_ROWS) repaint();
+  if (r >= canvas.view_top && r < canvas.view_top + EDIT_ROWS && !deferred.screen_stale) repaint();
 }
 
 // Blanks columns first..last of the cursor row in the Attribute in force,
@@ -248,22 +252,25 @@ void set_attributes(const int* params, int count) {
   std::uint8_t& a = st.ansi_attr;
   for (int i = 0; i < count; ++i) {
     int p = params[i];
-    if (p == 0 || p == 5 || p == 8 || p == 25 || p == 49) st.bit7_is_background = false;
     if (p == 0) {
       a = 0x07;
+      st.bit7_is_background = false;
     } else if (p == 1) {
       a |= 0x08;
     } else if (p == 5) {
       a |= 0x80;
       st.blink_set = true;
+      st.bit7_is_background = false;
     } else if (p == 7) {
       a = static_cast<std::uint8_t>((a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07));
     } else if (p == 8) {
       a = 0x00;
+      st.bit7_is_background = false;
     } else if (p == 22) {
       a &= 0xF7;
     } else if (p == 25) {
       a &= 0x7F;
+      st.bit7_is_background = false;
     } else if (p >= 30 && p <= 37) {
       a = static_cast<std::uint8_t>((a & ~0x07) | (colour_digits[p - 30] - '0'));
     } else if (p == 38 || p == 48) {
@@ -281,6 +288,7 @@ void set_attributes(const int* params, int count) {
       set_background(colour_digits[p - 40] - '0');
     } else if (p == 49) {
       a &= 0x0F;
+      st.bit7_is_background = false;
     } else if (p >= 90 && p <= 97) {
       set_foreground(8 | (colour_digits[p - 90] - '0'));
     } else if (p >= 100 && p <= 107) {
@@ -470,6 +478,7 @@ void run_sequence() {
       if (len == 3) {
         st.in_tune = true;
         st.tune_len = 0;
+        st.esc_len = 3;  // pending until the tune's SO
       }
       break;
     case 'm': set_attributes(params, count); break;
@@ -487,7 +496,13 @@ void run_sequence() {
 }
 
 // One byte inside a sequence or an OSC string.
+static void feed_tune_byte(std::uint8_t b);
+
 static void feed_sequence_byte(std::uint8_t b) {
+  if (st.in_tune) {
+    feed_tune_byte(b);
+    return;
+  }
   if (st.esc_len >= 2 && st.esc_buf[1] == ']') {
     // An OSC string (a window title, say) is skipped to its BEL or ESC \;
     // the ESC starts a sequence of its own, which the backslash ends.
@@ -513,7 +528,7 @@ static void feed_sequence_byte(std::uint8_t b) {
 
 // A character at the cursor, which then moves on, to the next row after
 // the 80th column.
-static void put_character(std::uint8_t ch) {
+[[gnu::always_inline]] static inline void put_character(std::uint8_t ch) {
   if (st.ansi_col >= 0 && st.ansi_col < 80) write_cell(ch, st.ansi_col);
   ++st.ansi_col;
   if (st.ansi_col > 79) {
@@ -533,24 +548,29 @@ static bool is_tune_byte(std::uint8_t b) {
 static void end_tune() {
   if (!st.in_tune) return;
   st.in_tune = false;
+  st.esc_len = 0;
   const int n = st.tune_len;
   st.tune_len = 0;
   for (int i = 0; i < n; ++i) feed_byte(tune_buf[i]);
 }
 
-void feed_byte(std::uint8_t b) {
-  if (st.in_tune) {
-    if (b == kSo) {  // the tune is skipped, with its SO
-      st.in_tune = false;
-      st.tune_len = 0;
-      return;
-    }
-    if (is_tune_byte(b) && st.tune_len < TUNE_MAX) {
-      tune_buf[st.tune_len++] = b;
-      return;
-    }
-    end_tune();
+// One byte after ESC[M or ESC[N.
+static void feed_tune_byte(std::uint8_t b) {
+  if (b == kSo) {  // the tune is skipped, with its SO
+    st.in_tune = false;
+    st.tune_len = 0;
+    st.esc_len = 0;
+    return;
   }
+  if (is_tune_byte(b) && st.tune_len < TUNE_MAX) {
+    tune_buf[st.tune_len++] = b;
+    return;
+  }
+  end_tune();
+  feed_byte(b);
+}
+
+void feed_byte(std::uint8_t b) {
   if (st.esc_len > 0) {
     feed_sequence_byte(b);
     return;

@@ -11,7 +11,8 @@ struct AnsiReaderState {
   std::uint8_t ansi_attr;             // Attribute of the characters written
   std::uint8_t esc_buf[ESC_BUF_SIZE]; // the escape sequence being collected
   std::int16_t esc_len;               // bytes in esc_buf; 0 outside a sequence
-                                      // (an OSC string keeps only ESC ']')
+                                      // (an OSC string keeps only ESC ']', a
+                                      // tune ESC[M, its bytes in tune_buf)
   bool after_cr;                      // the last character or control byte was a CR
   std::int8_t ice_sequence;           // the last ESC[?33h (1) or ESC[?33l (0) of
                                       // the load; -1 none

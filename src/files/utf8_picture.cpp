@@ -74,8 +74,10 @@ bool picture_is_utf8(int fd, std::int64_t size, const Sauce& sauce) {
   if (font_named(sauce)) return false;  // a font of the PC's, so its code page
   Utf8Decoder d{};
   bool wide = false, own_start = false;
-  for (std::int64_t at = 0; at < size;) {
-    const std::size_t want = size - at < static_cast<std::int64_t>(kChunk) ? static_cast<std::size_t>(size - at) : kChunk;
+  // A first small piece: most pictures in code page 437 show it early.
+  std::size_t piece = 4096;
+  for (std::int64_t at = 0; at < size; piece = kChunk) {
+    const std::size_t want = size - at < static_cast<std::int64_t>(piece) ? static_cast<std::size_t>(size - at) : piece;
     const ssize_t n = ::pread(fd, scan_buffer, want, static_cast<off_t>(at));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
