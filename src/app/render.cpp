@@ -60,7 +60,13 @@ bool load_picture(const Source& in) {
   // A dump says nothing of iCE colours: the mode of a fresh editor.
   if (binary) set_ice_colours(false);
   const char* name = in.name.c_str();
-  if (binary ? load_binary_at(in.dir, name, in.follow_link) : read_ansi_at(in.dir, name, in.follow_link)) return true;
+  if (binary ? load_binary_at(in.dir, name, in.follow_link) : read_ansi_at(in.dir, name, in.follow_link)) {
+    // The picture is drawn all the same, from what the Canvas holds.
+    if (!binary && ansi_reader.rows_cut)
+      batch::print_error("zeb: " + pc::safe_name(in.shown) + ": drew the first " + std::to_string(CANVAS_ROWS) +
+                         " of its " + std::to_string(ansi_reader.file_rows) + " rows\n");
+    return true;
+  }
   const int err = errno;
   if (err == ELOOP && !in.follow_link) fail(in.shown, "is a symbolic link, left alone");
   else if (err == EINVAL || err == EISDIR) fail(in.shown, "not a regular file");
@@ -68,32 +74,47 @@ bool load_picture(const Source& in) {
   return false;
 }
 
-bool write_all(std::FILE* f, const std::vector<std::uint8_t>& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+bool to_stdout(const std::uint8_t* data, std::size_t n, void* context) {
+  if (std::fwrite(data, 1, n, stdout) == n) return true;
+  *static_cast<int*>(context) = errno;
+  return false;
 }
 
-// The picture as a PNG, or false (with its line) when it cannot be encoded.
-bool encode(const Source& in, std::vector<std::uint8_t>& png) {
+bool to_save(const std::uint8_t* data, std::size_t n, void*) {
+  safe_save::put(data, n);  // a failure shows at the commit
+  return true;
+}
+
+bool encode_to_stdout(const Source& in) {
+  int write_error = 0;
   std::string error;
-  if (picture_png(png, error)) return true;
+  const bool encoded = write_picture_png(to_stdout, &write_error, error);
+  if (encoded && std::fflush(stdout) != 0) write_error = errno;
+  if (write_error != 0) {
+    fail(in.shown, std::string("could not be written to standard output: ") + std::strerror(write_error));
+    return false;
+  }
+  if (!encoded) fail(in.shown, "could not be encoded: " + error);
+  return encoded;
+}
+
+// Encodes the picture into the save begun; false (with its line) when it
+// cannot be encoded.
+bool encode_to_save(const Source& in) {
+  std::string error;
+  if (write_picture_png(to_save, nullptr, error)) return true;
+  safe_save::abort();
   fail(in.shown, "could not be encoded: " + error);
   return false;
 }
 
 // OUT named on the command line is saved like any picture (a link there is
-// saved to its target).
+// saved to its target), and flushed to the disk at once.
 bool render_one(const Source& in, const std::string& out) {
-  std::vector<std::uint8_t> png;
-  if (!load_picture(in) || !encode(in, png)) return false;
-  if (out == "-") {
-    if (!write_all(stdout, png) || std::fflush(stdout) != 0) {
-      fail(in.shown, std::string("could not be written to standard output: ") + std::strerror(errno));
-      return false;
-    }
-    return true;
-  }
+  if (!load_picture(in)) return false;
+  if (out == "-") return encode_to_stdout(in);
   safe_save::begin(out.c_str());
-  safe_save::put(png.data(), png.size());
+  if (!encode_to_save(in)) return false;
   if (!safe_save::commit()) {
     fail(out, std::strerror(errno));
     return false;
@@ -101,23 +122,51 @@ bool render_one(const Source& in, const std::string& out) {
   return true;
 }
 
-// A name made from a directory's file, in OUTDIR open as out_dir: a place
-// others may have planted links or pipes in, where only a regular file of
-// that name is replaced.
-bool render_into(const Source& in, int out_dir, const std::string& out_name, const std::string& shown_out) {
-  std::vector<std::uint8_t> png;
-  if (!load_picture(in) || !encode(in, png)) return false;
-  safe_save::begin_regular_at(out_dir, out_name.c_str());
-  safe_save::put(png.data(), png.size());
-  if (!safe_save::commit()) {
-    const int err = errno;
-    if (err == ELOOP) fail(shown_out, "is a symbolic link, left alone");
-    else if (err == EEXIST) fail(shown_out, "is not a regular file, left alone");
-    else fail(shown_out, std::strerror(err));
-    return false;
-  }
-  return true;
+// Why a PNG of a directory's file was not put in place.
+void not_written(const std::string& shown_out, int err) {
+  if (err == ELOOP) fail(shown_out, "is a symbolic link, left alone");
+  else if (err == EEXIST) fail(shown_out, "is not a regular file, left alone");
+  else fail(shown_out, std::strerror(err));
 }
+
+// A directory's PNGs, put in place a group at a time after one sync for the
+// group, as the optimiser's outputs are.
+struct Group {
+  std::vector<std::string> pending;  // the outputs as shown, in order
+  long failed = 0;
+
+  // A name made from a directory's file, in OUTDIR open as out_dir: a place
+  // others may have planted links or pipes in, where only a regular file of
+  // that name is replaced.
+  void add(const Source& in, int out_dir, const std::string& out_name, const std::string& shown_out) {
+    if (!load_picture(in)) {
+      ++failed;
+      return;
+    }
+    safe_save::begin_regular_at(out_dir, out_name.c_str());
+    if (!encode_to_save(in)) {
+      ++failed;
+    } else if (!safe_save::commit_later()) {
+      not_written(shown_out, errno);
+      ++failed;
+    } else {
+      pending.push_back(shown_out);
+      if (pending.size() >= safe_save::kBatchGroup) settle();
+    }
+  }
+
+  void settle() {
+    const std::vector<int> errors = safe_save::settle();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      const int err = i < errors.size() ? errors[i] : EIO;  // EIO: a save that never was
+      if (err != 0) {
+        not_written(pending[i], err);
+        ++failed;
+      }
+    }
+    pending.clear();
+  }
+};
 
 // What a name that is no regular file is, for its line.
 const char* kind_of(mode_t mode) {
@@ -204,22 +253,23 @@ int render_directory(const CommandLine& cl) {
   const std::string out_prefix = out_dir.empty() || out_dir.back() == '/' ? out_dir : out_dir + "/";
   start_screen();
   batch::start(static_cast<long>(names.size()));
-  long failed = 0;
+  Group group;
   for (const std::string& name : names) {
     const Source in{in_fd, name, prefix + name, false};
     struct stat st;
     if (::fstatat(in_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
       fail(in.shown, std::string("is ") + kind_of(st.st_mode) + ", left alone");
-      ++failed;
-    } else if (!render_into(in, out_fd, name + ".png", out_prefix + name + ".png")) {
-      ++failed;
+      ++group.failed;
+    } else {
+      group.add(in, out_fd, name + ".png", out_prefix + name + ".png");
     }
     batch::step();
   }
+  group.settle();  // while out_fd is open
   batch::finish();
   ::close(out_fd);
   ::close(in_fd);
-  return batch::exit_status(failed);
+  return batch::exit_status(group.failed);
 }
 
 }  // namespace app

@@ -44,7 +44,7 @@ void put_cell(std::int16_t ch, std::int16_t attr, std::int16_t col, std::int16_t
   cell[0] = static_cast<std::uint8_t>(ch);
   cell[1] = static_cast<std::uint8_t>(attr);
   if (canvas.write_through == 1) {
-    std::uint8_t* c = canvas_cell(col, canvas.view_top + row - 1);
+    std::uint8_t* c = shown_cell(col, row);
     c[0] = static_cast<std::uint8_t>(ch);
     c[1] = static_cast<std::uint8_t>(attr);
   }
@@ -58,7 +58,7 @@ void redraw_screen() {
   draw_palette_row();
   for (int r = 1; r <= EDIT_ROWS; ++r) {
     for (int c = 0; c <= EDIT_LAST_COL; ++c) {
-      const std::uint8_t* cell = canvas_cell(c, canvas.view_top + r - 1);
+      const std::uint8_t* cell = shown_cell(c, r);
       std::uint8_t a = cell[1];
       if (shade.shade_active && shade.shade_cover[(r - 1) * 80 + c] == 0)
         a = complementary_attr(a);
@@ -72,6 +72,7 @@ void redraw_screen() {
   if (was_shown) mouse_call(MOUSE_SHOW);
   show_position(1);
   draw_mode_indicator();
+  draw_view_shift();
   set_cursor(text_entry.cursor_col, text_entry.cursor_row + 1);
 }
 
@@ -101,7 +102,7 @@ void redraw_edit_area() {
   pause_pointer();
   for (int r = 1; r <= EDIT_ROWS; ++r)
     for (int c = 0; c <= EDIT_LAST_COL; ++c) {
-      const std::uint8_t* cell = canvas_cell(c, canvas.view_top + r - 1);
+      const std::uint8_t* cell = shown_cell(c, r);
       put_cell(cell[0], cell[1], c, r);
     }
   resume_pointer();

@@ -44,6 +44,7 @@ void reset_picture() {
   set_file_name("untitled.ans");
   note_picture_named(false);
   canvas.view_top = 0;
+  canvas.view_left = 0;
   redraw_screen();
 }
 
@@ -78,6 +79,15 @@ void scroll_view_by(int rows) {
   redraw_screen();
 }
 
+void shift_view_to(int left) {
+  if (left < 0) left = 0;
+  if (left > MAX_VIEW_LEFT) left = MAX_VIEW_LEFT;
+  if (left == canvas.view_left) return;
+  canvas.view_left = left;
+  clear_shade();  // its region is tied to screen positions
+  redraw_screen();
+}
+
 static bool in_edit_area() {
   return pointer.row >= 1 && pointer.row <= EDIT_ROWS && pointer.col <= EDIT_LAST_COL;
 }
@@ -88,7 +98,9 @@ void main_loop_pass() {
   if (const int steps = mouse_wheel()) scroll_view_by(steps * WHEEL_ROWS);
   // Whatever runs below (a key, a menu, a dialog, a tool, a click) may keep
   // the input a while; wheel steps turned meanwhile were not turned at the
-  // view, and are dropped rather than scrolling it once that ends.
+  // view, and are dropped rather than scrolling it once that ends. Keys
+  // typed while a menu, a viewer or a dialog was open were meant for it:
+  // they are dropped too rather than typed into the picture.
   bool busy = false;
   if (key_ready()) {
     busy = true;
@@ -97,6 +109,7 @@ void main_loop_pass() {
   if (pointer.buttons != 0 && pointer.row == 0) {
     busy = true;
     run_menu();
+    drop_typed_keys();
   }
   if (pointer.buttons == 1 && pointer.col == 79 && pointer.row >= 1 && pointer.row <= EDIT_ROWS) {
     busy = true;

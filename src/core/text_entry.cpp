@@ -31,9 +31,11 @@ using pc::SCAN_F10;
 using pc::SCAN_LEFT;
 using pc::SCAN_RIGHT;
 using pc::SCAN_UP;
-// Undo and Redo from the keyboard; neither key types anything.
+// Undo and Redo from the keyboard; none of these keys types anything. Redo
+// has a Ctrl key too, which every terminal sends as it is.
 constexpr std::uint16_t KEY_CTRL_Z = 0x2C1A;
 constexpr std::uint16_t KEY_ALT_Z = 0x2C00;
+constexpr std::uint16_t KEY_CTRL_Y = 0x1519;
 // File commands from the keyboard. Ctrl+S and Ctrl+O typed their control
 // glyphs before; Alt and the keypad's digits type those now. Ctrl+Shift+S
 // gives Ctrl+S's word, so Shift is asked; F12 stands in where a terminal
@@ -88,6 +90,10 @@ void type_key() {
     scroll_view_by(k == KEY_PGUP ? -PAGE_ROWS : PAGE_ROWS);
     return;
   }
+  if (k == KEY_VIEW_RIGHT || k == KEY_VIEW_LEFT) {
+    shift_view_to(k == KEY_VIEW_RIGHT ? MAX_VIEW_LEFT : 0);
+    return;
+  }
   if (k == KEY_CTRL_S || k == KEY_F12) {
     if (k == KEY_F12 || shift_held()) prompt_save_as();
     else save_command();
@@ -97,9 +103,12 @@ void type_key() {
     load_command();
     return;
   }
-  if (k == KEY_CTRL_Z || k == KEY_ALT_Z) {
-    if (k == KEY_CTRL_Z) undo_command();
-    else redo_command();
+  if (k == KEY_CTRL_Z) {
+    undo_command();
+    return;
+  }
+  if (k == KEY_ALT_Z || k == KEY_CTRL_Y) {
+    redo_command();
     return;
   }
   mouse_call(MOUSE_HIDE);

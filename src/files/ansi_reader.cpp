@@ -36,7 +36,7 @@ constexpr std::uint8_t kEsc = 0x1B, kBel = 0x07, kLf = 0x0A, kCr = 0x0D, kSo = 0
 constexpr std::uint8_t kNoSequenceByte = 0xFF;
 constexpr int kIceMode = 33;  // ESC[?33h: bit 7 of a cell is a bright background
 constexpr std::uint8_t kStartAttr = 0x07;  // light grey on black, as ESC[0m gives
-constexpr int kLastKeptCol = EDIT_LAST_COL;  // the last column the reader stores
+constexpr int kLastKeptCol = CANVAS_COLS - 1;  // the last column the reader stores
 
 std::uint8_t read_buffer[kChunk];
 std::uint8_t tail_buffer[SAUCE_MAX_TAIL];
@@ -150,12 +150,14 @@ void refresh_now_and_then() {
 [[gnu::noinline]] void write_cell(std::uint8_t ch, int col) {
   const int r = st.ansi_row;
   if (col < 0 || col > kLastKeptCol) return;
-  if (r >= CANVAS_ROWS) {
-    // The Canvas holds 400 rows; a cell that would show something below
-    // them is lost, and the user is told.
-    if ((ch != 0x20 && ch != 0x00 && ch != 0xFF) || (st.ansi_attr & 0x70) != 0) st.rows_cut = true;
-    return;
+  // The Canvas holds 400 rows; a cell that would show something below them
+  // is lost, and the user is told how many rows the file has. (The row is
+  // compared first: it is seldom below the lowest that shows.)
+  if (r >= st.file_rows && ((ch != 0x20 && ch != 0x00 && ch != 0xFF) || (st.ansi_attr & 0x70) != 0)) {
+    st.file_rows = r + 1;
+    if (r >= CANVAS_ROWS) st.rows_cut = true;
   }
+  if (r >= CANVAS_ROWS) return;
   bring_row_up_to_date(r);
   std::uint8_t* cell = canvas_cell(col, r);
   cell[0] = ch;
@@ -640,12 +642,14 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
 
   mouse_call(MOUSE_HIDE);
   canvas.view_top = 0;
+  canvas.view_left = 0;  // a picture is shown from its first column, as from its top
   st.saved_col = st.saved_row = 0;
   st.ansi_col = st.ansi_row = 0;
   st.esc_len = 0;
   st.after_cr = false;
   st.ice_sequence = -1;
   st.rows_cut = false;
+  st.file_rows = 0;
   st.bright_background_set = st.blink_set = st.bit7_is_background = false;
   st.in_tune = false;
   st.tune_len = 0;

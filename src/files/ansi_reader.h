@@ -17,6 +17,8 @@ struct AnsiReaderState {
   std::int8_t ice_sequence;           // the last ESC[?33h (1) or ESC[?33l (0) of
                                       // the load; -1 none
   bool rows_cut;                      // the last load dropped something below row 399
+  std::int32_t file_rows;             // rows down to the file's last one that shows
+                                      // something (more than 400 when rows_cut)
   bool bright_background_set;         // bit 7 set as a bright background (ESC[100m,
                                       // 256-colour or 24-bit), which asks for iCE colours
   bool blink_set;                     // bit 7 set by ESC[5m

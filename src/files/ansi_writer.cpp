@@ -108,8 +108,9 @@ void write_row_body(int r) {
     std::uint8_t prev = 0;
     if (has_prev) prev = c > 0 ? canvas_cell(c - 1, r)[1] : canvas_cell(79, r - 1)[1];
     // A black full block written as it stands takes the foreground in
-    // force, which at the start of a row is not the row above's column 79
-    // (never written): it is skipped unless that shows nothing too.
+    // force, which at the start of a row need not be that of the row above's
+    // column 79 (not written when it shows nothing): it is skipped unless
+    // that shows nothing too.
     const bool block_would_show =
         cell[0] == 0xDB && (fg(ansi_writer.out_attr) != 0 || blinks(ansi_writer.out_attr));
     if (n > 4 || !has_prev || prev != cell[1] || block_would_show) {
@@ -131,8 +132,10 @@ void write_row_body(int r) {
 }
 
 // Each row ends on a black background. With iCE colours bit 7 is part of
-// the background, and only a reset clears it.
-void write_line_end() {
+// the background, and only a reset clears it. A row whose last column shows
+// something has no CR LF: the cursor wraps after its 80th character, and a
+// line end there would add an empty row.
+void write_line_end(bool wrapped) {
   if (ice_colours_on() && (ansi_writer.out_attr & 0x80)) {
     put_text("\x1b[0m");
     ansi_writer.out_attr = 0x07;
@@ -140,7 +143,7 @@ void write_line_end() {
     put_text("\x1b[40m");
     ansi_writer.out_attr &= 0x8F;
   }
-  put_text("\r\n");
+  if (!wrapped) put_text("\r\n");
 }
 
 enum class Replace { any, none, regular_only };
@@ -162,7 +165,7 @@ bool write_ansi_file(Replace replace, int dir = AT_FDCWD, mode_t mode = 0666) {
   emit_attr(0x0F);
   for (int r = 0; r <= ansi_writer.last_row; ++r) {
     write_row_body(r);
-    write_line_end();
+    write_line_end(ansi_writer.row_end[r] == CANVAS_COLS - 1);
   }
   emit_attr(0x07);
   safe_save::put(0x1A);
@@ -195,7 +198,7 @@ void find_row_ends() {
     int end = 0;
     bool any = false;
     // Most rows of most pictures are blank: passed over whole.
-    for (int c = blank_cells(canvas_cell(0, r), EDIT_LAST_COL + 1) ? -1 : EDIT_LAST_COL; c >= 0; --c) {
+    for (int c = blank_cells(canvas_cell(0, r), CANVAS_COLS) ? -1 : CANVAS_COLS - 1; c >= 0; --c) {
       if (cell_is_visible(c, r)) {
         end = c;
         any = true;

@@ -11,7 +11,7 @@ inline constexpr char colour_digits[] = "04261537";
 
 struct AnsiWriterState {
   std::uint8_t out_attr;              // Attribute in force in the output; 0xFF none yet
-  std::int16_t row_end[CANVAS_ROWS];  // last visible column 0-78 of each row, 0 if none
+  std::int16_t row_end[CANVAS_ROWS];  // last visible column 0-79 of each row, 0 if none
   std::int16_t last_row;              // last row with a visible cell, -1 if none
   std::uint32_t written;              // bytes of the file so far, before its SUB
 };

@@ -1,3 +1,4 @@
+#include "files/cut_load.h"
 #include "files/optimiser.h"
 
 #include <dirent.h>
@@ -40,10 +41,6 @@ struct FileIdHash {
                                            static_cast<unsigned long long>(f.dev));
   }
 };
-
-// Files whose outputs are put in place together (one sync of the disk for
-// all of them).
-constexpr std::size_t kGroup = 512;
 
 // A file worked on whose log line waits for its group.
 struct Entry {
@@ -303,7 +300,7 @@ void work_on(const OptimiserInput& in) {
 
 std::string optimise_file(const OptimiserInput& in) {
   work_on(in);
-  return optimiser.group.size() >= kGroup ? optimiser_settle() : "";
+  return optimiser.group.size() >= safe_save::kBatchGroup ? optimiser_settle() : "";
 }
 
 std::string optimiser_total() {
@@ -367,6 +364,7 @@ bool optimize_open_directory(int dir) {
   // Every input went through the Canvas: the rows an Undo would bring back
   // belong to a picture that is gone and must not land on the log.
   clear_undo_history();
+  forget_cut_load();
   if (log_ok) {
     read_ansi_at(dir, OPTIMISER_LOG, false);
   } else {

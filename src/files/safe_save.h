@@ -61,6 +61,9 @@ bool commit_later();
 // but a regular file meanwhile) and syncs their directories. Returns, for
 // each in the order of commit_later, 0 or the errno of its failure.
 std::vector<int> settle();
+// How many saves a batch lets wait for one settle: one sync of the disk for
+// so many files, and the memory of their names.
+constexpr std::size_t kBatchGroup = 512;
 
 // The number of bytes put into the last save begun.
 std::size_t size();

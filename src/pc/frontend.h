@@ -51,6 +51,11 @@ class FrontEnd {
   // The current picture's file name, for a window title.
   virtual void set_title(const char* file_name) { (void)file_name; }
 
+  // Text (UTF-8, lines ended by "\n") that Copy or Cut put on the desktop's
+  // clipboard, where the front end has one: the window's, or the one a
+  // terminal sets on an OSC 52 sequence. The script keeps the last text.
+  virtual void set_clipboard_text(const char* utf8) { (void)utf8; }
+
   // Where a child process (the shell) can run. By default, on the terminal
   // the program was started from while it holds it in the foreground (in
   // the background the shell would be stopped at its first read and the

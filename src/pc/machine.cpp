@@ -68,6 +68,16 @@ void bios_load_glyphs(const std::uint8_t* glyphs, int count, int first_code) {
   }
 }
 
+void pointer_drawn(int col, int row, std::uint8_t first_code, const std::uint8_t under[4][2]) {
+  machine.pointer.shown = true;
+  machine.pointer.col = col;
+  machine.pointer.row = row;
+  machine.pointer.first_code = first_code;
+  std::memcpy(machine.pointer.under, under, sizeof machine.pointer.under);
+}
+
+void pointer_hidden() { machine.pointer.shown = false; }
+
 void bios_put_pixel(int x, int y, std::uint8_t colour) {
   if (machine.video_mode != 0x13) return;
   if (x < 0 || x >= GFX_WIDTH || y < 0 || y >= GFX_HEIGHT) return;

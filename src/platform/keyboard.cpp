@@ -59,6 +59,11 @@ void flush_keys() {
   while (pc::bios_key_peek() != 0) pc::bios_key_read();
 }
 
+void drop_typed_keys() {
+  keyboard.key_held = 0;
+  flush_keys();
+}
+
 void poll_tab() {
   if (key_ready() != 0 && read_key() != 0) keyboard.key_held = 1;
 }

@@ -22,6 +22,9 @@ bool pointer_keys_held();
 std::uint16_t key_ready();
 std::uint16_t read_key();
 void flush_keys();
+// Drops every key typed so far, the one poll_tab read early included: keys
+// typed into a menu, a viewer or a dialog that has closed.
+void drop_typed_keys();
 // True while either Shift key is held (the BIOS's shift state), to tell
 // Ctrl+Shift+S from Ctrl+S, which give the same key word.
 bool shift_held();

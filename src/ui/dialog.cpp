@@ -42,6 +42,7 @@ void message_box(const char* text) {
   const int len = static_cast<int>(std::strlen(text));
   write_text(ATTR_DIALOG, text, static_cast<std::int16_t>(40 - len / 2), 12);
   wait_for_key();
+  drop_typed_keys();  // keys typed after the one that closed it were meant for it
   restore_area(slot);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/state.h"
 #include "core/text_entry.h"
 #include "files/file_commands.h"
@@ -57,6 +58,8 @@ const Menu kStartMenus[MENU_COUNT] = {
       {"Copy", copy_command},
       {"Paste", paste_command},
       {"Impose", impose_command},
+      {"Redo  Ctrl+Y Alt+Z", redo_command},
+      {"iCE colours  Alt+I", toggle_ice_command},
       END}},
     {0, "Button1", MENU_TOOLS, {.bind = bind_button1}, ZEB_TOOL_ITEMS},
     {1, "Button2", MENU_TOOLS, {.bind = bind_button2}, ZEB_TOOL_ITEMS},

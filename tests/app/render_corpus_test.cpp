@@ -1,7 +1,6 @@
 // zeb --render against ansilove on the corpus of real pictures: every file
-// drawn pixel for pixel as ansilove draws it, in columns 0-78 (the editor
-// keeps no column 79) of the Canvas's 400 rows, iCE pictures with iCE
-// colours on both sides.
+// drawn pixel for pixel as ansilove draws it, in all 80 columns of the
+// Canvas's 400 rows, iCE pictures with iCE colours on both sides.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,7 +62,7 @@ std::string extra_rows_difference(const test::Image& a, const test::Image& b) {
   const test::Image& tall = a.height > b.height ? a : b;
   const int from = a.height < b.height ? a.height : b.height;
   for (int y = from; y < tall.height && y < kCompareHeight; ++y)
-    for (int x = 0; x < (CANVAS_COLS - 1) * GLYPH_WIDTH; ++x)
+    for (int x = 0; x < CANVAS_COLS * GLYPH_WIDTH; ++x)
       if (tall.at(x, y) != 0) {
         char buf[100];
         std::snprintf(buf, sizeof buf, "row %d shows something in only one of them (%d against %d rows)",
@@ -105,7 +104,7 @@ TEST(RenderCorpus, EveryFileAsAnsiloveDrawsIt) {
     ASSERT_TRUE(test::read_png(dir + "/theirs" + std::to_string(i) + ".png", b, &error)) << name << ": " << error;
     ASSERT_EQ(a.width, CANVAS_COLS * GLYPH_WIDTH) << name;
     if (b.height > kCompareHeight) longer += " " + name;
-    std::string diff = test::first_cell_difference(a, b, CANVAS_COLS - 1);
+    std::string diff = test::first_cell_difference(a, b, CANVAS_COLS);
     if (diff.empty()) diff = extra_rows_difference(a, b);
     const char* why = known_reason(name);
     if (diff.empty()) {

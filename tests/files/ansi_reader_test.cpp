@@ -115,18 +115,21 @@ TEST_F(AnsiReader, CharactersAndControls) {
        [] {
          for (int c = 75; c <= 78; ++c) EXPECT_EQ(attr_at(c, 0), 0x47) << c;
          EXPECT_EQ(attr_at(74, 0), 0x0F);
-         EXPECT_EQ(ch_at(0, 1), 'z');  // the '!' in column 79 is dropped and wraps
+         EXPECT_EQ(ch_at(79, 0), '!');  // kept in column 79, and the cursor wraps
+         EXPECT_EQ(attr_at(79, 0), 0x47);
+         EXPECT_EQ(ch_at(0, 1), 'z');
        }},
       {"TAB at column 79 does nothing", "\x1b[1;80H\x1b[41m\tzy",
        [] {
          EXPECT_EQ(attr_at(78, 0), 0x0F);
-         EXPECT_EQ(ch_at(0, 1), 'y');  // z went to column 79
+         EXPECT_EQ(ch_at(79, 0), 'z');
+         EXPECT_EQ(ch_at(0, 1), 'y');
        }},
       {"an 80-character line then CR LF leaves an empty row",
        std::string(79, 'x') + "y\r\nz",
        [] {
          EXPECT_EQ(ch_at(78, 0), 'x');
-         EXPECT_EQ(ch_at(79, 0), ' ');  // column 79 is never stored
+         EXPECT_EQ(ch_at(79, 0), 'y');
          EXPECT_EQ(ch_at(0, 1), ' ');
          EXPECT_EQ(ch_at(0, 2), 'z');
        }},
@@ -469,6 +472,66 @@ TEST_F(AnsiReader, IceSequenceIsNoted) {
   ASSERT_TRUE(load("\x1b[?33h"));
   ASSERT_TRUE(load("x"));
   EXPECT_EQ(ansi_reader.ice_sequence, -1);
+}
+
+// Column 80 is kept, though the screen shows the scroll bar there.
+TEST_F(AnsiReader, ColumnEightyIsKept) {
+  struct Case {
+    const char* what;
+    std::string data;
+    int row;                  // where column 80 holds ch in attr
+    std::uint8_t ch, attr;
+  } cases[] = {
+      {"a character placed there", "\x1b[1;80H\x1b[1;33mx", 0, 'x', 0x0E},
+      {"the 80th character of a line", std::string(79, '-') + "!", 0, '!', 0x07},
+      {"erase to the end of the line", "\x1b[44m\x1b[1;75H\x1b[K", 0, ' ', 0x17},
+      {"a row the view scrolled to", std::string(100, '\n') + std::string(79, ' ') + "Q", 100, 'Q', 0x07},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_TRUE(load(c.data)) << c.what;
+    EXPECT_EQ(ch_at(79, c.row), c.ch) << c.what;
+    EXPECT_EQ(attr_at(79, c.row), c.attr) << c.what;
+  }
+  // The wrap after column 80 goes on at column 0 of the next row.
+  ASSERT_TRUE(load(std::string(80, 'x') + "y"));
+  EXPECT_EQ(ch_at(79, 0), 'x');
+  EXPECT_EQ(ch_at(0, 1), 'y');
+}
+
+// Every cell lands in its own column, wherever the view stood.
+TEST_F(AnsiReader, LoadShowsTheFirstColumn) {
+  canvas.view_left = 1;
+  ASSERT_TRUE(load("ab"));
+  EXPECT_EQ(canvas.view_left, 0);
+  EXPECT_EQ(row_text(0, 0, 3), "ab ");
+}
+
+// The number of rows the file shows something on, also beyond the 400
+// that the Canvas holds.
+TEST_F(AnsiReader, CountsTheRowsOfTheFile) {
+  struct Case {
+    const char* what;
+    int lines;          // lines of "x"
+    const char* after;  // then this
+    int rows;
+    bool cut;
+  } cases[] = {
+      {"ten rows", 10, "", 10, false},
+      {"blank lines after them count for nothing", 10, "\r\n\r\n   \r\n", 10, false},
+      {"a coloured blank counts", 10, "\r\n\r\n\x1b[44m ", 12, false},
+      {"400 rows fit", 400, "", 400, false},
+      {"450 rows are cut", 450, "", 450, true},
+      {"column 80 below the Canvas", 400, "\r\n\r\n\x1b[80Cz", 402, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    std::string data;
+    for (int i = 0; i < c.lines; ++i) data += i ? "\r\nx" : "x";
+    ASSERT_TRUE(load(data + c.after)) << c.what;
+    EXPECT_EQ(ansi_reader.file_rows, c.rows) << c.what;
+    EXPECT_EQ(ansi_reader.rows_cut, c.cut) << c.what;
+  }
 }
 
 // What a file writes is kept whatever the view shows while it loads: after

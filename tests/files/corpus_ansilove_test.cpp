@@ -1,5 +1,5 @@
 // Real ANSI art as an independent reader draws it: every corpus file, loaded
-// by the editor, holds in columns 0-78 of its first 400 rows the cells that
+// by the editor, holds in columns 0-79 of its first 400 rows the cells that
 // ansilove draws of the same file (in iCE colours where the editor shows
 // the file in them). The two are compared as pictures: each
 // Canvas cell is drawn with ansilove's own glyphs and colours (taken from a
@@ -188,13 +188,13 @@ bool draw_with_ansilove(const std::vector<fs::path>& files, const std::string& d
   return std::system(("xargs -P 4 -d '\\n' -I{} sh -c {} < " + test::shell_quote(dir + "/draw.txt")).c_str()) == 0;
 }
 
-// The cells of columns 0-78, rows 0-399, where two pictures differ (black
+// The cells of columns 0-79, rows 0-399, where two pictures differ (black
 // beyond the end of either).
 int differing_cells(const Oracle& o, const Picture& a, const Picture& b, int* first_col, int* first_row) {
   auto px = [&o](const Picture& p, int x, int y) { return x < p.width && y < p.height ? p.at(x, y) : o.colour[0]; };
   int bad = 0;
   for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c <= EDIT_LAST_COL; ++c) {
+    for (int c = 0; c < CANVAS_COLS; ++c) {
       bool same = true;
       for (int y = 0; y < kCellH && same; ++y)
         for (int x = 0; x < kCellW && same; ++x)
@@ -243,7 +243,7 @@ TEST_F(CorpusAsAnsilove, EveryFileShowsTheCellsAnsiloveDraws) {
     ASSERT_EQ(ice_colours_on(), std::count(ice.begin(), ice.end(), name) == 1) << name;
     int bad = 0, first_col = -1, first_row = -1;
     for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c <= EDIT_LAST_COL; ++c)
+      for (int c = 0; c < CANVAS_COLS; ++c)
         if (!cell_matches(oracle, pic, c, r)) {
           if (bad++ == 0) first_col = c, first_row = r;
           // ZEB_CORPUS_DEBUG=NAME lists the cells of that file that differ.
@@ -264,6 +264,31 @@ TEST_F(CorpusAsAnsilove, EveryFileShowsTheCellsAnsiloveDraws) {
                       << first_col << ", row " << first_row;
   }
   std::printf("%d files compared; skipped:\n%s", compared, skipped.c_str());
+}
+
+// The writer's rows that end in column 80 have no line end: ansilove, like
+// the reader, goes on at the next row after the 80th character. A picture
+// of such rows (alone, after a full row, before an empty one, as the last
+// one) saved and drawn by ansilove shows every cell where it stood.
+TEST_F(CorpusAsAnsilove, SavedColumnEightyIsWhereAnsiloveDrawsIt) {
+  if (!test::have_ansilove()) GTEST_SKIP() << "ansilove is not installed (Debian: ansilove)";
+  Oracle oracle;
+  ASSERT_TRUE(learn(dir, oracle)) << "ansilove could not draw the calibration picture";
+  cell(79, 0, 'a', 0x0E);
+  text(0, 1, std::string(40, 'b') + std::string(40, 'c'), 0x1F);
+  cell(79, 2, ' ', 0x40);
+  cell(0, 4, 'd', 0x0C);
+  cell(79, 4, 'e', 0x0A);
+  cell(79, 5, 0xDB, 0x09);
+  cell(0, 6, 'f', 0x0F);
+  cell(79, 7, 'g', 0x0F);
+  const std::string saved = save();
+  ASSERT_EQ(saved.find("\r\n\r\n"), std::string::npos) << "no row is written as two";
+  ASSERT_TRUE(test::ansilove(path("out.ans"), path("out.png")));
+  Picture pic;
+  ASSERT_TRUE(test::read_png(path("out.png"), pic));
+  for (int r = 0; r <= 8; ++r)
+    for (int c = 0; c < CANVAS_COLS; ++c) EXPECT_TRUE(cell_matches(oracle, pic, c, r)) << c << "," << r;
 }
 
 // The same through the program itself: zeb --render-dir draws every file as

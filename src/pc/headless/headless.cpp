@@ -79,6 +79,7 @@ void HeadlessFrontEnd::execute(const script::Command& c) {
     case Op::Move: event_mouse_motion(static_cast<int>(c.a), static_cast<int>(c.b)); break;
     case Op::To: event_mouse_position(static_cast<int>(c.a), static_cast<int>(c.b)); break;
     case Op::Buttons: event_mouse_buttons(static_cast<std::uint16_t>(c.a)); break;
+    case Op::Wheel: event_mouse_wheel(static_cast<int>(c.a)); break;
     case Op::Poll: break;
     case Op::Snap:
       if (machine.video_mode == 0x13)
@@ -87,6 +88,7 @@ void HeadlessFrontEnd::execute(const script::Command& c) {
         write_file(c.path, machine.text, TEXT_BYTES, nullptr, 0);
       break;
     case Op::Font: write_file(c.path, machine.font, FONT_BYTES, nullptr, 0); break;
+    case Op::Clipboard: write_file(c.path, clipboard_.data(), clipboard_.size(), nullptr, 0); break;
     case Op::Picture: {
       const std::vector<std::uint8_t> image = screen_picture(machine);
       write_file(c.path, image.data(), image.size(), nullptr, 0);

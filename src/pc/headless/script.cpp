@@ -135,18 +135,23 @@ bool parse(const std::string& text, std::vector<Command>& out, std::string& erro
         return fail("expected two numbers");
       c.op = verb == "move" ? Op::Move : Op::To;
       out.push_back(c);
+    } else if (verb == "wheel") {
+      if (args.size() != 1 || !parse_number(args[0], c.a) || c.a < -1000 || c.a > 1000)
+        return fail("expected one number, -1000 to 1000");
+      c.op = Op::Wheel;
+      out.push_back(c);
     } else if (verb == "buttons" || verb == "poll") {
       if (args.size() != 1 || !parse_number(args[0], c.a) || c.a < 0)
         return fail("expected one number, 0 or more");
       c.op = verb == "buttons" ? Op::Buttons : Op::Poll;
       out.push_back(c);
-    } else if (verb == "snap" || verb == "font" || verb == "picture") {
+    } else if (verb == "snap" || verb == "font" || verb == "picture" || verb == "clipboard") {
       // The name is the rest of the line without the blanks around it.
       std::size_t begin = rest.find_first_not_of(" \t");
       std::size_t end = rest.find_last_not_of(" \t");
       if (end == std::string::npos) return fail("expected a file name");
       c.path = rest.substr(begin, end + 1 - begin);
-      c.op = verb == "snap" ? Op::Snap : verb == "font" ? Op::Font : Op::Picture;
+      c.op = verb == "snap" ? Op::Snap : verb == "font" ? Op::Font : verb == "picture" ? Op::Picture : Op::Clipboard;
       out.push_back(c);
     } else {
       return fail("unknown command '" + verb + "'");

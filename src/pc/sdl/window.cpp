@@ -420,6 +420,10 @@ void WindowFrontEnd::set_title(const char* file_name) {
   api_->SetWindowTitle(win(window_), t.c_str());
 }
 
+// X11 serves the text to whoever asks while the window handles its events,
+// which SDL does whenever the editor polls or waits.
+void WindowFrontEnd::set_clipboard_text(const char* utf8) { api_->SetClipboardText(utf8); }
+
 std::uint32_t WindowFrontEnd::window_pixel(int x, int y) const {
   SDL_Surface* s = api_->GetWindowSurface(win(window_));
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;

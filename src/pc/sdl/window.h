@@ -44,6 +44,7 @@ class WindowFrontEnd : public ScreenFrontEnd {
 
   void suspend(const Machine& m) override;
   void set_title(const char* file_name) override;
+  void set_clipboard_text(const char* utf8) override;
 
   // For tests and the benchmark.
   const WindowStats& stats() const { return stats_; }

@@ -1,6 +1,7 @@
 #include "pc/term/caps.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pc/term/tty.h"
 
@@ -11,6 +12,12 @@ const char kPixelsOn[] = "\x1b[?1016h";
 // Disambiguated keys, event types, every key as an escape code.
 const char kKittyPush[] = "\x1b[>11u";
 }  // namespace
+
+bool Caps::multiplexer(const char* term, const char* tmux, const char* sty) {
+  if ((tmux && *tmux) || (sty && *sty)) return true;
+  if (!term) return false;
+  return std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0;
+}
 
 bool Caps::take_answer(const Event& e) {
   switch (e.type) {

@@ -20,6 +20,11 @@ class Caps {
   // many pixels.
   static constexpr int MAX_CELL_PIXELS = 512;
 
+  // Whether the terminal is a multiplexer (tmux, GNU screen), from TERM and
+  // the variables they set (null when not set). Such a one passes on Alt as
+  // the terminal it runs in sends it, which may be 8-bit meta.
+  static bool multiplexer(const char* term, const char* tmux, const char* sty);
+
   // Takes an answer (an event that is neither a key nor a mouse report);
   // true when it was the last one the queries ask for.
   bool take_answer(const Event& e);

@@ -21,6 +21,8 @@ namespace {
 volatile std::sig_atomic_t g_active = 0;       // the terminal is ours
 volatile std::sig_atomic_t g_kitty_pushed = 0;  // the kitty key flags are pushed
 volatile std::sig_atomic_t g_winch = 0;
+volatile std::sig_atomic_t g_held_at_stop = 0;
+volatile std::sig_atomic_t g_continued = 0;
 int g_in_fd = 0;
 int g_out_fd = 1;
 struct termios g_saved_termios;
@@ -35,6 +37,20 @@ void on_winch(int) {
 }
 
 void at_exit_give_back() { give_back(); }
+
+// A stopped editor leaves the user's shell a usable terminal: no alternate
+// screen, no mouse reports.
+void before_stop() {
+  g_held_at_stop = g_active;
+  give_back();
+}
+
+void after_continue() {
+  if (!g_held_at_stop) return;
+  g_held_at_stop = 0;
+  g_continued = 1;
+  wake_up();
+}
 
 }  // namespace
 
@@ -90,6 +106,7 @@ bool open(std::string& error) {
   install_signal_handlers();
   set_terminal_give_back(give_back);
   set_resize_handler(on_winch);
+  set_stop_handlers(before_stop, after_continue);
   return true;
 }
 
@@ -97,6 +114,7 @@ void close() {
   give_back();
   g_kitty_pushed = 0;
   set_resize_handler(nullptr);
+  set_stop_handlers(nullptr, nullptr);
   set_terminal_give_back(nullptr);
   uninstall_signal_handlers();
 }
@@ -123,6 +141,12 @@ bool size(Size& s) {
 bool take_resized() {
   if (!g_winch) return false;
   g_winch = 0;
+  return true;
+}
+
+bool take_continued() {
+  if (!g_continued) return false;
+  g_continued = 0;
   return true;
 }
 

@@ -34,6 +34,10 @@ struct Size {
 bool size(Size& s);
 // True once after each SIGWINCH (which also wakes a wait, pc/wakeup.h).
 bool take_resized();
+// True once after the process, stopped (SIGTSTP, SIGTTIN, SIGTTOU) while the
+// terminal was held, continued: the terminal was given back before the stop
+// and must be taken again. Also wakes a wait.
+bool take_continued();
 
 // The descriptor that input comes from.
 int in_fd();
