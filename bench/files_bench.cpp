@@ -78,6 +78,7 @@ ZEB_BENCH(ansi_hostile_files) {
                {"ESC[399B ESC[399A", "\x1b[399B\x1b[399A"},
                {"ESC[2J", "\x1b[2J"},
                {"ESC[44m ESC[2J x", "\x1b[44m\x1b[2Jx"},
+               {"ESC[9d ESC[J ESC[1J x", "\x1b[9d\x1b[J\x1b[1Jx"},
                {"ESC[ 70 digits m", "\x1b[" + std::string(70, '9') + "m"}};
   std::printf("%-24s %9s %9s\n", "file", "read ms", "MB/s");
   unsigned seed = 1;
@@ -104,4 +105,31 @@ ZEB_BENCH(ansi_hostile_files) {
     std::printf("%-24s %9.1f %9.1f\n", k.name, t * 1e3, static_cast<double>(data.size()) / (1 << 20) / t);
   }
   std::remove(in.c_str());
+}
+
+// Loading the largest corpus file many times: the reader's cost on one real
+// picture, steadier than the one-pass figures above.
+ZEB_BENCH(ansi_largest_file) {
+  namespace fs = std::filesystem;
+  const std::vector<fs::path> files = test::corpus_files();
+  if (files.empty()) {
+    std::printf("no corpus at %s: nothing to measure\n", test::corpus_dir().c_str());
+    return;
+  }
+  const fs::path largest = *std::max_element(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    return fs::file_size(a) < fs::file_size(b);
+  });
+  core::reset_all_state();
+  pc::reset();
+  const int reps = 200;
+  std::vector<double> times;
+  for (int i = 0; i < reps; ++i) {
+    set_file_name(largest.c_str());
+    const double t0 = bench::wall_seconds();
+    read_ansi();
+    times.push_back(bench::wall_seconds() - t0);
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("%s (%ju bytes), %d loads: best %.3f ms, median %.3f ms\n", largest.filename().c_str(),
+              fs::file_size(largest), reps, times.front() * 1e3, times[times.size() / 2] * 1e3);
 }

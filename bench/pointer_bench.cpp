@@ -8,6 +8,7 @@
 #include "bench.h"
 #include "core/main_loop.h"
 #include "core/state.h"
+#include "pc/clock.h"
 #include "pc/frontend.h"
 #include "pc/keytable.h"
 #include "pc/machine.h"
@@ -19,7 +20,7 @@ namespace {
 // sleeps (nothing to wait for here).
 class SleepingFrontEnd : public pc::FrontEnd {
  public:
-  void pump() override {}
+  void pump(const pc::Machine&) override {}
   void idle(const pc::Machine&, std::int64_t) override {}
   void pace(const pc::Machine&, std::int64_t until_ms) override {
     ++paces;

@@ -61,9 +61,14 @@ ZEB_BENCH(render_corpus) {
     set_file_name(f.c_str());
     const double t0 = bench::wall_seconds();
     read_ansi();
-    std::vector<std::uint8_t> png;
     std::string error;
-    picture_png(png, error);
+    std::size_t png_size = 0;
+    write_picture_png(
+        [](const std::uint8_t*, std::size_t n, void* size) {
+          *static_cast<std::size_t*>(size) += n;
+          return true;
+        },
+        &png_size, error);
     const double inproc = (bench::wall_seconds() - t0) * 1e3;
     const bool ice_on = ice_colours_on();
     const int rows = picture_rows();

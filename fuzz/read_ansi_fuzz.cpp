@@ -1,7 +1,7 @@
 // libFuzzer target for the ANSI reader: whatever the bytes, read_ansi must
 // not crash, hang or touch memory outside its arrays (the sanitizers watch
 // that), must leave its state idle, and the picture it reads must survive a
-// save and a second load unchanged (columns 0-78 of every row).
+// save and a second load unchanged (all 80 columns of every row).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -62,8 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(write_ansi(), "write_ansi failed");
   std::memcpy(written, canvas.canvas, CANVAS_BYTES);
   check(read_ansi(), "read_ansi could not open the saved file");
-  for (int r = 0; r < CANVAS_ROWS; ++r)
-    check(std::memcmp(&written[r * CANVAS_ROW_BYTES], canvas_cell(0, r), (EDIT_LAST_COL + 1) * 2) == 0,
-          "the saved picture reads back differently");
+  check(std::memcmp(written, canvas.canvas, CANVAS_BYTES) == 0, "the saved picture reads back differently");
   return 0;
 }

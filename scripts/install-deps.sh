@@ -2,8 +2,8 @@
 # Installs the Debian packages that building, running and testing ZEB need.
 set -e
 PACKAGES="build-essential cmake pkg-config gzip libgtest-dev googletest console-data
-  libsdl2-dev libsixel-dev libpng-dev ansilove tmux xvfb xdotool x11-utils clang libclang-rt-dev
-  acl attr parallel man-db desktop-file-utils imagemagick xterm"
+  libsdl2-dev libsixel-dev zlib1g-dev libpng-dev ansilove tmux xvfb xdotool x11-utils clang libclang-rt-dev
+  acl attr parallel man-db desktop-file-utils imagemagick xterm xclip"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 missing=""

@@ -4,11 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "core/state.h"
+#include "pc/clock.h"
 
 namespace app::batch {
 namespace {
@@ -29,10 +28,7 @@ Progress progress;
 void reset_progress() { progress = Progress{}; }
 ZEB_REGISTER_RESET(reset_progress);
 
-double now_seconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+double now_seconds() { return static_cast<double>(pc::now_us()) / 1e6; }
 
 int terminal_width() {
   winsize ws{};

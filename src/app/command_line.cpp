@@ -6,6 +6,7 @@
 #include "app/optimize_task.h"
 #include "app/render.h"
 #include "core/canvas.h"
+#include "pc/safe_name.h"
 
 namespace app {
 namespace {
@@ -21,6 +22,9 @@ const char kUsage[] =
     "Options:\n"
     "  --console=window    show the editor in a window (the default with a display)\n"
     "  --console=terminal  show the editor in this terminal (the default otherwise)\n"
+    "  --colours=vga|16    in a terminal, send the VGA's own colours in 24-bit RGB,\n"
+    "                      or the terminal's 16 colours (by default the first\n"
+    "                      where COLORTERM is truecolor or 24bit)\n"
     "  --play SCRIPT       run headless, with input from SCRIPT (a regular file,\n"
     "                      at most 64 MB)\n"
     "  --optimize FILE|DIR...\n"
@@ -45,14 +49,16 @@ const char kUsage[] =
     "  move DX DY                          add to the mouse motion counters\n"
     "  to X Y                              the next mouse poll puts the pointer on pixel X, Y\n"
     "  buttons B                           mouse buttons from now on (1 left, 2 right)\n"
+    "  wheel N                             N wheel steps (negative: away from the user)\n"
     "  poll N                              let N input queries pass\n"
     "  snap FILE                           write the screen (text memory, or pixels and palette)\n"
     "  font FILE                           write the 4096 bytes of the font\n"
     "  picture FILE                        write the screen as a VGA shows it (PPM, 640 x 400;\n"
     "                                      bit 7 blinks, shown lit, or is a bright background)\n"
+    "  clipboard FILE                      write the text Copy or Cut last gave the desktop\n"
     "KEY is 0xSSCC (scan code, character), a name (Esc Enter Backspace Tab Space Up\n"
-    "Down Left Right Home End PgUp PgDn Ins Del F1-F10 Ctrl Alt Shift) or one\n"
-    "printable character. The run ends when a query finds the script exhausted.\n"
+    "Down Left Right Home End PgUp PgDn Ins Del F1-F10 Ctrl Alt Shift, and the\n"
+    "keypad's digits Pad0-Pad9) or one printable character. The run ends when a query finds the script exhausted.\n"
     "\n"
     "On SIGTERM or SIGHUP a picture with unsaved changes is written to a new\n"
     "zeb-rescue-N.ans (in the current directory, else the home directory), named\n"
@@ -92,10 +98,19 @@ int set_play(CommandLine& cl, const std::string& value) {
 
 int set_console(CommandLine& cl, const std::string& value) {
   if (value != "window" && value != "terminal") {
-    std::fprintf(stderr, "zeb: unknown console '%s' (use window or terminal)\n", value.c_str());
+    std::fprintf(stderr, "zeb: unknown console '%s' (use window or terminal)\n", pc::safe_name(value).c_str());
     return 2;
   }
   cl.console = value;
+  return kGoOn;
+}
+
+int set_colours(CommandLine& cl, const std::string& value) {
+  if (value != "vga" && value != "16") {
+    std::fprintf(stderr, "zeb: unknown colours '%s' (use vga or 16)\n", value.c_str());
+    return 2;
+  }
+  cl.colours = value;
   return kGoOn;
 }
 
@@ -120,6 +135,7 @@ const Option kOptions[] = {
     {"--version", Value::none, nullptr, show_version},
     {"--play", Value::joined_or_next, "a script file", set_play},
     {"--console", Value::joined, "a console name", set_console},
+    {"--colours", Value::joined, "vga or 16", set_colours},
     {"--optimize", Value::none, nullptr, set_optimize},
     {"--render", Value::none, nullptr, set_render},
     {"--render-dir", Value::none, nullptr, set_render_dir},
@@ -163,7 +179,7 @@ int parse_command_line(int argc, char** argv, CommandLine& out) {
     } else if (a == "--") {
       while (i + 1 < argc) out.operands.push_back(argv[++i]);
     } else if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "zeb: unknown option '%s' (try zeb --help)\n", a.c_str());
+      std::fprintf(stderr, "zeb: unknown option '%s' (try zeb --help)\n", pc::safe_name(a).c_str());
       return 2;
     } else {
       out.operands.push_back(a);
@@ -178,7 +194,7 @@ int parse_command_line(int argc, char** argv, CommandLine& out) {
   if (!out.operands.empty()) out.file = out.operands[0];
   if (out.file.size() >= FILE_NAME_SIZE) {
     std::fprintf(stderr, "zeb: the file name is too long (at most %d bytes): %s\n",
-                 FILE_NAME_SIZE - 1, out.file.c_str());
+                 FILE_NAME_SIZE - 1, pc::safe_name(out.file).c_str());
     return 2;
   }
   return kGoOn;

@@ -1,18 +1,21 @@
 #include "app/optimize_task.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/batch_progress.h"
 #include "app/command_line.h"
 #include "files/optimiser.h"
+#include "files/safe_save.h"
 
 namespace app {
 namespace {
@@ -26,22 +29,65 @@ std::string shown_prefix(std::string dir) {
   return dir + "/";
 }
 
+// The directories of a run, each opened once (as the user named it: a
+// directory operand that is a link is followed, as find follows one) and
+// kept open until the run ends; a FILE operand's directory is opened once
+// for all the files named in it.
+class Directories {
+ public:
+  ~Directories() {
+    for (const auto& d : open_) ::close(d.second);
+  }
+  // The descriptor of path, -1 (errno set) when it cannot be opened.
+  int open(const std::string& path) {
+    const auto it = open_.find(path);
+    if (it != open_.end()) return it->second;
+    const int fd = safe_save::open_directory(path.c_str());
+    if (fd >= 0) open_.emplace(path, fd);
+    return fd;
+  }
+
+ private:
+  std::map<std::string, int> open_;
+};
+
+// A runs over many directories keeps one descriptor for each: as many as
+// the system lets this process have.
+void allow_many_descriptors() {
+  struct rlimit lim;
+  if (::getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
+    lim.rlim_cur = lim.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &lim);
+  }
+}
+
+OptimiserInput unusable(const std::string& shown, int err) {
+  OptimiserInput bad;
+  bad.shown = shown;
+  bad.problem = std::string("cannot be read: ") + std::strerror(err);
+  return bad;
+}
+
 // Every input, in the order of the operands (a directory's files in name
 // order); an operand that cannot be used is an input with its problem.
-std::vector<OptimiserInput> collect_inputs(const std::vector<std::string>& operands) {
+std::vector<OptimiserInput> collect_inputs(const std::vector<std::string>& operands, Directories& dirs) {
   std::vector<OptimiserInput> inputs;
   for (const std::string& op : operands) {
     struct stat st;
     if (::stat(op.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      if (!find_ansi_files(op, shown_prefix(op), inputs)) {
-        OptimiserInput bad;
-        bad.shown = op;
-        bad.problem = std::string("cannot be read: ") + std::strerror(errno);
-        inputs.push_back(bad);
-      }
-    } else {
-      inputs.push_back(optimiser_input(op));
+      const int dir = dirs.open(op);
+      if (dir < 0 || !find_ansi_files(dir, shown_prefix(op), inputs)) inputs.push_back(unusable(op, errno));
+      continue;
     }
+    const std::size_t slash = op.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : op.substr(0, slash);
+    const std::string name = slash == std::string::npos ? op : op.substr(slash + 1);
+    const int dir = dirs.open(parent);
+    if (dir < 0) {
+      inputs.push_back(unusable(op, errno));
+      continue;
+    }
+    inputs.push_back(optimiser_input(dir, name, op));
   }
   return inputs;
 }
@@ -53,45 +99,29 @@ int run_optimize(const CommandLine& cl) {
     std::fprintf(stderr, "zeb: --optimize needs a FILE or DIR (try zeb --help)\n");
     return batch::kBadUsage;
   }
-  // O_PATH: a directory we may enter but not list is a place to come back to.
-  const int home = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (home < 0) {
-    std::fprintf(stderr, "zeb: cannot open the current directory: %s\n", std::strerror(errno));
-    return batch::kBadUsage;
-  }
-  const std::vector<OptimiserInput> inputs = collect_inputs(cl.operands);
+  allow_many_descriptors();
+  Directories dirs;
+  const std::vector<OptimiserInput> inputs = collect_inputs(cl.operands, dirs);
   optimiser_start(inputs);
   batch::start(static_cast<long>(inputs.size()));
-  // Each input is worked on from its own directory, so that its name stays
-  // short; the directory changes only between groups of inputs.
-  std::string here = ".";
-  int dir_error = 0;    // why the directory here could not be entered
-  bool saved = false;   // an input was saved from here: its temps are tidied
+  // The outputs of one directory are put in place together, before the run
+  // goes on to the next.
+  int here = -1;
+  bool saved = false;  // an input was saved there: its temps are tidied
   for (const OptimiserInput& in : inputs) {
     if (in.problem.empty() && in.dir != here) {
       batch::print_line(optimiser_settle());
-      // Only a directory given: the one the run starts in may be no part of it.
-      if (saved) optimiser_tidy_directory();
-      dir_error = ::fchdir(home) == 0 && ::chdir(in.dir.c_str()) == 0 ? 0 : errno;
+      // Only a directory worked in: the one the run starts in may be no part of it.
+      if (saved) optimiser_tidy_directory(here);
       here = in.dir;
       saved = false;
     }
-    if (!in.problem.empty() || dir_error == 0) {
-      saved = saved || in.problem.empty();
-      batch::print_line(optimise_file(in));
-    } else {
-      OptimiserInput bad = in;
-      bad.problem = std::string("cannot be read: ") + std::strerror(dir_error);
-      batch::print_line(optimise_file(bad));
-    }
+    saved = saved || in.problem.empty();
+    batch::print_line(optimise_file(in));
     batch::step();
   }
   batch::print_line(optimiser_settle());
-  if (saved) optimiser_tidy_directory();
-  if (::fchdir(home) != 0) {
-    // Nothing more is done in any directory.
-  }
-  ::close(home);
+  if (saved) optimiser_tidy_directory(here);
   batch::print_line(optimiser_total());
   std::fflush(stdout);
   batch::finish();

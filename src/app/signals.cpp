@@ -4,9 +4,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/rescue.h"
 #include "pc/end_request.h"
+#include "pc/safe_name.h"
 #include "pc/signals.h"
 
 namespace app {
@@ -14,20 +16,18 @@ namespace {
 
 // The signal owner only notes the signal; the next input query calls
 // end_on_signal, which writes the rescue file and ends the run.
-char g_end_message[PATH_MAX + 160];
+std::string g_end_message;
 
 [[noreturn]] void end_on_signal(int signo) {
   pc::hold_end_signals();  // more of them wait until the rescue is written and named
-  g_end_message[0] = '\0';
+  g_end_message.clear();
   if (picture_unstored()) {
-    const char* path = write_rescue_file();
-    if (path[0] != '\0')
-      std::snprintf(g_end_message, sizeof g_end_message,
-                    "zeb: the unsaved picture was written to %s\n", path);
+    const std::string path = write_rescue_file();
+    if (!path.empty())
+      g_end_message = "zeb: the unsaved picture was written to " + pc::safe_name(path) + "\n";
     else
-      std::snprintf(g_end_message, sizeof g_end_message,
-                    "zeb: the unsaved picture could not be written to a rescue file: %s\n",
-                    std::strerror(errno));
+      g_end_message = std::string("zeb: the unsaved picture could not be written to a rescue file: ") +
+                      std::strerror(errno) + "\n";
   }
   throw EndedBySignal{signo};
 }
@@ -35,7 +35,7 @@ char g_end_message[PATH_MAX + 160];
 }  // namespace
 
 void install_end_signals() {
-  g_end_message[0] = '\0';
+  g_end_message.clear();
   pc::clear_end_request();
   pc::set_end_hook(end_on_signal);
   pc::install_signal_handlers();
@@ -46,6 +46,6 @@ void restore_end_signals() {
   pc::set_end_hook(nullptr);
 }
 
-const char* end_message() { return g_end_message; }
+const char* end_message() { return g_end_message.c_str(); }
 
 }  // namespace app

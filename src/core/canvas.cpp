@@ -7,6 +7,7 @@
 #include "core/palette_rows.h"
 #include "core/state.h"
 #include "core/text_entry.h"
+#include "files/rescue.h"
 #include "pc/cp437.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
@@ -43,7 +44,7 @@ void put_cell(std::int16_t ch, std::int16_t attr, std::int16_t col, std::int16_t
   cell[0] = static_cast<std::uint8_t>(ch);
   cell[1] = static_cast<std::uint8_t>(attr);
   if (canvas.write_through == 1) {
-    std::uint8_t* c = canvas_cell(col, canvas.view_top + row - 1);
+    std::uint8_t* c = shown_cell(col, row);
     c[0] = static_cast<std::uint8_t>(ch);
     c[1] = static_cast<std::uint8_t>(attr);
   }
@@ -57,7 +58,7 @@ void redraw_screen() {
   draw_palette_row();
   for (int r = 1; r <= EDIT_ROWS; ++r) {
     for (int c = 0; c <= EDIT_LAST_COL; ++c) {
-      const std::uint8_t* cell = canvas_cell(c, canvas.view_top + r - 1);
+      const std::uint8_t* cell = shown_cell(c, r);
       std::uint8_t a = cell[1];
       if (shade.shade_active && shade.shade_cover[(r - 1) * 80 + c] == 0)
         a = complementary_attr(a);
@@ -65,28 +66,43 @@ void redraw_screen() {
     }
   }
   draw_menu_bar();
+  draw_file_name_field();
+  draw_scroll_bar();
+  draw_ice_indicator();
+  if (was_shown) mouse_call(MOUSE_SHOW);
+  show_position(1);
+  draw_mode_indicator();
+  draw_view_shift();
+  set_cursor(text_entry.cursor_col, text_entry.cursor_row + 1);
+}
+
+void draw_file_name_field() {
   // The name in code page 437; a name longer than the field shows its last
   // 12 characters.
   char screen_name[FILE_NAME_SIZE];
   const int name_len = pc::utf8_to_screen(canvas.file_name, screen_name, FILE_NAME_SIZE - 1);
   screen_name[name_len] = '\0';
   const char* shown = name_len > 12 ? screen_name + (name_len - 12) : screen_name;
-  char name[16];
-  std::snprintf(name, sizeof name, "%12.12s", shown);
-  write_text(ATTR_MENU_BAR, name, 67, 0);
-  draw_scroll_bar();
-  draw_ice_indicator();
-  if (was_shown) mouse_call(MOUSE_SHOW);
-  show_position(1);
-  draw_mode_indicator();
-  set_cursor(text_entry.cursor_col, text_entry.cursor_row + 1);
+  canvas.changes_mark_shown = picture_unstored();
+  char marked[16];
+  std::snprintf(marked, sizeof marked, "%s%.12s", canvas.changes_mark_shown ? "*" : "", shown);
+  char field[16];
+  std::snprintf(field, sizeof field, "%13s", marked);
+  write_text(ATTR_MENU_BAR, field, 66, 0);
+}
+
+void update_changes_mark() {
+  if (picture_unstored() == canvas.changes_mark_shown) return;
+  pause_pointer();
+  draw_file_name_field();
+  resume_pointer();
 }
 
 void redraw_edit_area() {
   pause_pointer();
   for (int r = 1; r <= EDIT_ROWS; ++r)
     for (int c = 0; c <= EDIT_LAST_COL; ++c) {
-      const std::uint8_t* cell = canvas_cell(c, canvas.view_top + r - 1);
+      const std::uint8_t* cell = shown_cell(c, r);
       put_cell(cell[0], cell[1], c, r);
     }
   resume_pointer();

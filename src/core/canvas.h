@@ -11,6 +11,9 @@ constexpr int CANVAS_ROW_BYTES = CANVAS_COLS * 2;  // 160
 constexpr int CANVAS_BYTES = CANVAS_ROWS * CANVAS_ROW_BYTES;  // 64000
 constexpr int EDIT_ROWS = 22;
 constexpr int EDIT_LAST_COL = 78;
+// The edit area shows 79 of the Canvas's 80 columns: the view may stand one
+// column to the right so that the last one can be seen and edited.
+constexpr int MAX_VIEW_LEFT = CANVAS_COLS - (EDIT_LAST_COL + 1);  // 1
 constexpr int MAX_VIEW_TOP = CANVAS_ROWS - EDIT_ROWS;  // 378
 constexpr int FILE_NAME_SIZE = 180;
 
@@ -24,10 +27,12 @@ constexpr std::uint8_t ATTR_BLANK = 0x0F;
 struct CanvasState {
   std::uint8_t canvas[CANVAS_BYTES];  // 400 rows of 80 cells: char, attr
   std::int32_t view_top;              // Canvas row shown on screen row 1
+  std::int32_t view_left;             // Canvas column shown on screen column 0
   std::uint8_t write_through;         // put_cell also stores into the Canvas
   std::uint8_t current_attr;          // drawing attribute
   char file_name[FILE_NAME_SIZE];
   bool pause_saved;                   // pointer state remembered by pause_pointer
+  bool changes_mark_shown;            // the status line shows the "*" of unsaved changes
 };
 
 extern CanvasState canvas;
@@ -35,6 +40,11 @@ extern CanvasState canvas;
 // The Canvas cell at (col, canvas_row): two bytes, character then attribute.
 inline std::uint8_t* canvas_cell(int col, int canvas_row) {
   return &canvas.canvas[canvas_row * CANVAS_ROW_BYTES + col * 2];
+}
+
+// The Canvas cell that screen cell (col, row) of the edit area shows.
+inline std::uint8_t* shown_cell(int col, int row) {
+  return canvas_cell(col + canvas.view_left, canvas.view_top + row - 1);
 }
 
 void put_cell(std::int16_t ch, std::int16_t attr, std::int16_t col, std::int16_t row);
@@ -57,4 +67,10 @@ void clear_edit_area();
 void pause_pointer();
 void resume_pointer();
 void draw_scroll_bar();
+// The status line's file name: its last 12 characters in columns 67-78 and,
+// while the picture holds changes that no file holds, "*" just before it.
+void draw_file_name_field();
+// Redraws that field when the picture has gained or lost such changes since
+// it was drawn (typing changes the picture without a repaint).
+void update_changes_mark();
 void set_file_name(const char* name);  // copies, truncating to fit the buffer

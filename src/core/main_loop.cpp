@@ -1,6 +1,5 @@
 #include "core/main_loop.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/canvas.h"
@@ -8,7 +7,9 @@
 #include "core/state.h"
 #include "core/text_entry.h"
 #include "files/file_commands.h"
+#include "files/rescue.h"
 #include "files/sauce.h"
+#include "files/save_questions.h"
 #include "pc/machine.h"
 #include "platform/console.h"
 #include "tools/block_engine.h"
@@ -41,12 +42,15 @@ void reset_picture() {
   clear_canvas(0x0F);
   picture_sauce.present = false;  // a new picture has no SAUCE record yet
   set_file_name("untitled.ans");
+  note_picture_named(false);
   canvas.view_top = 0;
+  canvas.view_left = 0;
   redraw_screen();
 }
 
 void start_up(const char* program_path) {
   set_program_dir(program_path);
+  note_start_directory();
   set_video_mode(3);
   build_pointer_shape();
   build_block_lookup();
@@ -75,6 +79,15 @@ void scroll_view_by(int rows) {
   redraw_screen();
 }
 
+void shift_view_to(int left) {
+  if (left < 0) left = 0;
+  if (left > MAX_VIEW_LEFT) left = MAX_VIEW_LEFT;
+  if (left == canvas.view_left) return;
+  canvas.view_left = left;
+  clear_shade();  // its region is tied to screen positions
+  redraw_screen();
+}
+
 static bool in_edit_area() {
   return pointer.row >= 1 && pointer.row <= EDIT_ROWS && pointer.col <= EDIT_LAST_COL;
 }
@@ -85,7 +98,9 @@ void main_loop_pass() {
   if (const int steps = mouse_wheel()) scroll_view_by(steps * WHEEL_ROWS);
   // Whatever runs below (a key, a menu, a dialog, a tool, a click) may keep
   // the input a while; wheel steps turned meanwhile were not turned at the
-  // view, and are dropped rather than scrolling it once that ends.
+  // view, and are dropped rather than scrolling it once that ends. Keys
+  // typed while a menu, a viewer or a dialog was open were meant for it:
+  // they are dropped too rather than typed into the picture.
   bool busy = false;
   if (key_ready()) {
     busy = true;
@@ -94,6 +109,7 @@ void main_loop_pass() {
   if (pointer.buttons != 0 && pointer.row == 0) {
     busy = true;
     run_menu();
+    drop_typed_keys();
   }
   if (pointer.buttons == 1 && pointer.col == 79 && pointer.row >= 1 && pointer.row <= EDIT_ROWS) {
     busy = true;
@@ -123,10 +139,13 @@ void main_loop_pass() {
     wait_release();
   }
   show_position(0);
+  update_changes_mark();
   if (pc::take_close_request()) editor.quit_requested = 1;
   if (editor.quit_requested == 1) {
     busy = true;
-    if (!confirm(" Are you sure you wish to quit ZEB?")) editor.quit_requested = 0;
+    // Changes no file holds: "Save changes to NAME?" instead.
+    const bool go = picture_unstored() ? changes_may_go() : confirm(" Are you sure you wish to quit ZEB?") != 0;
+    if (!go) editor.quit_requested = 0;
   }
   if (busy) mouse_wheel();
 }

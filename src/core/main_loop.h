@@ -30,5 +30,12 @@ void scroll_drag();
 constexpr int WHEEL_ROWS = 3;
 constexpr int PAGE_ROWS = 22;
 void scroll_view_by(int rows);
+// Puts the view's left edge on Canvas column left, held to 0..MAX_VIEW_LEFT:
+// the edit area then shows columns left to left + 78. Shade Select ends and
+// the screen is redrawn, as for a scroll. Ctrl+Right shows the last column,
+// Ctrl+Left the first again.
+constexpr std::uint16_t KEY_VIEW_RIGHT = 0x7400;
+constexpr std::uint16_t KEY_VIEW_LEFT = 0x7300;
+void shift_view_to(int left);
 // program_dir := the directory part of path (the whole path when it has no separator).
 void set_program_dir(const char* path);

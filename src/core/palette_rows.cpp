@@ -135,7 +135,8 @@ void show_position(int force) {
     y = canvas.view_top + EDIT_ROWS - 1;
   if (x == palette_rows.last_col && y == palette_rows.last_row && force != 1) return;
   char text[32];
-  std::snprintf(text, sizeof text, "%2d,%3d", x + 1, y + 1);
+  // The Canvas column: the view may stand a column to the right.
+  std::snprintf(text, sizeof text, "%2d,%3d", x + canvas.view_left + 1, y + 1);
   palette_rows.last_col = static_cast<std::int16_t>(x);
   palette_rows.last_row = static_cast<std::int16_t>(y);
   pause_pointer();
@@ -145,4 +146,12 @@ void show_position(int force) {
 
 void draw_mode_indicator() {
   write_text(ATTR_MENU_BAR, shade.shade_active ? "[Shd]" : "[Nrm]", 52, 0);
+}
+
+void draw_view_shift() {
+  constexpr int kCol = 57;  // between the mode indicator and the position
+  const bool shifted = canvas.view_left != 0;
+  const std::uint8_t attr = shifted ? 0x1E : ATTR_MENU_BAR;
+  put_cell('^', attr, kCol, 0);
+  put_cell(shifted ? 0x1B : 0x1A, attr, kCol + 1, 0);
 }

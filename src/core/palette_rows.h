@@ -19,3 +19,7 @@ void palette_click();
 void pick_character(std::uint8_t current);
 void show_position(int force);
 void draw_mode_indicator();
+// Draws, right of the mode indicator, the key that shifts the view now:
+// "^" and a right arrow (Ctrl+Right shows column 80), or, while the view
+// stands a column to the right, a left arrow in yellow.
+void draw_view_shift();

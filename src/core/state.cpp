@@ -1,5 +1,8 @@
 #include "core/state.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace core {
 
 namespace {
@@ -8,8 +11,15 @@ ResetFn g_resets[MAX_RESETS];
 int g_reset_count = 0;
 }  // namespace
 
+// Registration runs before main: a reset that did not fit would leave its
+// module's state from one test to the next, so the program stops instead.
 bool register_reset(ResetFn fn) {
-  if (g_reset_count < MAX_RESETS) g_resets[g_reset_count++] = fn;
+  if (g_reset_count >= MAX_RESETS) {
+    std::fprintf(stderr, "zeb: more than %d module resets registered: raise MAX_RESETS in core/state.cpp\n",
+                 MAX_RESETS);
+    std::abort();
+  }
+  g_resets[g_reset_count++] = fn;
   return true;
 }
 

@@ -7,7 +7,8 @@ namespace core {
 
 using ResetFn = void (*)();
 
-// Registers fn; returns true so it can initialise a static.
+// Registers fn; returns true so it can initialise a static. More resets
+// than the registry holds stop the program with a message.
 bool register_reset(ResetFn fn);
 
 // Calls every registered reset (order of registration is unspecified: a reset

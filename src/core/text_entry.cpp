@@ -6,9 +6,12 @@
 #include "core/ice_colours.h"
 #include "core/main_loop.h"
 #include "core/state.h"
+#include "files/file_commands.h"
+#include "pc/keytable.h"
 #include "platform/console.h"
 #include "tools/select.h"
 #include "tools/undo.h"
+#include "ui/dialog.h"
 
 TextEntry text_entry;
 // Typed by F1 to F10: shades, blocks, halves, a square and a dot.
@@ -19,18 +22,27 @@ ZEB_REGISTER_RESET(reset_text_entry);
 
 namespace {
 
-constexpr std::uint8_t SCAN_ESC = 0x01;
-constexpr std::uint8_t SCAN_BACKSPACE = 0x0E;
-constexpr std::uint8_t SCAN_ENTER = 0x1C;
-constexpr std::uint8_t SCAN_F1 = 0x3B;
-constexpr std::uint8_t SCAN_F10 = 0x44;
-constexpr std::uint8_t SCAN_UP = 0x48;
-constexpr std::uint8_t SCAN_LEFT = 0x4B;
-constexpr std::uint8_t SCAN_RIGHT = 0x4D;
-constexpr std::uint8_t SCAN_DOWN = 0x50;
-// Undo and Redo from the keyboard; neither key types anything.
+using pc::SCAN_BACKSPACE;
+using pc::SCAN_DOWN;
+using pc::SCAN_ENTER;
+using pc::SCAN_ESC;
+using pc::SCAN_F1;
+using pc::SCAN_F10;
+using pc::SCAN_LEFT;
+using pc::SCAN_RIGHT;
+using pc::SCAN_UP;
+// Undo and Redo from the keyboard; none of these keys types anything. Redo
+// has a Ctrl key too, which every terminal sends as it is.
 constexpr std::uint16_t KEY_CTRL_Z = 0x2C1A;
 constexpr std::uint16_t KEY_ALT_Z = 0x2C00;
+constexpr std::uint16_t KEY_CTRL_Y = 0x1519;
+// File commands from the keyboard. Ctrl+S and Ctrl+O typed their control
+// glyphs before; Alt and the keypad's digits type those now. Ctrl+Shift+S
+// gives Ctrl+S's word, so Shift is asked; F12 stands in where a terminal
+// cannot tell Shift.
+constexpr std::uint16_t KEY_CTRL_S = 0x1F13;
+constexpr std::uint16_t KEY_CTRL_O = 0x180F;
+constexpr std::uint16_t KEY_F12 = 0x8600;
 // PgUp and PgDn move the view; neither typed anything before.
 constexpr std::uint16_t KEY_PGUP = 0x4900;
 constexpr std::uint16_t KEY_PGDN = 0x5100;
@@ -42,7 +54,21 @@ bool ansi_can_hold(std::uint8_t ch) {
   return ch != 0x09 && ch != 0x0A && ch != 0x0D && ch != 0x1A && ch != 0x1B;
 }
 
+// A run of typing is one undo step of its own: the first key of a run that
+// changes the picture takes a snapshot. Anything else that takes one, an
+// Undo or Redo, or a scroll of the view (the snapshot holds the shown rows
+// only) ends the run.
+void begin_typing_step() {
+  if (text_entry.run_open && text_entry.run_changes == undo.changes && text_entry.run_top == canvas.view_top)
+    return;
+  take_undo_snapshot();
+  text_entry.run_open = true;
+  text_entry.run_changes = undo.changes;
+  text_entry.run_top = canvas.view_top;
+}
+
 void type_at_cursor(std::uint8_t ch) {
+  begin_typing_step();
   put_cell(ch, canvas.current_attr, text_entry.cursor_col,
            static_cast<std::int16_t>(text_entry.cursor_row + 1));
   ++text_entry.cursor_col;
@@ -64,9 +90,25 @@ void type_key() {
     scroll_view_by(k == KEY_PGUP ? -PAGE_ROWS : PAGE_ROWS);
     return;
   }
-  if (k == KEY_CTRL_Z || k == KEY_ALT_Z) {
-    if (k == KEY_CTRL_Z) undo_command();
-    else redo_command();
+  if (k == KEY_VIEW_RIGHT || k == KEY_VIEW_LEFT) {
+    shift_view_to(k == KEY_VIEW_RIGHT ? MAX_VIEW_LEFT : 0);
+    return;
+  }
+  if (k == KEY_CTRL_S || k == KEY_F12) {
+    if (k == KEY_F12 || shift_held()) prompt_save_as();
+    else save_command();
+    return;
+  }
+  if (k == KEY_CTRL_O) {
+    load_command();
+    return;
+  }
+  if (k == KEY_CTRL_Z) {
+    undo_command();
+    return;
+  }
+  if (k == KEY_ALT_Z || k == KEY_CTRL_Y) {
+    redo_command();
     return;
   }
   mouse_call(MOUSE_HIDE);
@@ -76,6 +118,7 @@ void type_key() {
     editor.quit_requested = 1;
   } else if (s == SCAN_BACKSPACE) {
     --text_entry.cursor_col;
+    if (text_entry.cursor_col != -1) begin_typing_step();
     if (text_entry.cursor_col != -1)
       put_cell(0x20, canvas.current_attr, text_entry.cursor_col,
                static_cast<std::int16_t>(text_entry.cursor_row + 1));

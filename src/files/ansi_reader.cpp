@@ -1,5 +1,6 @@
 #include "files/ansi_reader.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "core/canvas.h"
 #include "core/ice_colours.h"
 #include "core/state.h"
+#include "files/ansi_colours.h"
 #include "files/ansi_writer.h"
 #include "files/file_read.h"
 #include "files/ice_sauce.h"
@@ -20,13 +22,6 @@
 
 AnsiReaderState ansi_reader;
 
-static void reset_ansi_reader() {
-  std::memset(&ansi_reader, 0, sizeof ansi_reader);
-  ansi_reader.ansi_attr = 0x0F;
-  ansi_reader.ice_sequence = -1;
-}
-ZEB_REGISTER_RESET(reset_ansi_reader);
-
 namespace {
 
 constexpr int kMaxParams = 10;
@@ -36,39 +31,88 @@ constexpr std::int16_t kMaxRow = 32767;
 constexpr std::size_t kChunk = 65536;
 constexpr std::uint8_t kEsc = 0x1B, kBel = 0x07, kLf = 0x0A, kCr = 0x0D;
 constexpr int kIceMode = 33;  // ESC[?33h: bit 7 of a cell is a bright background
+constexpr std::uint8_t kStartAttr = 0x07;  // light grey on black, as ESC[0m gives
+constexpr int kLastKeptCol = CANVAS_COLS - 1;  // the last column the reader stores
 
 std::uint8_t read_buffer[kChunk];
 std::uint8_t tail_buffer[SAUCE_MAX_TAIL];
-std::int64_t last_refresh_ms;
 
 AnsiReaderState& st = ansi_reader;
 
 // While read_ansi runs, the screen is repainted only when it is about to be
-// shown, and ESC[2J clears a Canvas row only when the row is next written or
-// shown: a file of nothing but cursor jumps or clears then reads in time
-// proportional to its length, not to its length times the Canvas.
+// shown, and the whole rows that an erase in display (ESC[J) blanks are
+// blanked only when the row is next written or shown: a file of nothing but
+// cursor jumps or clears then reads in time proportional to its length, not
+// to its length times the Canvas.
+//
+// An erase blanks rows 0..edge (ESC[1J, ESC[2J) or edge..399 (ESC[0J). Of
+// the erases of one kind only those that no later one covers matter, so each
+// kind is a stack of at most one entry per row, the newest on top; a row's
+// pending erase is the newest of the two stacks' entries that cover it.
+struct Erase {
+  std::int16_t edge;
+  std::uint8_t attr;
+  std::uint32_t stamp;  // the erase's number in the load, from 1
+};
 struct Deferred {
   bool loading;
-  bool screen_stale;             // the view changed since the last repaint
-  std::uint32_t clear_count;     // ESC[2J seen in this load
-  std::uint8_t clear_attr;       // the Attribute of the last of them
-  std::uint32_t row_cleared[CANVAS_ROWS];  // clear_count when the row was last cleared
+  bool screen_stale;                        // the view changed since the last repaint
+  std::uint32_t erase_count;                // erases of whole rows so far
+  Erase above[CANVAS_ROWS];                 // rows 0..edge: edges fall, stamps rise
+  int above_count;
+  Erase below[CANVAS_ROWS];                 // rows edge..399: edges rise, stamps rise
+  int below_count;
+  std::uint32_t row_checked[CANVAS_ROWS];   // erase_count when the row was last brought up to date
+  std::uint32_t row_erased[CANVAS_ROWS];    // stamp of the last erase done on the row
 };
 Deferred deferred;
 
-void clear_row_if_pending(int r) {
-  if (r < 0 || r >= CANVAS_ROWS || deferred.row_cleared[r] == deferred.clear_count) return;
-  deferred.row_cleared[r] = deferred.clear_count;
+// The newest entry of stack[0..count) that covers row r, whose edges run
+// monotonically: covers(edge) holds for a first run of entries only.
+template <typename Covers>
+const Erase* newest_covering(const Erase* stack, int count, Covers covers) {
+  int lo = 0, hi = count;  // the first entry that does not cover r
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (covers(stack[mid].edge)) lo = mid + 1; else hi = mid;
+  }
+  return lo > 0 ? &stack[lo - 1] : nullptr;
+}
+
+void bring_row_up_to_date(int r) {
+  if (r < 0 || r >= CANVAS_ROWS || deferred.row_checked[r] == deferred.erase_count) return;
+  deferred.row_checked[r] = deferred.erase_count;
+  const Erase* a = newest_covering(deferred.above, deferred.above_count, [r](int edge) { return edge >= r; });
+  const Erase* b = newest_covering(deferred.below, deferred.below_count, [r](int edge) { return edge <= r; });
+  const Erase* e = !a ? b : !b ? a : a->stamp > b->stamp ? a : b;
+  if (!e || e->stamp <= deferred.row_erased[r]) return;
+  deferred.row_erased[r] = e->stamp;
   std::uint8_t* cell = canvas_cell(0, r);
   for (int c = 0; c < CANVAS_COLS; ++c, cell += 2) {
     cell[0] = 0x20;
-    cell[1] = deferred.clear_attr;
+    cell[1] = e->attr;
+  }
+}
+
+// Blanks rows 0..last (from_top) or first..399 in the Attribute in force;
+// an edge beyond the Canvas is taken to its end.
+void erase_rows(bool from_top, int edge, std::uint8_t attr) {
+  edge = edge < 0 ? 0 : edge > CANVAS_ROWS - 1 ? CANVAS_ROWS - 1 : edge;
+  const Erase e{static_cast<std::int16_t>(edge), attr, ++deferred.erase_count};
+  if (from_top) {
+    while (deferred.above_count > 0 && deferred.above[deferred.above_count - 1].edge <= edge) --deferred.above_count;
+    deferred.above[deferred.above_count++] = e;
+    if (edge == CANVAS_ROWS - 1) deferred.below_count = 0;  // all covered
+  } else {
+    while (deferred.below_count > 0 && deferred.below[deferred.below_count - 1].edge >= edge) --deferred.below_count;
+    deferred.below[deferred.below_count++] = e;
+    if (edge == 0) deferred.above_count = 0;
   }
 }
 
 // The Canvas and the screen as an eager reader would have left them.
 void catch_up() {
-  for (int r = 0; r < CANVAS_ROWS; ++r) clear_row_if_pending(r);
+  for (int r = 0; r < CANVAS_ROWS; ++r) bring_row_up_to_date(r);
   if (deferred.screen_stale) {
     deferred.screen_stale = false;
     redraw_screen();
@@ -83,29 +127,51 @@ void repaint() {
 }
 
 // Brings the screen of a window or terminal up to date now and then while
-// the picture is drawn.
+// the picture is drawn: when the front end's next busy frame is due.
 void refresh_now_and_then() {
   pc::FrontEnd* fe = pc::front_end();
-  if (!fe) return;
-  std::int64_t now = pc::now_ms();
-  if (now - last_refresh_ms < 20) return;
-  last_refresh_ms = now;
+  if (!fe || !fe->refresh_due()) return;
   catch_up();
   fe->refresh(pc::machine);
 }
 
+// Stores a character of the file at column col of the cursor row. Every
+// row of the Canvas keeps what the file writes on it, whether or not the
+// view shows the row at that moment (after ESC[2J in a scrolled view, say).
 void write_cell(std::uint8_t ch, int col) {
+  const int r = st.ansi_row;
+  if (col < 0 || col > kLastKeptCol) return;
   // The Canvas holds 400 rows; a cell that would show something below them
-  // is lost, and the user is told.
-  if (st.ansi_row >= CANVAS_ROWS && col <= EDIT_LAST_COL &&
-      ((ch != 0x20 && ch != 0x00 && ch != 0xFF) || (st.ansi_attr & 0x70) != 0))
-    st.rows_cut = true;
-  int row = st.ansi_row + 1 - canvas.view_top;
-  if (row < 0 || row > 24 || col < 0 || col > 79) return;  // put_cell would drop it
-  clear_row_if_pending(st.ansi_row);
-  canvas.write_through = 1;
-  put_cell(ch, st.ansi_attr, static_cast<std::int16_t>(col), static_cast<std::int16_t>(row));
-  canvas.write_through = 0;
+  // is lost, and the user is told how many rows the file has.
+  if ((ch != 0x20 && ch != 0x00 && ch != 0xFF) || (st.ansi_attr & 0x70) != 0) {
+    if (r >= CANVAS_ROWS) st.rows_cut = true;
+    if (r >= st.file_rows) st.file_rows = r + 1;
+  }
+  if (r >= CANVAS_ROWS) return;
+  bring_row_up_to_date(r);
+  std::uint8_t* cell = canvas_cell(col, r);
+  cell[0] = ch;
+  cell[1] = st.ansi_attr;
+  if (r >= canvas.view_top && r < canvas.view_top + EDIT_ROWS) repaint();
+}
+
+// Blanks columns first..last of the cursor row in the Attribute in force,
+// as write_cell would one by one.
+void blank_cells(int first, int last) {
+  first = std::max(first, 0);
+  last = std::min(last, kLastKeptCol);
+  if (first > last) return;
+  if (st.ansi_row >= CANVAS_ROWS) {
+    write_cell(0x20, first);  // lost below the Canvas, and noted when it shows
+    return;
+  }
+  bring_row_up_to_date(st.ansi_row);
+  std::uint8_t* cell = canvas_cell(first, st.ansi_row);
+  for (int c = first; c <= last; ++c, cell += 2) {
+    cell[0] = 0x20;
+    cell[1] = st.ansi_attr;
+  }
+  if (st.ansi_row >= canvas.view_top && st.ansi_row < canvas.view_top + EDIT_ROWS) repaint();
 }
 
 // The next row down; the cursor stops at the largest row rather than wrap
@@ -134,6 +200,41 @@ int param_value(const std::uint8_t* text, int len) {
   return v;
 }
 
+// The text colour of an extended colour's parameters after 38 or 48 (5;N
+// or 2;R;G;B), and in *used how many they are; -1 for a colour that is
+// malformed (a part missing or above 255, or neither 5 nor 2 first).
+int extended_colour(const int* params, int count, int* used) {
+  if (count >= 2 && params[0] == 5 && params[1] <= 255) {
+    *used = 2;
+    return xterm_text_colour(params[1]);
+  }
+  if (count >= 4 && params[0] == 2 && params[1] <= 255 && params[2] <= 255 && params[3] <= 255) {
+    *used = 4;
+    return nearest_text_colour(params[1], params[2], params[3]);
+  }
+  return -1;
+}
+
+void set_foreground(int colour) {
+  st.ansi_attr = static_cast<std::uint8_t>((st.ansi_attr & 0xF0) | colour);
+}
+
+// A background of the 16 colours: a bright one is bit 7 with the colour's
+// lower three bits, as ESC[100-107m store it. A dark one clears bit 7 when
+// that was a bright background, and leaves it when it is ESC[5m's blink:
+// ESC[40-47m read as ever in a file that uses neither.
+void set_background(int colour) {
+  std::uint8_t& a = st.ansi_attr;
+  a = static_cast<std::uint8_t>((a & ~0x70) | ((colour & 7) << 4));
+  if (colour & 8) {
+    a |= 0x80;
+    st.bit7_is_background = st.bright_background_set = true;
+  } else if (st.bit7_is_background) {
+    a &= 0x7F;
+    st.bit7_is_background = false;
+  }
+}
+
 void set_attributes(const int* params, int count) {
   static const int kReset[1] = {0};
   if (count == 0) {
@@ -143,22 +244,57 @@ void set_attributes(const int* params, int count) {
   std::uint8_t& a = st.ansi_attr;
   for (int i = 0; i < count; ++i) {
     int p = params[i];
+    if (p == 0 || p == 5 || p == 8 || p == 25 || p == 49) st.bit7_is_background = false;
     if (p == 0) {
       a = 0x07;
     } else if (p == 1) {
       a |= 0x08;
     } else if (p == 5) {
       a |= 0x80;
+      st.blink_set = true;
     } else if (p == 7) {
       a = static_cast<std::uint8_t>((a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07));
     } else if (p == 8) {
       a = 0x00;
+    } else if (p == 22) {
+      a &= 0xF7;
+    } else if (p == 25) {
+      a &= 0x7F;
     } else if (p >= 30 && p <= 37) {
       a = static_cast<std::uint8_t>((a & ~0x07) | (colour_digits[p - 30] - '0'));
+    } else if (p == 38 || p == 48) {
+      int used = 0;
+      const int colour = extended_colour(params + i + 1, count - i - 1, &used);
+      if (colour < 0) return;  // the rest of the sequence is not read
+      if (p == 38)
+        set_foreground(colour);
+      else
+        set_background(colour);
+      i += used;
+    } else if (p == 39) {
+      a |= 0x07;
     } else if (p >= 40 && p <= 47) {
-      a = static_cast<std::uint8_t>((a & ~0x70) | ((colour_digits[p - 40] - '0') << 4));
+      set_background(colour_digits[p - 40] - '0');
+    } else if (p == 49) {
+      a &= 0x0F;
+    } else if (p >= 90 && p <= 97) {
+      set_foreground(8 | (colour_digits[p - 90] - '0'));
+    } else if (p >= 100 && p <= 107) {
+      set_background(8 | (colour_digits[p - 100] - '0'));
     }
   }
+}
+
+// ESC[0;R;G;Bt sets the background, ESC[1;R;G;Bt the foreground, to the
+// nearest of the 16 colours (another editor's way to restate its palette);
+// any other form changes nothing.
+void set_rgb_colour(const int* params, int count) {
+  if (count != 4 || params[0] > 1 || params[1] > 255 || params[2] > 255 || params[3] > 255) return;
+  const int colour = nearest_text_colour(params[1], params[2], params[3]);
+  if (params[0] == 1)
+    set_foreground(colour);
+  else
+    set_background(colour);
 }
 
 // Takes the SAUCE record and comments at the end of the file into
@@ -181,6 +317,14 @@ std::int64_t take_sauce(int fd, std::int64_t size) {
 }
 
 }  // namespace
+
+static void reset_ansi_reader() {
+  std::memset(&ansi_reader, 0, sizeof ansi_reader);
+  ansi_reader.ansi_attr = kStartAttr;
+  ansi_reader.ice_sequence = -1;
+  std::memset(&deferred, 0, sizeof deferred);
+}
+ZEB_REGISTER_RESET(reset_ansi_reader);
 
 void follow_row() {
   if (st.ansi_row >= canvas.view_top && st.ansi_row <= canvas.view_top + 19) return;
@@ -212,6 +356,26 @@ static void note_private_mode(int len) {
     value = 0;
     digits = false;
   }
+}
+
+// ESC[J: 0 (or none) blanks from the cursor to the end of the Canvas, 1 from
+// its first cell to the cursor, inclusive, in the Attribute in force; the
+// cursor stays. Any other value clears the whole Canvas and homes the
+// cursor, as DOS's ANSI driver does.
+static void erase_in_display(int mode) {
+  const int row = st.ansi_row;
+  if (mode == 0) {
+    if (row < CANVAS_ROWS) blank_cells(st.ansi_col, 79);
+    if (row + 1 < CANVAS_ROWS) erase_rows(false, row + 1, st.ansi_attr);
+  } else if (mode == 1) {
+    if (row > 0) erase_rows(true, row - 1, st.ansi_attr);
+    if (row < CANVAS_ROWS) blank_cells(0, st.ansi_col);
+  } else {
+    erase_rows(true, CANVAS_ROWS - 1, st.ansi_attr);
+    st.saved_col = st.saved_row = st.ansi_col = st.ansi_row = 0;
+  }
+  if (!deferred.loading) catch_up();
+  repaint();
 }
 
 void run_sequence() {
@@ -250,45 +414,54 @@ void run_sequence() {
 
   int p1 = count > 0 ? params[0] : 0;
   int p2 = count > 1 ? params[1] : 0;
-  if ((final_byte == 'A' || final_byte == 'B' || final_byte == 'C' || final_byte == 'D') && p1 == 0)
+  if ((final_byte == 'A' || final_byte == 'B' || final_byte == 'C' || final_byte == 'D' || final_byte == 'E' ||
+       final_byte == 'F') &&
+      p1 == 0)
     p1 = 1;
 
   switch (final_byte) {
     case 'A':
+    case 'F':
       st.ansi_row = static_cast<std::int16_t>(clamp(st.ansi_row - p1, 0, kMaxRow));
+      if (final_byte == 'F') st.ansi_col = 0;
       follow_row();
       break;
     case 'B':
+    case 'E':
       // Down, not past the last row; a cursor already below the Canvas
       // (after more than 400 lines) stays there rather than coming back up
       // to draw the rest of the file over the last row.
       if (st.ansi_row < CANVAS_ROWS - 1)
         st.ansi_row = static_cast<std::int16_t>(std::min(st.ansi_row + p1, CANVAS_ROWS - 1));
+      if (final_byte == 'E') st.ansi_col = 0;
       follow_row();
       break;
     case 'C': st.ansi_col = static_cast<std::int16_t>(std::min(st.ansi_col + p1, 79)); break;
     case 'D': st.ansi_col = static_cast<std::int16_t>(std::max(st.ansi_col - p1, 0)); break;
+    case 'G': st.ansi_col = static_cast<std::int16_t>(clamp(p1 - 1, 0, 79)); break;
     case 'H':
     case 'f':
       st.ansi_row = static_cast<std::int16_t>(clamp(p1 - 1, 0, 24));
       st.ansi_col = static_cast<std::int16_t>(clamp(p2 - 1, 0, 79));
       follow_row();
       break;
-    case 'J':
-      if (deferred.loading) {
-        ++deferred.clear_count;
-        deferred.clear_attr = st.ansi_attr;
-      } else {
-        clear_canvas(st.ansi_attr);
-      }
-      repaint();
-      st.saved_col = st.saved_row = st.ansi_col = st.ansi_row = 0;
+    case 'd':
+      st.ansi_row = static_cast<std::int16_t>(clamp(p1 - 1, 0, 24));
+      follow_row();
       break;
+    case 'J': erase_in_display(count > 0 ? params[0] : 0); break;
     case 'K':
-    case 'k':
-      for (int c = st.ansi_col; c <= 79; ++c) write_cell(0x20, c);
+    case 'k': {
+      // 1: from the start of the row to the cursor; 2: the whole row; any
+      // other: from the cursor to the end. The cursor does not move.
+      const int mode = count > 0 ? params[0] : 0;
+      const int first = final_byte == 'K' && (mode == 1 || mode == 2) ? 0 : st.ansi_col;
+      const int last = final_byte == 'K' && mode == 1 ? st.ansi_col : 79;
+      blank_cells(first, last);
       break;
+    }
     case 'm': set_attributes(params, count); break;
+    case 't': set_rgb_colour(params, count); break;
     case 's':
       st.saved_col = st.ansi_col;
       st.saved_row = st.ansi_row;
@@ -373,31 +546,33 @@ void feed_byte(std::uint8_t b) {
 
 bool read_ansi() { return read_ansi_from(canvas.file_name); }
 
-bool read_ansi_from(const char* path) {
+bool read_ansi_from(const char* path) { return read_ansi_at(AT_FDCWD, path, true); }
+
+bool read_ansi_at(int dir, const char* name, bool follow_link) {
   // Only regular files: a directory cannot be read, and a pipe or device
   // could keep the load waiting for ever.
   std::int64_t remaining = 0;
-  int fd = open_regular_file(path, &remaining);
+  int fd = open_regular_file_at(dir, name, follow_link, &remaining);
   if (fd < 0) return false;
   remaining = take_sauce(fd, remaining);
   set_ice_colours(sauce_ice(picture_sauce));  // the record is known before the picture
 
   mouse_call(MOUSE_HIDE);
   canvas.view_top = 0;
+  canvas.view_left = 0;  // a picture is shown from its first column, as from its top
   st.saved_col = st.saved_row = 0;
   st.ansi_col = st.ansi_row = 0;
   st.esc_len = 0;
   st.after_cr = false;
   st.ice_sequence = -1;
   st.rows_cut = false;
+  st.file_rows = 0;
+  st.bright_background_set = st.blink_set = st.bit7_is_background = false;
   clear_canvas(0x0F);
   redraw_screen();
+  std::memset(&deferred, 0, sizeof deferred);
   deferred.loading = true;
-  deferred.screen_stale = false;
-  deferred.clear_count = 0;
-  std::memset(deferred.row_cleared, 0, sizeof deferred.row_cleared);
-  st.ansi_attr = 0x0F;
-  last_refresh_ms = pc::now_ms();
+  st.ansi_attr = kStartAttr;
 
   bool ended = false;
   while (!ended && remaining > 0) {

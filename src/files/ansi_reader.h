@@ -15,6 +15,13 @@ struct AnsiReaderState {
   std::int8_t ice_sequence;           // the last ESC[?33h (1) or ESC[?33l (0) of
                                       // the load; -1 none
   bool rows_cut;                      // the last load dropped something below row 399
+  std::int32_t file_rows;             // rows down to the file's last one that shows
+                                      // something (more than 400 when rows_cut)
+  bool bright_background_set;         // bit 7 set as a bright background (ESC[100m,
+                                      // 256-colour or 24-bit), which asks for iCE colours
+  bool blink_set;                     // bit 7 set by ESC[5m
+  bool bit7_is_background;            // bit 7 of ansi_attr is a bright background, which
+                                      // the next background colour replaces
 };
 
 extern AnsiReaderState ansi_reader;
@@ -25,6 +32,9 @@ bool read_ansi();
 // The same from path, which may be longer than a file name the editor holds
 // (zeb --render reads files of any path).
 bool read_ansi_from(const char* path);
+// The same from name in the directory open as dir; unless follow_link, a
+// name that is a symbolic link is not read (errno ELOOP).
+bool read_ansi_at(int dir, const char* name, bool follow_link);
 // One byte of the file (SUB is handled by read_ansi and never comes here).
 void feed_byte(std::uint8_t b);
 // Interprets the sequence collected in esc_buf and ends it.

@@ -1,5 +1,7 @@
 #include "files/ansi_writer.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -106,8 +108,9 @@ void write_row_body(int r) {
     std::uint8_t prev = 0;
     if (has_prev) prev = c > 0 ? canvas_cell(c - 1, r)[1] : canvas_cell(79, r - 1)[1];
     // A black full block written as it stands takes the foreground in
-    // force, which at the start of a row is not the row above's column 79
-    // (never written): it is skipped unless that shows nothing too.
+    // force, which at the start of a row need not be that of the row above's
+    // column 79 (not written when it shows nothing): it is skipped unless
+    // that shows nothing too.
     const bool block_would_show =
         cell[0] == 0xDB && (fg(ansi_writer.out_attr) != 0 || blinks(ansi_writer.out_attr));
     if (n > 4 || !has_prev || prev != cell[1] || block_would_show) {
@@ -129,8 +132,10 @@ void write_row_body(int r) {
 }
 
 // Each row ends on a black background. With iCE colours bit 7 is part of
-// the background, and only a reset clears it.
-void write_line_end() {
+// the background, and only a reset clears it. A row whose last column shows
+// something has no CR LF: the cursor wraps after its 80th character, and a
+// line end there would add an empty row.
+void write_line_end(bool wrapped) {
   if (ice_colours_on() && (ansi_writer.out_attr & 0x80)) {
     put_text("\x1b[0m");
     ansi_writer.out_attr = 0x07;
@@ -138,16 +143,20 @@ void write_line_end() {
     put_text("\x1b[40m");
     ansi_writer.out_attr &= 0x8F;
   }
-  put_text("\r\n");
+  if (!wrapped) put_text("\r\n");
 }
 
 enum class Replace { any, none, regular_only };
 
-bool write_ansi_file(Replace replace) {
+// dir: the directory file_name is in, open; AT_FDCWD for a path. mode: the
+// permission bits of a file that replaces none (Replace::none only).
+bool write_ansi_file(Replace replace, int dir = AT_FDCWD, mode_t mode = 0666) {
   find_row_ends();
   optimise_rows(ansi_writer.last_row + 1);
   if (replace == Replace::regular_only)
-    safe_save::begin_regular(canvas.file_name);
+    dir == AT_FDCWD ? safe_save::begin_regular(canvas.file_name) : safe_save::begin_regular_at(dir, canvas.file_name);
+  else if (dir != AT_FDCWD)
+    safe_save::begin_new_at(dir, canvas.file_name, mode);
   else
     safe_save::begin(canvas.file_name, replace == Replace::none);
   ansi_writer.out_attr = 0xFF;
@@ -156,7 +165,7 @@ bool write_ansi_file(Replace replace) {
   emit_attr(0x0F);
   for (int r = 0; r <= ansi_writer.last_row; ++r) {
     write_row_body(r);
-    write_line_end();
+    write_line_end(ansi_writer.row_end[r] == CANVAS_COLS - 1);
   }
   emit_attr(0x07);
   safe_save::put(0x1A);
@@ -180,6 +189,8 @@ void rewrite_as_saved() {
 }
 bool write_ansi_new() { return write_ansi_file(Replace::none); }
 bool write_ansi_batch() { return write_ansi_file(Replace::regular_only); }
+bool write_ansi_batch_at(int dir) { return write_ansi_file(Replace::regular_only, dir); }
+bool write_ansi_new_at(int dir, mode_t mode) { return write_ansi_file(Replace::none, dir, mode); }
 
 void find_row_ends() {
   ansi_writer.last_row = -1;
@@ -187,7 +198,7 @@ void find_row_ends() {
     int end = 0;
     bool any = false;
     // Most rows of most pictures are blank: passed over whole.
-    for (int c = blank_cells(canvas_cell(0, r), EDIT_LAST_COL + 1) ? -1 : EDIT_LAST_COL; c >= 0; --c) {
+    for (int c = blank_cells(canvas_cell(0, r), CANVAS_COLS) ? -1 : CANVAS_COLS - 1; c >= 0; --c) {
       if (cell_is_visible(c, r)) {
         end = c;
         any = true;

@@ -1,5 +1,7 @@
 // The ANSI writer: the Canvas as an .ANS file in the program's own dialect.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 
 #include "core/canvas.h"
@@ -9,7 +11,7 @@ inline constexpr char colour_digits[] = "04261537";
 
 struct AnsiWriterState {
   std::uint8_t out_attr;              // Attribute in force in the output; 0xFF none yet
-  std::int16_t row_end[CANVAS_ROWS];  // last visible column 0-78 of each row, 0 if none
+  std::int16_t row_end[CANVAS_ROWS];  // last visible column 0-79 of each row, 0 if none
   std::int16_t last_row;              // last row with a visible cell, -1 if none
   std::uint32_t written;              // bytes of the file so far, before its SUB
 };
@@ -28,6 +30,12 @@ bool write_ansi_new();
 // file is put in place later, with the others of its group, by
 // safe_save::settle.
 bool write_ansi_batch();
+// The same for file_name, a bare name, in the directory open as dir (which
+// stays open until safe_save::settle).
+bool write_ansi_batch_at(int dir);
+// A new file file_name (a bare name) in the directory open as dir, never
+// replacing one (errno EEXIST), with the permission bits mode.
+bool write_ansi_new_at(int dir, mode_t mode);
 
 // Rewrites the Canvas in place as write_ansi does, without writing a file.
 void rewrite_as_saved();

@@ -1,5 +1,6 @@
 #include "files/binary_formats.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -43,11 +44,13 @@ bool save_ascii_to(const char* name) { return save_to(Format::Ascii, name); }
 
 bool load_binary() { return load_binary_from(canvas.file_name); }
 
-bool load_binary_from(const char* path) {
+bool load_binary_from(const char* path) { return load_binary_at(AT_FDCWD, path, true); }
+
+bool load_binary_at(int dir, const char* name, bool follow_link) {
   // Opened before the Canvas is cleared, so that a file that cannot be read
   // changes nothing. Only regular files: a pipe could keep the load waiting.
   std::int64_t size = 0;
-  int fd = open_regular_file(path, &size);
+  int fd = open_regular_file_at(dir, name, follow_link, &size);
   if (fd < 0) return false;
   clear_canvas(0x0F);
   // At most the 400 rows of the Canvas; a partial last row is ignored.

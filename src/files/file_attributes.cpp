@@ -3,6 +3,7 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -30,9 +31,17 @@ bool is_security_attribute(const char* name) { return std::strncmp(name, "securi
 
 }  // namespace
 
-bool copy_extended_attributes(const char* from_path, int to_fd) {
+bool copy_extended_attributes(int from_fd, int to_fd) {
+  // A descriptor opened only as a place takes no attribute calls; the
+  // system's name for it does.
+  char from_path[40];
+  std::snprintf(from_path, sizeof from_path, "/proc/self/fd/%d", from_fd);
+  const bool by_path = ::flistxattr(from_fd, nullptr, 0) < 0 && errno == EBADF;
+  const auto list = [&](char* buf, std::size_t size) {
+    return by_path ? ::listxattr(from_path, buf, size) : ::flistxattr(from_fd, buf, size);
+  };
   std::vector<char> names;
-  if (!read_sized(names, [&](char* buf, std::size_t size) { return ::listxattr(from_path, buf, size); })) {
+  if (!read_sized(names, list)) {
     // A file system without extended attributes holds none to copy.
     return errno == ENOTSUP;
   }
@@ -40,7 +49,9 @@ bool copy_extended_attributes(const char* from_path, int to_fd) {
   for (std::size_t i = 0; i < names.size(); i += std::strlen(&names[i]) + 1) {
     const char* name = &names[i];
     if (*name == '\0') continue;
-    if (!read_sized(value, [&](char* buf, std::size_t size) { return ::getxattr(from_path, name, buf, size); })) {
+    if (!read_sized(value, [&](char* buf, std::size_t size) { 
+          return by_path ? ::getxattr(from_path, name, buf, size) : ::fgetxattr(from_fd, name, buf, size);
+        })) {
       if (errno == ENODATA) continue;  // removed meanwhile
       if (is_security_attribute(name)) continue;
       return false;

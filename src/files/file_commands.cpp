@@ -14,13 +14,14 @@
 #include "core/canvas.h"
 #include "core/ice_colours.h"
 #include "core/main_loop.h"
-#include "core/state.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/binary_formats.h"
 #include "files/rescue.h"
+#include "files/save_questions.h"
 #include "pc/cp437.h"
 #include "pc/frontend.h"
+#include "pc/machine.h"
 #include "pc/signals.h"
 #include "platform/console.h"
 #include "tools/undo.h"
@@ -63,6 +64,7 @@ void report_rows_cut(const char* name) {
 // it the old name comes back and the user is told.
 void load_chosen(bool (*reader)(), const char* old_name) {
   if (reader()) {
+    note_picture_named(true);
     clear_undo_history();  // the old picture's rows must not come back over the new one
     if (reader == read_ansi) report_rows_cut(canvas.file_name);
     return;
@@ -86,10 +88,23 @@ void load_with(bool (*reader)()) {
   load_chosen(reader, old_name);
 }
 
+// The name typed into the Save prompt as the file it stands for (beside the
+// picture, with the command's extension), once the user has agreed to
+// replace a file of that name; false when the user left or said no.
+bool ask_save_path(const char* extension, char* path) {
+  char typed[FILE_NAME_SIZE];
+  if (!prompt_file_name(typed)) return false;
+  if (!typed_name_to_path(typed, extension, path)) {
+    report_failure("save", typed);
+    return false;
+  }
+  return may_replace(path);
+}
+
 // Save to ASCII / Binary: the name typed, then the format written under it.
-void save_with(bool (*saver)(const char*)) {
+void save_with(bool (*saver)(const char*), const char* extension) {
   char name[FILE_NAME_SIZE];
-  if (!prompt_file_name(name)) return;
+  if (!ask_save_path(extension, name)) return;
   const bool ok = saver(name);
   redraw_screen();
   if (!ok) report_failure("save", name);
@@ -139,7 +154,8 @@ void run_shell(bool scripted) {
 }  // namespace
 
 void new_command() {
-  if (!confirm(" Are you sure you wish to clear the current ANSI?")) return;
+  if (picture_unstored() ? !changes_may_go() : !confirm(" Are you sure you wish to clear the current ANSI?"))
+    return;
   set_ice_colours(false);
   reset_picture();
   clear_undo_history();
@@ -147,22 +163,34 @@ void new_command() {
 
 void load_command() { load_with(read_ansi); }
 
-void save_command() {
-  if (!write_ansi()) report_failure("save", canvas.file_name);
+bool save_picture() {
+  if (write_ansi()) return true;
+  report_failure("save", canvas.file_name);
+  return false;
 }
 
-void save_as_command(const char* name) {
+void save_command() { save_picture(); }
+
+bool save_as_typed_name() {
+  char path[FILE_NAME_SIZE];
+  return ask_save_path(".ANS", path) && save_as_command(path);
+}
+
+bool save_as_command(const char* name) {
   char old_name[FILE_NAME_SIZE];
   std::snprintf(old_name, sizeof old_name, "%s", canvas.file_name);
   set_file_name(name);
   const bool ok = write_ansi();
   if (!ok) set_file_name(old_name);  // the picture is still the old file's
+  if (ok) note_picture_named(true);
   redraw_screen();
   if (!ok) report_failure("save", name);
+  return ok;
 }
 
 void open_start_file(const char* name) {
   set_file_name(name);
+  note_picture_named(true);
   if (read_ansi()) {
     report_rows_cut(name);
     return;
@@ -173,9 +201,9 @@ void open_start_file(const char* name) {
   if (err != ENOENT || ::stat(name, &st) == 0) report_failure("load", name);
 }
 
-void save_ascii_command() { save_with(save_ascii_to); }
+void save_ascii_command() { save_with(save_ascii_to, ".TXT"); }
 
-void save_binary_command() { save_with(save_binary_to); }
+void save_binary_command() { save_with(save_binary_to, ".BIN"); }
 
 void load_binary_command() { load_with(load_binary); }
 
@@ -195,10 +223,10 @@ void shell_command() {
   std::snprintf(line, sizeof line, "Shelling to DOS... type EXIT to return to %s...", "ZEB 4.0");
   write_text(0x07, line, 0, 0);
   set_cursor(0, 2);
-  if (fe) fe->suspend();
+  if (fe) fe->suspend(pc::machine);
   std::printf("%s\n\n", line);
   run_shell(scripted);
-  if (fe) fe->resume();
+  if (fe) fe->resume(pc::machine);
   set_video_mode(3);  // the user may have changed the screen meanwhile
   mouse_call(MOUSE_RESET);
   mouse_call(MOUSE_SHOW);

@@ -4,9 +4,16 @@
 void new_command();
 void load_command();
 void save_command();
+// File > Save and Ctrl+S: writes the picture under its name; false, and the
+// user told, when that failed.
+bool save_picture();
 // Saves the picture as an ANSI file under name, which becomes its name; a
 // save that fails keeps the old name and says which name failed.
-void save_as_command(const char* name);
+bool save_as_command(const char* name);
+// Save As: the prompt, the name taken beside the picture with .ANS added
+// when it has no extension, the question before a file is replaced, then
+// save_as_command. False when the user left or the save failed.
+bool save_as_typed_name();
 void save_ascii_command();
 void save_binary_command();
 void load_binary_command();

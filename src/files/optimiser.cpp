@@ -21,6 +21,7 @@
 #include "files/ansi_writer.h"
 #include "files/safe_save.h"
 #include "files/save_temps.h"
+#include "pc/safe_name.h"
 #include "tools/undo.h"
 #include "ui/dialog.h"
 #include "ui/file_picker.h"
@@ -39,10 +40,6 @@ struct FileIdHash {
                                            static_cast<unsigned long long>(f.dev));
   }
 };
-
-// Files whose outputs are put in place together (one sync of the disk for
-// all of them).
-constexpr std::size_t kGroup = 512;
 
 // A file worked on whose log line waits for its group.
 struct Entry {
@@ -103,14 +100,14 @@ std::string reason(const std::string& what, int err) {
 
 // Why the output name out may not be written, or empty when it may: it is
 // new, or a regular file that is no input.
-std::string output_refusal(const std::string& out, const std::string& shown_out) {
+std::string output_refusal(int dir, const std::string& out, const std::string& shown_out) {
   struct stat st;
-  if (::lstat(out.c_str(), &st) != 0) return errno == ENOENT ? "" : reason("cannot write " + shown_out, errno);
+  if (::fstatat(dir, out.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? "" : reason("cannot write " + shown_out, errno);
   if (S_ISREG(st.st_mode)) return is_an_input(st) ? "not written: " + shown_out + " is one of the input files" : "";
   if (S_ISDIR(st.st_mode)) return reason("cannot write " + shown_out, EISDIR);
   if (S_ISLNK(st.st_mode)) {
     struct stat target;
-    if (::stat(out.c_str(), &target) == 0 && is_an_input(target))
+    if (::fstatat(dir, out.c_str(), &target, 0) == 0 && is_an_input(target))
       return "not written: " + shown_out + " is one of the input files";
   }
   return "not written: " + shown_out + " is " + kind_of(st.st_mode) + ", left alone";
@@ -162,21 +159,19 @@ long saving_percent(long before, long after) {
   return 100 - (after * 100) / before;
 }
 
-std::string log_name(const std::string& name) {
-  std::string s = name;
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return s;
-}
+std::string log_name(const std::string& name) { return pc::safe_name(name); }
 
-bool find_ansi_files(const std::string& dir, const std::string& shown_prefix,
-                     std::vector<OptimiserInput>& out) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return false;
+bool find_ansi_files(int dir, const std::string& shown_prefix, std::vector<OptimiserInput>& out) {
   struct stat dst;
-  if (::fstat(::dirfd(d), &dst) != 0) {
-    int err = errno;
-    ::closedir(d);
+  if (::fstat(dir, &dst) != 0) return false;
+  // The listing through a descriptor of its own, on the same directory.
+  const int list_fd = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+  if (list_fd < 0) return false;
+  DIR* d = ::fdopendir(list_fd);  // shares the descriptor's place: from the start
+  if (d) ::rewinddir(d);
+  if (!d) {
+    const int err = errno;
+    ::close(list_fd);
     errno = err;
     return false;
   }
@@ -188,21 +183,23 @@ bool find_ansi_files(const std::string& dir, const std::string& shown_prefix,
     in.name = e->d_name;
     in.shown = shown_prefix + in.name;
     struct stat st;
-    if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0) {
-      // A file that cannot be looked at (a directory we may list but not
-      // enter) is one the run could not work on; a dangling link names none.
-      if (errno != ENOENT) {
+    if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) {  // gone meanwhile: nothing to work on
         in.problem = reason("cannot be read", errno);
         found.push_back(std::move(in));
       }
       continue;
     }
-    if (!S_ISREG(st.st_mode)) continue;
-    in.dev = st.st_dev;
-    in.ino = st.st_ino;
-    in.size = static_cast<long>(st.st_size);
-    in.dir_dev = dst.st_dev;
-    in.dir_ino = dst.st_ino;
+    if (S_ISDIR(st.st_mode)) continue;
+    if (!S_ISREG(st.st_mode)) {
+      in.problem = std::string("not read: it is ") + kind_of(st.st_mode) + ", left alone";
+    } else {
+      in.dev = st.st_dev;
+      in.ino = st.st_ino;
+      in.size = static_cast<long>(st.st_size);
+      in.dir_dev = dst.st_dev;
+      in.dir_ino = dst.st_ino;
+    }
     found.push_back(std::move(in));
   }
   ::closedir(d);
@@ -213,20 +210,20 @@ bool find_ansi_files(const std::string& dir, const std::string& shown_prefix,
   return true;
 }
 
-OptimiserInput optimiser_input(const std::string& path) {
+OptimiserInput optimiser_input(int dir, const std::string& name, const std::string& shown) {
   OptimiserInput in;
-  in.shown = path;
-  const std::size_t slash = path.find_last_of('/');
-  in.dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  in.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  in.dir = dir;
+  in.named = true;
+  in.name = name;
+  in.shown = shown;
   struct stat st, dst;
-  if (::stat(path.c_str(), &st) != 0) {
+  if (::fstatat(dir, name.c_str(), &st, 0) != 0) {
     in.problem = reason("cannot be read", errno);
   } else if (!S_ISREG(st.st_mode)) {
     in.problem = std::string("not read: it is ") + kind_of(st.st_mode);
   } else if (!has_ansi_extension(in.name.c_str(), in.name.size())) {
     in.problem = "not read: the name does not end in .ANS";
-  } else if (::stat(in.dir.c_str(), &dst) != 0) {
+  } else if (::fstat(dir, &dst) != 0) {
     in.problem = reason("cannot be read", errno);
   } else {
     in.dev = st.st_dev;
@@ -271,16 +268,23 @@ void work_on(const OptimiserInput& in) {
   const auto claim = optimiser.outputs.emplace(key, in.shown);
   if (!claim.second)
     return fail_entry(in.shown, "not written: " + shown_out + " is the output of " + claim.first->second);
-  const std::string refusal = output_refusal(out, shown_out);
+  const std::string refusal = output_refusal(in.dir, out, shown_out);
   if (!refusal.empty()) return fail_entry(in.shown, refusal);
 
   set_file_name(in.name.c_str());
   errno = 0;
-  if (!read_ansi()) return fail_entry(in.shown, reason("cannot be read", errno));
+  // Only the regular file that was listed: whatever took its name since
+  // (a link, a pipe) is left alone.
+  if (!read_ansi_at(in.dir, in.name.c_str(), in.named)) {
+    const int err = errno;
+    if (err == ELOOP && !in.named) return fail_entry(in.shown, "not read: it is a symbolic link, left alone");
+    if (err == EINVAL) return fail_entry(in.shown, "not read: it is not a regular file, left alone");
+    return fail_entry(in.shown, reason("cannot be read", err));
+  }
   const bool cut = ansi_reader.rows_cut;
   set_file_name(out.c_str());
   errno = 0;
-  if (!write_ansi_batch()) {
+  if (!write_ansi_batch_at(in.dir)) {
     const int err = errno;
     // Something of that name appeared since it was looked at.
     if (err == ELOOP) return fail_entry(in.shown, "not written: " + shown_out + " is a symbolic link, left alone");
@@ -295,7 +299,7 @@ void work_on(const OptimiserInput& in) {
 
 std::string optimise_file(const OptimiserInput& in) {
   work_on(in);
-  return optimiser.group.size() >= kGroup ? optimiser_settle() : "";
+  return optimiser.group.size() >= safe_save::kBatchGroup ? optimiser_settle() : "";
 }
 
 std::string optimiser_total() {
@@ -306,7 +310,7 @@ std::string optimiser_total() {
   return "---------------------------------------------------------\r\n" + std::string(buf);
 }
 
-void optimiser_tidy_directory() { save_temps::remove_stale("."); }
+void optimiser_tidy_directory(int dir) { save_temps::remove_stale_at(dir); }
 
 long optimiser_not_written() { return optimiser.not_written; }
 
@@ -319,15 +323,18 @@ void refuse(const std::string& why) {
 
 }  // namespace
 
-bool optimize_directory() {
+namespace {
+
+// The run over the directory open as dir; false when nothing was done.
+bool optimize_open_directory(int dir) {
   std::vector<OptimiserInput> inputs;
-  find_ansi_files(".", "", inputs);
+  find_ansi_files(dir, "", inputs);
   optimiser_start(inputs);
 
   // The log is checked before anything is written: one that cannot be
   // written means no run at all.
   struct stat st;
-  if (::lstat(OPTIMISER_LOG, &st) == 0) {
+  if (::fstatat(dir, OPTIMISER_LOG, &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (!S_ISREG(st.st_mode)) {
       refuse(std::string("is ") + kind_of(st.st_mode) + ": left alone");
       return false;
@@ -337,7 +344,7 @@ bool optimize_directory() {
       return false;
     }
   }
-  if (::access(".", W_OK | X_OK) != 0) {
+  if (::faccessat(dir, ".", W_OK | X_OK, 0) != 0) {
     refuse("could not be created");
     return false;
   }
@@ -347,21 +354,34 @@ bool optimize_directory() {
   log += optimiser_settle();
   log += optimiser_total();
 
-  safe_save::begin_regular(OPTIMISER_LOG);
+  safe_save::begin_regular_at(dir, OPTIMISER_LOG);
   safe_save::put(log.data(), log.size());
   const bool log_ok = safe_save::commit();
   const int err = errno;
-  optimiser_tidy_directory();
+  optimiser_tidy_directory(dir);
   set_file_name(OPTIMISER_LOG);
   // Every input went through the Canvas: the rows an Undo would bring back
   // belong to a picture that is gone and must not land on the log.
   clear_undo_history();
   if (log_ok) {
-    read_ansi();
+    read_ansi_at(dir, OPTIMISER_LOG, false);
   } else {
     refuse(reason("could not be written", err));
   }
   return true;
+}
+
+}  // namespace
+
+bool optimize_directory() {
+  const int dir = safe_save::open_directory(".");
+  if (dir < 0) {
+    refuse(reason("could not be created", errno));
+    return false;
+  }
+  const bool done = optimize_open_directory(dir);
+  ::close(dir);
+  return done;
 }
 
 void optimize_command() {

@@ -5,7 +5,11 @@
 //
 // A batch never writes outside the names it makes: every output and the log
 // go to a new file beside their name, renamed into place, and a name that
-// is a link, a pipe or anything but a regular file is left alone.
+// is a link, a pipe or anything but a regular file is left alone. It works
+// on each directory through one descriptor, opened once: the listing, every
+// input and every output, so that a directory renamed or swapped for a link
+// during the run cannot send a read or a write elsewhere. An input of a
+// directory that is a link, a pipe, a socket or a device is left alone too.
 #pragma once
 #include <sys/types.h>
 
@@ -26,7 +30,8 @@ bool optimize_directory();
 
 // One file of a batch.
 struct OptimiserInput {
-  std::string dir;      // its directory, as the user named it ("." for here)
+  int dir = -1;         // its directory, open for the whole batch
+  bool named = false;   // named by the user: a link is followed
   std::string name;     // its name in that directory
   std::string shown;    // the name the log gives it
   std::string problem;  // why it cannot be worked on; empty when it can
@@ -37,32 +42,31 @@ struct OptimiserInput {
   ino_t dir_ino = 0;    //   directories are two outputs
 };
 
-// The .ANS files of directory dir (the extension in any case, names starting
-// with a dot skipped), regular files (or links to them) only, in name order.
-// Each is named in the log by shown_prefix and its name; one that cannot be
-// looked at comes with its problem set. False (errno set) when the directory
-// cannot be read.
-bool find_ansi_files(const std::string& dir, const std::string& shown_prefix,
-                     std::vector<OptimiserInput>& out);
-// A file named on its own: path, as the log shows it. A path that is no
-// regular .ANS file comes back with its problem set.
-OptimiserInput optimiser_input(const std::string& path);
+// The .ANS files of the directory open as dir (the extension in any case,
+// names starting with a dot and directories skipped), in name order. Each is
+// named in the log by shown_prefix and its name; one that cannot be looked
+// at, or is no regular file, comes with its problem set. False (errno set)
+// when the directory cannot be read.
+bool find_ansi_files(int dir, const std::string& shown_prefix, std::vector<OptimiserInput>& out);
+// A file named on its own: name in the directory open as dir, shown as the
+// log shows it. One that is no regular .ANS file (through a link, which the
+// user named) comes back with its problem set.
+OptimiserInput optimiser_input(int dir, const std::string& name, const std::string& shown);
 
 // Starts a batch over these inputs: the counters at 0, and every input known
 // so that no output is written over one of them.
 void optimiser_start(const std::vector<OptimiserInput>& inputs);
-// Works on one input in the current directory, which is the input's own
-// (for the first input of each output name only: a second input with the
-// same output is not written). The outputs are put in place in groups, the
+// Works on one input in its directory (for the first input of each output
+// name only: a second input with the same output is not written). The outputs are put in place in groups, the
 // disk synced once for each: returns the log lines (line ends included) of
 // the group this input completed, else nothing.
 std::string optimise_file(const OptimiserInput& in);
 // Puts the current group's outputs in place and returns their log lines:
 // after the last input of a directory, before the batch leaves it.
 std::string optimiser_settle();
-// Removes what saves killed midway left in the current directory: once per
-// directory of a batch, after its last file.
-void optimiser_tidy_directory();
+// Removes what saves killed midway left in the directory open as dir: once
+// per directory of a batch, after its last file.
+void optimiser_tidy_directory(int dir);
 // The rule and the total line that end the log.
 std::string optimiser_total();
 // The inputs of this batch that got no output.
@@ -75,6 +79,6 @@ std::string optimised_name(const std::string& name);
 // The saving in percent, as the log shows it.
 long saving_percent(long before, long after);
 
-// A name as the log writes it: control bytes become '?', so that the log
-// reads back as the same text.
+// A name as the log writes it: control characters become '?' (safe_name),
+// so that the log reads back as the same text.
 std::string log_name(const std::string& name);

@@ -1,5 +1,6 @@
 #include "files/rescue.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,17 +9,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/canvas.h"
 #include "core/state.h"
 #include "files/ansi_writer.h"
+#include "files/safe_save.h"
 
 namespace {
 
 struct StoredPicture {
   bool valid;  // stored holds what a file holds
   std::uint8_t stored[CANVAS_BYTES];
-  char rescue_path[PATH_MAX + FILE_NAME_SIZE + 2];
 };
 
 StoredPicture stored_picture;
@@ -30,7 +32,6 @@ void reset_stored_picture() {
     stored_picture.stored[i] = 0x20;
     stored_picture.stored[i + 1] = 0x0F;
   }
-  stored_picture.rescue_path[0] = '\0';
 }
 ZEB_REGISTER_RESET(reset_stored_picture);
 
@@ -58,26 +59,27 @@ bool picture_unstored() {
 
 namespace {
 
-// The lowest free "zeb-rescue-N.ans" in dir (empty for the current
-// directory); false when the picture could not be written there.
-bool write_rescue_in(const char* dir) {
-  char* out = stored_picture.rescue_path;
-  char name[FILE_NAME_SIZE];
+// The permission bits of the rescue: the picture file's own, so that it is
+// open to nobody the picture is not open to; a picture of no file yet gets
+// 0600. In a directory shared with others, never more than 0600.
+mode_t rescue_mode(bool shared_place) {
+  struct stat st;
+  mode_t mode = ::stat(canvas.file_name, &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : 0600;
+  if (shared_place) mode &= 0600;
+  return mode;
+}
+
+// The lowest free "zeb-rescue-N.ans" in the directory open as dir; its name
+// into name, false (errno set) when the picture could not be written there.
+bool write_rescue_in(int dir, mode_t mode, std::string& name) {
   for (int n = 1; n < 100000; ++n) {
-    int len = std::snprintf(name, sizeof name, "%s%szeb-rescue-%d.ans", dir, dir[0] ? "/" : "", n);
-    if (len < 0 || len >= static_cast<int>(sizeof name)) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "zeb-rescue-%d.ans", n);
     struct stat st;
-    if (::lstat(name, &st) == 0) continue;
-    set_file_name(name);
-    if (write_ansi_new()) {
-      char cwd[PATH_MAX];
-      if (name[0] != '/' && ::getcwd(cwd, sizeof cwd))
-        std::snprintf(out, sizeof stored_picture.rescue_path, "%s/%s", cwd, name);
-      else
-        std::snprintf(out, sizeof stored_picture.rescue_path, "%s", name);
+    if (::fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) == 0) continue;
+    set_file_name(entry);
+    if (write_ansi_new_at(dir, mode)) {
+      name = entry;
       return true;
     }
     if (errno != EEXIST) return false;  // EEXIST: someone took the name meanwhile
@@ -86,15 +88,62 @@ bool write_rescue_in(const char* dir) {
   return false;
 }
 
+// The current directory's path, of any length; empty when it has none.
+std::string current_directory() {
+  char* cwd = ::getcwd(nullptr, 0);
+  if (!cwd) return "";
+  std::string s = cwd;
+  std::free(cwd);
+  return s;
+}
+
+const char* absolute_env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && v[0] == '/' ? v : nullptr;
+}
+
 }  // namespace
 
 const char* write_rescue_file() {
-  stored_picture.rescue_path[0] = '\0';
-  if (write_rescue_in("")) return stored_picture.rescue_path;
-  // The current directory may not take files: the home directory then.
-  int err = errno;
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/' && write_rescue_in(home)) return stored_picture.rescue_path;
-  errno = err;
-  return stored_picture.rescue_path;
+  static std::string path;
+  path.clear();
+  // The current directory, then the home directory, then a private file in
+  // the user's runtime directory or the system's temporary one: the first
+  // place that takes it.
+  struct Place {
+    const char* dir;  // null: the current directory
+    bool shared;
+  };
+  const char* tmp = absolute_env("TMPDIR");
+  const Place places[] = {
+      {nullptr, false},
+      {absolute_env("HOME"), false},
+      {absolute_env("XDG_RUNTIME_DIR"), true},
+      {tmp ? tmp : P_tmpdir, true},
+      {tmp ? P_tmpdir : nullptr, true},
+  };
+  char old_name[FILE_NAME_SIZE];
+  std::snprintf(old_name, sizeof old_name, "%s", canvas.file_name);
+  int first_error = 0;
+  for (std::size_t i = 0; i < sizeof places / sizeof places[0]; ++i) {
+    const Place& p = places[i];
+    if (i > 0 && !p.dir) continue;
+    set_file_name(old_name);  // whose bits the rescue gets
+    const mode_t mode = rescue_mode(p.shared);
+    const int dir = safe_save::open_directory(p.dir ? p.dir : ".");
+    std::string name;
+    const bool ok = dir >= 0 && write_rescue_in(dir, mode, name);
+    const int err = errno;
+    if (dir >= 0) ::close(dir);
+    if (ok) {
+      std::string where = p.dir ? p.dir : current_directory();
+      if (where.empty()) where = ".";
+      if (where.back() != '/') where += '/';
+      path = where + name;
+      return path.c_str();
+    }
+    if (first_error == 0) first_error = err;
+  }
+  errno = first_error;
+  return path.c_str();
 }

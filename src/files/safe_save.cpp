@@ -17,8 +17,6 @@
 
 namespace safe_save {
 
-void (*step_hook)() = nullptr;
-
 namespace {
 
 constexpr std::size_t kBufferSize = 65536;
@@ -35,21 +33,27 @@ struct Save {
   struct stat old; // the file replaced, when replacing
   bool write_over; // that file is written over in place: it has more than one
                    // name, or an owner or group that a new file could not get
+  int dir;         // the target's directory
+  bool own_dir;    // opened by begin (closed at the end), else the caller's
+  mode_t new_mode; // of a file that replaces none
   int fd;          // the new file, open for reading too
   int error;       // the first errno of a failure
   unsigned number; // N of the new file's name
   std::size_t used;
   std::uint64_t written;
-  char target[PATH_MAX];
-  char temp[PATH_MAX];
+  bool have_saved; // saved describes the file last put in place
+  struct stat saved;
+  char target[NAME_MAX + 1];  // the name in dir
+  char temp[NAME_MAX + 1];
   std::uint8_t buffer[kBufferSize];
 };
 
-Save save;
-
-void step() {
-  if (step_hook) step_hook();
-}
+Save save = [] {
+  Save s{};
+  s.dir = -1;
+  s.fd = -1;
+  return s;
+}();
 
 void fail(int err) {
   if (!save.failed) save.error = err;
@@ -118,18 +122,24 @@ bool resolve_links(const char* path, char* out) {
   return false;
 }
 
-// The directory part of target, "." when it has none.
-void directory_of(const char* target, char* out) {
-  const char* slash = std::strrchr(target, '/');
-  if (!slash) {
-    std::strcpy(out, ".");
-  } else if (slash == target) {
-    std::strcpy(out, "/");
-  } else {
-    std::size_t n = static_cast<std::size_t>(slash - target);
-    std::memcpy(out, target, n);
-    out[n] = '\0';
+// Splits path into its directory, opened, and its last name; false (errno
+// set) when either cannot be had.
+bool open_parent(const char* path, int* dir, char* name) {
+  const char* slash = std::strrchr(path, '/');
+  const char* base = slash ? slash + 1 : path;
+  if (*base == '\0') {
+    errno = EISDIR;
+    return false;
   }
+  if (std::strlen(base) > NAME_MAX) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  std::string parent = !slash ? "." : slash == path ? "/" : std::string(path, static_cast<std::size_t>(slash - path));
+  *dir = open_directory(parent.c_str());
+  if (*dir < 0) return false;
+  std::strcpy(name, base);
+  return true;
 }
 
 bool open_temp() {
@@ -141,7 +151,10 @@ bool open_temp() {
       errno = ENAMETOOLONG;
       return false;
     }
-    save.fd = ::open(save.temp, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A file that replaces another gets that one's bits next; until then it
+    // is open to nobody else.
+    const mode_t mode = save.replacing ? 0600 : save.new_mode;
+    save.fd = ::openat(save.dir, save.temp, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (save.fd >= 0) return true;
     if (errno != EEXIST) return false;
   }
@@ -151,24 +164,19 @@ bool open_temp() {
 // Renames the finished new file over the target (or beside it, never over
 // an existing file, when exclusive).
 bool put_in_place() {
-  if (!save.exclusive) return ::rename(save.temp, save.target) == 0;
+  if (!save.exclusive) return ::renameat(save.dir, save.temp, save.dir, save.target) == 0;
 #ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, save.temp, AT_FDCWD, save.target, RENAME_NOREPLACE) == 0) return true;
+  if (::renameat2(save.dir, save.temp, save.dir, save.target, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
-  if (::link(save.temp, save.target) != 0) return false;
-  ::unlink(save.temp);
+  if (::linkat(save.dir, save.temp, save.dir, save.target, 0) != 0) return false;
+  ::unlinkat(save.dir, save.temp, 0);
   return true;
 }
 
-void sync_directory() {
-  char dir[PATH_MAX];
-  directory_of(save.target, dir);
-  int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
+// A directory opened only as a place cannot be synced; its entries reach
+// the disk with the next sync of the system.
+void sync_directory(int dir) { ::fsync(dir); }
 
 // pwrite of all n bytes at offset at.
 bool pwrite_all(int fd, const std::uint8_t* p, std::size_t n, off_t at) {
@@ -187,28 +195,29 @@ bool pwrite_all(int fd, const std::uint8_t* p, std::size_t n, off_t at) {
 }
 
 // A file with several names keeps them all, and another user's file its
-// owner and group: its bytes are written over in place. The new file, complete and on the disk, is first kept beside it
-// under its copy name, so that a crash at any point leaves the old file or
-// that complete copy; the copy goes once the original is on the disk.
+// owner and group: its bytes are written over in place. The new file,
+// complete and on the disk, is first kept beside it under its copy name, so
+// that a crash at any point leaves the old file or that complete copy (which
+// the next start of the editor on that file offers to restore); the copy
+// goes once the original is on the disk.
 void write_over_original() {
-  char copy[PATH_MAX];
+  char copy[NAME_MAX + 1];
   if (!save_temps::make_name(save.target, static_cast<long>(::getpid()), save.number, save_temps::Kind::Copy, copy,
                              sizeof copy)) {
     fail(ENAMETOOLONG);
     return;
   }
-  if (::rename(save.temp, copy) != 0) {
+  if (::renameat(save.dir, save.temp, save.dir, copy) != 0) {
     fail(errno);
     return;
   }
   std::strcpy(save.temp, copy);  // removed should the original stay untouched
-  sync_directory();
-  step();
+  sync_directory(save.dir);
   // Only the file the save began with: a name that has become a link to
   // another file meanwhile (whoever may write the directory could do that)
   // must not get the picture written over that file, and a pipe put there
   // must not keep the save waiting.
-  const int out = ::open(save.target, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+  const int out = ::openat(save.dir, save.target, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
   if (out < 0) {
     fail(errno);
     return;
@@ -236,21 +245,21 @@ void write_over_original() {
       break;
     }
     if (pwrite_all(out, save.buffer, static_cast<std::size_t>(n), at)) at += n;
-    step();
   }
   if (!save.failed && ::ftruncate(out, size) != 0) fail(errno);
   if (!save.failed && ::fsync(out) != 0) fail(errno);
+  if (!save.failed && ::fstat(out, &save.saved) == 0) save.have_saved = true;
   if (::close(out) != 0) fail(errno);
   // After a failure here the original may hold part of the new bytes: the
   // copy stays, the only complete one.
   if (save.failed) {
+    save.have_saved = false;
     save.temp[0] = '\0';
     return;
   }
-  step();
-  ::unlink(copy);
+  ::unlinkat(save.dir, copy, 0);
   save.temp[0] = '\0';
-  sync_directory();
+  sync_directory(save.dir);
 }
 
 bool has_control_char(const char* name) {
@@ -259,51 +268,51 @@ bool has_control_char(const char* name) {
   return false;
 }
 
-}  // namespace
-
-namespace {
+void close_directory() {
+  if (save.own_dir && save.dir >= 0) ::close(save.dir);
+  save.dir = -1;
+  save.own_dir = false;
+}
 
 enum class Mode { follow_links, exclusive, regular_only };
 
-bool begin_save(const char* path, Mode mode) {
-  const bool exclusive = mode == Mode::exclusive;
+void start_save(Mode mode) {
   if (save.open) abort();
+  close_directory();
   save.open = true;
   save.failed = false;
   save.in_place = false;
-  save.exclusive = exclusive;
+  save.exclusive = mode == Mode::exclusive;
   save.replacing = false;
   save.batch = mode == Mode::regular_only;
   save.lazy = false;
   save.write_over = false;
+  save.new_mode = 0666;
   save.fd = -1;
   save.error = 0;
   save.used = 0;
   save.written = 0;
+  save.have_saved = false;
+  save.target[0] = '\0';
   save.temp[0] = '\0';
-  if (path[0] == '\0') {
-    fail(ENOENT);
-    return false;
-  }
-  if (mode != Mode::follow_links) {
-    // A link of that name is never followed.
-    if (std::strlen(path) >= PATH_MAX) {
-      fail(ENAMETOOLONG);
-      return false;
-    }
-    std::strcpy(save.target, path);
-  } else if (!resolve_links(path, save.target)) {
-    fail(errno);
-    return false;
-  }
+}
+
+// The save of save.target in save.dir, both set: what is there decides how.
+bool begin_in_directory(Mode mode) {
+  const bool exclusive = mode == Mode::exclusive;
   struct stat st;
-  if ((mode == Mode::follow_links ? ::stat(save.target, &st) : ::lstat(save.target, &st)) == 0) {
+  if (::fstatat(save.dir, save.target, &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (exclusive) {  // anything of that name, a link or a directory too
       fail(EEXIST);
       return false;
     }
+    if (S_ISLNK(st.st_mode)) {
+      // Only where a followed chain ends in a link to nothing or too long.
+      fail(mode == Mode::regular_only ? ELOOP : EEXIST);
+      return false;
+    }
     if (save.batch && !S_ISREG(st.st_mode)) {
-      fail(S_ISLNK(st.st_mode) ? ELOOP : EEXIST);
+      fail(EEXIST);
       return false;
     }
     if (S_ISDIR(st.st_mode)) {
@@ -312,7 +321,7 @@ bool begin_save(const char* path, Mode mode) {
     }
     if (S_ISCHR(st.st_mode)) {
       save.in_place = true;
-      save.fd = ::open(save.target, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+      save.fd = ::openat(save.dir, save.target, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
       if (save.fd < 0) {
         fail(errno);
         return false;
@@ -324,7 +333,7 @@ bool begin_save(const char* path, Mode mode) {
       return false;
     }
     // A file we may not write stays as it is, as it would with a write in place.
-    if (::access(save.target, W_OK) != 0) {
+    if (::faccessat(save.dir, save.target, W_OK, 0) != 0) {
       fail(errno);
       return false;
     }
@@ -349,6 +358,18 @@ bool begin_save(const char* path, Mode mode) {
     return true;
   }
   return open_new_file();
+}
+
+// The extended attributes of the file being replaced onto the new file.
+bool copy_old_attributes() {
+  int from = ::openat(save.dir, save.target, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (from < 0) from = ::openat(save.dir, save.target, O_PATH | O_NOFOLLOW | O_CLOEXEC);  // one we may not read
+  if (from < 0) return false;
+  const bool ok = copy_extended_attributes(from, save.fd);
+  const int err = errno;
+  ::close(from);
+  errno = err;
+  return ok;
 }
 
 bool open_new_file() {
@@ -378,7 +399,7 @@ bool open_new_file() {
       save.write_over = true;
     // Its ACL and other extended attributes too: without its ACL a file
     // could be open to more people than before.
-    if (!copy_extended_attributes(save.target, save.fd)) {
+    if (!copy_old_attributes()) {
       fail(errno);
       return false;
     }
@@ -386,13 +407,71 @@ bool open_new_file() {
   return true;
 }
 
-}  // namespace
-
-bool begin(const char* path, bool exclusive) {
-  return begin_save(path, exclusive ? Mode::exclusive : Mode::follow_links);
+bool begin_path(const char* path, Mode mode) {
+  start_save(mode);
+  if (path[0] == '\0') {
+    fail(ENOENT);
+    return false;
+  }
+  char resolved[PATH_MAX];
+  if (mode != Mode::follow_links) {
+    // A link of that name is never followed.
+    if (std::strlen(path) >= PATH_MAX) {
+      fail(ENAMETOOLONG);
+      return false;
+    }
+    std::strcpy(resolved, path);
+  } else if (!resolve_links(path, resolved)) {
+    fail(errno);
+    return false;
+  }
+  if (!open_parent(resolved, &save.dir, save.target)) {
+    fail(errno);
+    return false;
+  }
+  save.own_dir = true;
+  return begin_in_directory(mode);
 }
 
-bool begin_regular(const char* path) { return begin_save(path, Mode::regular_only); }
+bool begin_at(int dir, const char* name, Mode mode) {
+  start_save(mode);
+  if (name[0] == '\0' || std::strchr(name, '/')) {
+    fail(name[0] ? EINVAL : ENOENT);
+    return false;
+  }
+  if (std::strlen(name) > NAME_MAX) {
+    fail(ENAMETOOLONG);
+    return false;
+  }
+  std::strcpy(save.target, name);
+  save.dir = dir;
+  save.own_dir = false;
+  return true;
+}
+
+}  // namespace
+
+int open_directory(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 || errno != EACCES) return fd;
+  return ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool begin(const char* path, bool exclusive) {
+  return begin_path(path, exclusive ? Mode::exclusive : Mode::follow_links);
+}
+
+bool begin_regular(const char* path) { return begin_path(path, Mode::regular_only); }
+
+bool begin_regular_at(int dir, const char* name) {
+  return begin_at(dir, name, Mode::regular_only) && begin_in_directory(Mode::regular_only);
+}
+
+bool begin_new_at(int dir, const char* name, mode_t mode) {
+  if (!begin_at(dir, name, Mode::exclusive)) return false;
+  save.new_mode = mode;
+  return begin_in_directory(Mode::exclusive);
+}
 
 namespace {
 
@@ -400,14 +479,15 @@ namespace {
 // temp when the target holds the bytes already.
 struct Pending {
   std::string temp, target;
+  int dir;  // the caller's, open until settle
 };
 std::vector<Pending> pending;
 
-// True when the regular file path (as old describes it) holds exactly the n
-// bytes at data.
-bool holds_already(const char* path, const struct stat& old, const std::uint8_t* data, std::size_t n) {
+// True when the regular file name in dir (as old describes it) holds exactly
+// the n bytes at data.
+bool holds_already(int dir, const char* name, const struct stat& old, const std::uint8_t* data, std::size_t n) {
   if (!S_ISREG(old.st_mode) || static_cast<std::uint64_t>(old.st_size) != n) return false;
-  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
   static std::uint8_t copy[kBufferSize + 1];
   std::size_t got = 0;
@@ -423,17 +503,26 @@ bool holds_already(const char* path, const struct stat& old, const std::uint8_t*
   return same && got == n && std::memcmp(copy, data, n) == 0;
 }
 
+// Saves begun by path own their directory; a batch's is the caller's and
+// must outlive settle, so begin_regular by path keeps it until then.
+std::vector<int> directories_for_settle;
+
 }  // namespace
 
 bool commit_later() {
   if (!save.open) return false;
   if (!save.batch) return commit();
-  if (save.lazy && !save.failed && save.replacing && holds_already(save.target, save.old, save.buffer, save.used)) {
+  if (save.own_dir) {  // begin_regular by path: the directory waits for settle
+    directories_for_settle.push_back(save.dir);
+    save.own_dir = false;
+  }
+  if (save.lazy && !save.failed && save.replacing &&
+      holds_already(save.dir, save.target, save.old, save.buffer, save.used)) {
     // Nothing to write: a run over outputs made before costs no rename.
     save.written = save.used;
     save.used = 0;
     save.open = false;
-    pending.push_back({"", save.target});
+    pending.push_back({"", save.target, save.dir});
     return true;
   }
   flush_buffer();
@@ -442,58 +531,57 @@ bool commit_later() {
   save.fd = -1;
   save.open = false;
   if (save.failed) {
-    if (save.temp[0] != '\0') ::unlink(save.temp);
+    if (save.temp[0] != '\0') ::unlinkat(save.dir, save.temp, 0);
     errno = save.error;
     return false;
   }
-  pending.push_back({save.temp, save.target});
+  pending.push_back({save.temp, save.target, save.dir});
   return true;
 }
 
 std::vector<int> settle() {
   std::vector<int> result(pending.size(), 0);
-  if (pending.empty()) return result;
-  // One sync of the file system instead of one per file: every new file is
-  // on the disk before any is renamed into place. Where that fails, each
-  // file is synced on its own.
-  char dir[PATH_MAX];
-  directory_of(pending[0].target.c_str(), dir);
-  int dfd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool synced = dfd >= 0 && ::syncfs(dfd) == 0;
-  if (dfd >= 0) ::close(dfd);
-  std::vector<std::string> dirs;
-  for (std::size_t i = 0; i < pending.size(); ++i) {
-    const Pending& p = pending[i];
-    if (p.temp.empty()) continue;  // the file held these bytes already
-    if (!synced) {
-      const int fd = ::open(p.temp.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0 || ::fsync(fd) != 0) result[i] = errno;
-      if (fd >= 0) ::close(fd);
+  if (!pending.empty()) {
+    // One sync of the file system instead of one per file: every new file is
+    // on the disk before any is renamed into place. Where that fails, each
+    // file is synced on its own.
+    const bool synced = ::syncfs(pending[0].dir) == 0;
+    std::vector<int> dirs;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      const Pending& p = pending[i];
+      if (p.temp.empty()) continue;  // the file held these bytes already
+      if (!synced) {
+        const int fd = ::openat(p.dir, p.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) result[i] = errno;
+        if (fd >= 0) ::close(fd);
+      }
+      // The name was looked at when the save began; a link or a pipe put
+      // there since is left alone too.
+      struct stat st;
+      if (result[i] == 0 && ::fstatat(p.dir, p.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+        result[i] = S_ISLNK(st.st_mode) ? ELOOP : EEXIST;
+      if (result[i] == 0 && ::renameat(p.dir, p.temp.c_str(), p.dir, p.target.c_str()) != 0) result[i] = errno;
+      if (result[i] != 0) {
+        ::unlinkat(p.dir, p.temp.c_str(), 0);
+        continue;
+      }
+      if (std::find(dirs.begin(), dirs.end(), p.dir) == dirs.end()) dirs.push_back(p.dir);
     }
-    // The name was looked at when the save began; a link or a pipe put
-    // there since is left alone too.
-    struct stat st;
-    if (result[i] == 0 && ::lstat(p.target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-      result[i] = S_ISLNK(st.st_mode) ? ELOOP : EEXIST;
-    if (result[i] == 0 && ::rename(p.temp.c_str(), p.target.c_str()) != 0) result[i] = errno;
-    if (result[i] != 0) {
-      ::unlink(p.temp.c_str());
-      continue;
-    }
-    directory_of(p.target.c_str(), dir);
-    if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+    for (const int d : dirs) sync_directory(d);
+    pending.clear();
   }
-  for (const std::string& d : dirs) {
-    const int fd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) continue;
-    ::fsync(fd);
-    ::close(fd);
-  }
-  pending.clear();
+  for (const int d : directories_for_settle) ::close(d);
+  directories_for_settle.clear();
   return result;
 }
 
 std::size_t size() { return static_cast<std::size_t>(save.written) + save.used; }
+
+bool saved_file(struct stat* out) {
+  if (!save.have_saved) return false;
+  *out = save.saved;
+  return true;
+}
 
 void put(std::uint8_t b) {
   if (save.used == kBufferSize) flush_buffer();
@@ -517,28 +605,29 @@ bool commit() {
   if (!save.open) return false;
   flush_buffer();
   if (!save.failed && !save.in_place && ::fsync(save.fd) != 0) fail(errno);
-  if (!save.failed && !save.in_place) step();  // complete beside the old file
+  if (!save.failed && !save.in_place && !save.write_over && ::fstat(save.fd, &save.saved) == 0)
+    save.have_saved = true;
   if (!save.failed && save.write_over) write_over_original();
   if (save.fd >= 0 && ::close(save.fd) != 0 && !save.write_over) fail(errno);
   save.fd = -1;
   if (save.in_place) {
     save.open = false;
+    close_directory();
     return !save.failed;
   }
   if (!save.failed && !save.write_over && !put_in_place()) fail(errno);
   if (save.failed) {
-    if (save.temp[0] != '\0') ::unlink(save.temp);
+    if (save.temp[0] != '\0') ::unlinkat(save.dir, save.temp, 0);
     save.open = false;
+    save.have_saved = false;
+    close_directory();
     errno = save.error;
     return false;
   }
-  sync_directory();
-  if (!save.batch) {
-    char dir[PATH_MAX];
-    directory_of(save.target, dir);
-    save_temps::remove_stale(dir);
-  }
+  sync_directory(save.dir);
+  if (!save.batch) save_temps::remove_stale_at(save.dir);
   save.open = false;
+  close_directory();
   return true;
 }
 
@@ -546,8 +635,9 @@ void abort() {
   if (!save.open) return;
   if (save.fd >= 0) ::close(save.fd);
   save.fd = -1;
-  if (!save.in_place && save.temp[0] != '\0') ::unlink(save.temp);
+  if (!save.in_place && save.temp[0] != '\0') ::unlinkat(save.dir, save.temp, 0);
   save.open = false;
+  close_directory();
 }
 
 }  // namespace safe_save

@@ -12,8 +12,14 @@
 // it), so that all its names show the new picture and it keeps its owner. A save removes
 // what saves killed midway left in its directory (save_temps.h).
 //
+// Every step after the start works on the target's directory, opened once
+// when the save begins: a directory renamed or swapped for a link meanwhile
+// cannot send the new file, its temporary name or the rename elsewhere.
+//
 // One save is open at a time: begin, put..., commit (or abort).
 #pragma once
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,6 +38,12 @@ bool begin(const char* path, bool exclusive = false);
 // stays as it is. The batch removes what killed saves left behind
 // (save_temps::remove_stale) once per directory, not after every file.
 bool begin_regular(const char* path);
+// The same for the name (a bare file name) in the directory open as dir,
+// which must stay open until settle (or commit) is done with it.
+bool begin_regular_at(int dir, const char* name);
+// A new file name in the directory open as dir, as begin with exclusive
+// set; the file is created with the permission bits mode (less the umask).
+bool begin_new_at(int dir, const char* name, mode_t mode);
 void put(std::uint8_t b);
 void put(const void* data, std::size_t n);
 // Writes out what is buffered, flushes it to the disk and puts the file in
@@ -49,13 +61,19 @@ bool commit_later();
 // but a regular file meanwhile) and syncs their directories. Returns, for
 // each in the order of commit_later, 0 or the errno of its failure.
 std::vector<int> settle();
+// How many saves a batch lets wait for one settle: one sync of the disk for
+// so many files, and the memory of their names.
+constexpr std::size_t kBatchGroup = 512;
 
 // The number of bytes put into the last save begun.
 std::size_t size();
 
-// Called, when set, at each point of a save where the files on disk have
-// reached a new state, so that a test can end the process there and see
-// what a crash would leave.
-extern void (*step_hook)();
+// The file the last successful commit left under the target's name (its
+// device, inode, size and modification time); false when there was none.
+bool saved_file(struct stat* out);
+
+// Opens the directory at path for the *at calls: for reading where we may,
+// else only as a place (a directory we may write but not list).
+int open_directory(const char* path);
 
 }  // namespace safe_save

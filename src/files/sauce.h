@@ -15,6 +15,10 @@ inline constexpr std::size_t SAUCE_MAX_TAIL =
     SAUCE_RECORD_SIZE + SAUCE_COMMENT_ID_SIZE + SAUCE_MAX_COMMENTS * SAUCE_COMMENT_SIZE;
 
 // Offsets of the record's fields that the editor reads or sets.
+inline constexpr std::size_t SAUCE_TITLE_AT = 7, SAUCE_TITLE_SIZE = 35;
+inline constexpr std::size_t SAUCE_AUTHOR_AT = 42, SAUCE_AUTHOR_SIZE = 20;
+inline constexpr std::size_t SAUCE_GROUP_AT = 62, SAUCE_GROUP_SIZE = 20;
+inline constexpr std::size_t SAUCE_DATE_AT = 82, SAUCE_DATE_SIZE = 8;  // CCYYMMDD
 inline constexpr std::size_t SAUCE_FILE_SIZE_AT = 90;   // 4 bytes, little-endian
 inline constexpr std::size_t SAUCE_DATA_TYPE_AT = 94;
 inline constexpr std::size_t SAUCE_FILE_TYPE_AT = 95;

@@ -112,10 +112,57 @@ bool parse_name(const char* entry, Kind* kind, long* pid, char* base, std::size_
   return true;
 }
 
+namespace {
+
+// Lists the directory open as dir_fd without taking that descriptor.
+DIR* list_directory(int dir_fd) {
+  const int fd = ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  DIR* d = ::fdopendir(fd);  // shares the descriptor's place: from the start
+  if (!d) ::close(fd);
+  else ::rewinddir(d);
+  return d;
+}
+
+}  // namespace
+
 void remove_stale(const char* dir) {
-  DIR* d = ::opendir(dir);
+  const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  remove_stale_at(fd);
+  ::close(fd);
+}
+
+bool find_orphan_copy(int dir_fd, const char* base, char* out, std::size_t out_size) {
+  DIR* d = list_directory(dir_fd);
+  if (!d) return false;
+  const uid_t me = ::geteuid();
+  bool found = false;
+  struct timespec newest {};
+  while (struct dirent* e = ::readdir(d)) {
+    Kind kind;
+    long pid;
+    char name[256];
+    if (!parse_name(e->d_name, &kind, &pid, name, sizeof name) || kind != Kind::Copy) continue;
+    if (std::strcmp(name, base) != 0) continue;
+    struct stat st;
+    if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != me || !process_gone(pid)) continue;
+    if (copy_redundant(dir_fd, e->d_name, base)) continue;
+    const bool newer = st.st_mtim.tv_sec > newest.tv_sec ||
+                       (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec);
+    if ((found && !newer) || std::strlen(e->d_name) >= out_size) continue;
+    std::strcpy(out, e->d_name);
+    newest = st.st_mtim;
+    found = true;
+  }
+  ::closedir(d);
+  return found;
+}
+
+void remove_stale_at(int dir_fd) {
+  DIR* d = list_directory(dir_fd);
   if (!d) return;
-  const int dir_fd = ::dirfd(d);
   const uid_t me = ::geteuid();
   while (struct dirent* e = ::readdir(d)) {
     Kind kind;

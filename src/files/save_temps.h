@@ -23,5 +23,13 @@ bool parse_name(const char* entry, Kind* kind, long* pid, char* base, std::size_
 // always, a kept copy only once the file it was made for holds the same
 // bytes (else it may be the only complete copy of the picture).
 void remove_stale(const char* dir);
+// The same in the directory open as dir_fd.
+void remove_stale_at(int dir_fd);
+
+// The kept copy, in the directory open as dir_fd, of a save of base (a bare
+// name) that its process did not live to finish and that holds other bytes
+// than base: its name goes to out (of out_size bytes). False when there is
+// none; of several, the newest.
+bool find_orphan_copy(int dir_fd, const char* base, char* out, std::size_t out_size);
 
 }  // namespace save_temps

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pc/frontend.h"
+#include "pc/clock.h"
 
 namespace pc {
 

@@ -15,14 +15,14 @@ class FrontEnd {
   // the machine (the script: to the pc::event_* functions; a front end that
   // shows the screen to a person: through the input queue, pc/input_queue.h,
   // as pc::ScreenFrontEnd does).
-  virtual void pump() = 0;
+  virtual void pump(const Machine& m) = 0;
 
   // Called by an input query when the program waits: a run of queries
   // (QUIET_QUERIES_BEFORE_IDLE, pc/machine.h) found no new input and the
   // screen has not changed since the last idle or refresh. Show the screen if
   // it changed since it was last shown, then block until input arrives, the
-  // next blink change (pc/display.h) or wake_ms (a steady-clock time in
-  // milliseconds from pc::now_ms(); negative means none), whichever is
+  // next blink change (pc/display.h) or wake_ms (a time of pc::now_ms(),
+  // pc/clock.h; negative means none), whichever is
   // first. pc::ScreenFrontEnd does this for the window and the terminal.
   virtual void idle(const Machine& m, std::int64_t wake_ms) = 0;
 
@@ -39,13 +39,22 @@ class FrontEnd {
   // is due, else skip; never wait (no vsync wait, no sleep): the program is
   // busy and must not be slowed down by showing its steps.
   virtual void refresh(const Machine& m) { (void)m; }
+  // Whether refresh would bring the screen up to date now, for work that
+  // must first catch the screen up (a load that defers its drawing); it
+  // counts as the busy work's first refresh.
+  virtual bool refresh_due() { return false; }
 
   // Give the terminal back to a child process (the shell) and take it again.
-  virtual void suspend() {}
-  virtual void resume() {}
+  virtual void suspend(const Machine& m) { (void)m; }
+  virtual void resume(const Machine& m) { (void)m; }
 
   // The current picture's file name, for a window title.
   virtual void set_title(const char* file_name) { (void)file_name; }
+
+  // Text (UTF-8, lines ended by "\n") that Copy or Cut put on the desktop's
+  // clipboard, where the front end has one: the window's, or the one a
+  // terminal sets on an OSC 52 sequence. The script keeps the last text.
+  virtual void set_clipboard_text(const char* utf8) { (void)utf8; }
 
   // Where a child process (the shell) can run. By default, on the terminal
   // the program was started from while it holds it in the foreground (in
@@ -63,7 +72,5 @@ class FrontEnd {
 // need input run without one: queries then find nothing).
 void set_front_end(FrontEnd* fe);
 FrontEnd* front_end();
-
-std::int64_t now_ms();  // steady clock
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "pc/frontend_registry.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace pc {
@@ -9,12 +11,22 @@ struct Entry {
   const char* name;
   FrontEndFactory factory;
 };
-Entry g_entries[8];
+constexpr int MAX_FRONT_ENDS = 8;
+Entry g_entries[MAX_FRONT_ENDS];
 int g_count = 0;
+
+[[noreturn]] void refuse(const char* name, const char* why) {
+  std::fprintf(stderr, "zeb: cannot register the front end \"%s\": %s\n", name, why);
+  std::abort();
+}
 }  // namespace
 
+// Registration runs before main: a front end that is dropped or shadowed
+// would only show later as a choice that is missing, so the program stops.
 bool register_front_end(const char* name, FrontEndFactory factory) {
-  if (g_count < 8) g_entries[g_count++] = {name, factory};
+  if (find_front_end(name)) refuse(name, "the name is taken");
+  if (g_count >= MAX_FRONT_ENDS) refuse(name, "raise MAX_FRONT_ENDS in pc/frontend_registry.cpp");
+  g_entries[g_count++] = {name, factory};
   return true;
 }
 

@@ -13,7 +13,8 @@ namespace pc {
 using FrontEndFactory = std::unique_ptr<FrontEnd> (*)(std::string& error);
 
 // Registers a factory under a name ("window", "terminal"). Returns true so it
-// can initialise a static.
+// can initialise a static. A name registered twice, or more front ends than
+// the registry holds, stop the program with a message.
 bool register_front_end(const char* name, FrontEndFactory factory);
 
 // The factory of that name, or null when this build has none.

@@ -1,8 +1,8 @@
 #include "pc/machine.h"
 
-#include <chrono>
 #include <cstring>
 
+#include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/end_request.h"
 #include "pc/font.h"
@@ -16,11 +16,6 @@ static FrontEnd* g_front_end = nullptr;
 
 void set_front_end(FrontEnd* fe) { g_front_end = fe; }
 FrontEnd* front_end() { return g_front_end; }
-
-std::int64_t now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 static void clear_text() {
   for (int i = 0; i < TEXT_BYTES; i += 2) {
@@ -73,6 +68,16 @@ void bios_load_glyphs(const std::uint8_t* glyphs, int count, int first_code) {
   }
 }
 
+void pointer_drawn(int col, int row, std::uint8_t first_code, const std::uint8_t under[4][2]) {
+  machine.pointer.shown = true;
+  machine.pointer.col = col;
+  machine.pointer.row = row;
+  machine.pointer.first_code = first_code;
+  std::memcpy(machine.pointer.under, under, sizeof machine.pointer.under);
+}
+
+void pointer_hidden() { machine.pointer.shown = false; }
+
 void bios_put_pixel(int x, int y, std::uint8_t colour) {
   if (machine.video_mode != 0x13) return;
   if (x < 0 || x >= GFX_WIDTH || y < 0 || y >= GFX_HEIGHT) return;
@@ -124,7 +129,7 @@ static void query() {
   FrontEnd* fe = g_front_end;
   if (!fe) return;
   machine.input_arrived = false;
-  fe->pump();
+  fe->pump(machine);
   if (machine.input_arrived || input_waiting()) {
     machine.quiet_queries = 0;
     return;
@@ -162,17 +167,12 @@ KeyboardHandler keyboard_handler() { return machine.keyboard_handler; }
 
 void key_table_query() { query(); }
 
-static std::int64_t now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // A query that never sleeps: the keys held down are moving the pointer.
 static void moving_query(FrontEnd* fe) {
   ++machine.queries;
   check_end_request();
   machine.input_arrived = false;
-  fe->pump();
+  fe->pump(machine);
   machine.quiet_queries = 0;  // the pointer moves: not a quiet turn
 }
 
@@ -221,11 +221,59 @@ static void push_key(std::uint16_t word) {
   ++machine.key_count;
 }
 
+std::uint8_t bios_shift_flags() { return machine.shift_flags; }
+
+namespace {
+
+std::uint8_t shift_flag(std::uint8_t scan) {
+  switch (scan & 0x7F) {
+    case 0x36: return SHIFT_RIGHT;
+    case 0x2A: return SHIFT_LEFT;
+    case 0x1D: return SHIFT_CTRL;
+    case 0x38: return SHIFT_ALT;
+    default: return 0;
+  }
+}
+
+// The digit of a keypad key (Num Lock or not), -1 for any other key.
+int keypad_digit(std::uint8_t scan, bool extended) {
+  if (extended) return -1;
+  switch (scan) {
+    case 0x52: return 0;
+    case 0x4F: return 1;
+    case 0x50: return 2;
+    case 0x51: return 3;
+    case 0x4B: return 4;
+    case 0x4C: return 5;
+    case 0x4D: return 6;
+    case 0x47: return 7;
+    case 0x48: return 8;
+    case 0x49: return 9;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
 void event_key_press(std::uint8_t scan, std::uint16_t word, bool extended) {
   machine.input_arrived = true;
+  if (const std::uint8_t flag = shift_flag(scan)) {
+    // A held Alt repeats: only its first press starts a new code.
+    if (flag == SHIFT_ALT && !(machine.shift_flags & SHIFT_ALT)) {
+      machine.alt_code = 0;
+      machine.alt_code_typed = false;
+    }
+    machine.shift_flags = static_cast<std::uint8_t>(machine.shift_flags | flag);
+  }
   if (machine.keyboard_handler) {
     if (extended) machine.keyboard_handler(0xE0);
     machine.keyboard_handler(scan & 0x7F);
+    return;
+  }
+  const int digit = keypad_digit(scan, extended);
+  if (digit >= 0 && (machine.shift_flags & SHIFT_ALT)) {
+    machine.alt_code = (machine.alt_code * 10 + digit) % 256;
+    machine.alt_code_typed = true;
     return;
   }
   if (word != 0) push_key(word);
@@ -233,6 +281,13 @@ void event_key_press(std::uint8_t scan, std::uint16_t word, bool extended) {
 
 void event_key_release(std::uint8_t scan, bool extended) {
   machine.input_arrived = true;
+  if (const std::uint8_t flag = shift_flag(scan)) {
+    machine.shift_flags = static_cast<std::uint8_t>(machine.shift_flags & ~flag);
+    // Code 0 gives no word: a word of 0 would read as an empty buffer.
+    if (flag == SHIFT_ALT && machine.alt_code_typed && !machine.keyboard_handler && machine.alt_code != 0)
+      push_key(static_cast<std::uint16_t>(machine.alt_code));
+    if (flag == SHIFT_ALT) machine.alt_code_typed = false;
+  }
   if (machine.keyboard_handler) {
     if (extended) machine.keyboard_handler(0xE0);
     machine.keyboard_handler(static_cast<std::uint8_t>(scan | 0x80));

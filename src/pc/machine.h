@@ -20,6 +20,21 @@ constexpr int KEY_BUFFER_WORDS = 256;                     // roomier than a BIOS
 
 using KeyboardHandler = void (*)(std::uint8_t scan_byte);
 
+// Where the program drew its graphical pointer: four cells at col..col+1,
+// row..row+1 holding the codes first_code..first_code+3 (upper left, upper
+// right, lower left, lower right), whose redefined glyphs show the arrow
+// over what the cells held before. A front end that cannot show redefined
+// glyphs (a terminal) shows those cells' own characters instead, and the
+// pointer as the cell under its hot spot (the upper left piece) with its
+// colours swapped.
+struct PointerCells {
+  bool shown;
+  int col;
+  int row;
+  std::uint8_t first_code;
+  std::uint8_t under[4][2];  // character and attribute each piece covers
+};
+
 struct Machine {
   std::uint8_t text[TEXT_BYTES];       // cell at row * 160 + col * 2: char, attr
   std::uint8_t font[FONT_BYTES];       // 8 x 16 glyphs, bit 7 leftmost
@@ -37,6 +52,11 @@ struct Machine {
   std::uint16_t key_buffer[KEY_BUFFER_WORDS];
   int key_head;
   int key_count;
+  // The BIOS's shift state (INT 16h function 02h) and the code being typed
+  // with Alt held on the keypad's digits.
+  std::uint8_t shift_flags;
+  int alt_code;
+  bool alt_code_typed;  // a keypad digit came since Alt went down
   // Replacement of the keyboard interrupt; null means the BIOS handler, which
   // turns presses into key words.
   KeyboardHandler keyboard_handler;
@@ -59,6 +79,8 @@ struct Machine {
   // When the next key-driven pointer step is due (steady clock, microseconds).
   std::int64_t next_step_us;
   bool close_requested;   // the user asked to close the window
+
+  PointerCells pointer;
 };
 
 extern Machine machine;
@@ -77,6 +99,10 @@ void bios_put_pixel(int x, int y, std::uint8_t colour);  // function 0Ch in mode
 void bios_set_blink(bool enabled);
 void dac_set(int index, std::uint8_t r, std::uint8_t g, std::uint8_t b);      // ports 3C8h/3C9h
 void wait_retrace();                                  // port 3DAh; never blocks here
+// The program drew its pointer's pieces (under: the cells they cover, piece
+// by piece), or took them away.
+void pointer_drawn(int col, int row, std::uint8_t first_code, const std::uint8_t under[4][2]);
+void pointer_hidden();
 
 // The VGA's own font and mode 13h's power-on palette.
 // font_8x16 (pc/font.h) is the adapter's own font.
@@ -105,6 +131,10 @@ inline bool text_blinks(const Machine& m, std::uint8_t attr) {
 constexpr int QUIET_QUERIES_BEFORE_IDLE = 16;
 std::uint16_t bios_key_peek();   // INT 16h function 01h: the waiting word, 0 if none
 std::uint16_t bios_key_read();   // INT 16h function 00h: waits for a word and takes it
+// INT 16h function 02h: which of Shift, Ctrl and Alt are held (no query of
+// its own: it reads what the last query delivered).
+constexpr std::uint8_t SHIFT_RIGHT = 0x01, SHIFT_LEFT = 0x02, SHIFT_CTRL = 0x04, SHIFT_ALT = 0x08;
+std::uint8_t bios_shift_flags();
 void set_keyboard_handler(KeyboardHandler handler);   // INT 21h 25h on vector 9
 KeyboardHandler keyboard_handler();                   // INT 21h 35h
 // A read of the key-down table kept by a replacement keyboard handler: the

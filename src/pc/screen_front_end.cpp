@@ -24,9 +24,9 @@ std::int64_t blink_time(std::int64_t now) { return blink_clock_at(now); }
 
 }  // namespace
 
-void ScreenFrontEnd::pump() {
+void ScreenFrontEnd::pump(const Machine& m) {
   release_input();
-  deliver();
+  deliver(m);
   release_input();
 }
 
@@ -46,7 +46,7 @@ std::int64_t ScreenFrontEnd::show_if_due(const Machine& m, std::int64_t now) {
 }
 
 void ScreenFrontEnd::present_now(const Machine& m) {
-  const std::int64_t now = clock_ms();
+  const std::int64_t now = now_ms();
   if (display_differs(m, blink_phase(blink_time(now)))) show(m, now);
 }
 
@@ -61,7 +61,7 @@ std::int64_t ScreenFrontEnd::next_deadline(const Machine& m, std::int64_t now, s
 void ScreenFrontEnd::idle(const Machine& m, std::int64_t wake_ms) {
   busy_since_ms_ = -1;
   for (;;) {
-    const std::int64_t now = clock_ms();
+    const std::int64_t now = now_ms();
     if (wake_ms >= 0 && now >= wake_ms) return;
     const std::int64_t owed = show_if_due(m, now);
     if (input_waiting()) return;  // queued input waits for more queries
@@ -74,23 +74,26 @@ void ScreenFrontEnd::idle(const Machine& m, std::int64_t wake_ms) {
 
 void ScreenFrontEnd::pace(const Machine& m, std::int64_t until_ms) {
   for (;;) {
-    const std::int64_t now = clock_ms();
+    const std::int64_t now = now_ms();
     const std::int64_t owed = show_if_due(m, now);
     if (now >= until_ms) return;
     const std::int64_t own = own_deadline();
     if (own >= 0 && now >= own) return;
     if (wait(timeout_until(next_deadline(m, now, owed, until_ms), now)))
-      pump();
+      pump(m);
     else if (end_requested())
       return;
   }
 }
 
-void ScreenFrontEnd::refresh(const Machine& m) {
-  const std::int64_t now = clock_ms();
+bool ScreenFrontEnd::refresh_due() {
+  const std::int64_t now = now_ms();
   if (busy_since_ms_ < 0) busy_since_ms_ = now;
-  if (now - busy_since_ms_ < BUSY_FRAME_MS || now - last_frame_ms_ < BUSY_FRAME_MS) return;
-  show_if_due(m, now);
+  return now - busy_since_ms_ >= BUSY_FRAME_MS && now - last_frame_ms_ >= BUSY_FRAME_MS;
+}
+
+void ScreenFrontEnd::refresh(const Machine& m) {
+  if (refresh_due()) show_if_due(m, now_ms());
 }
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/frontend.h"
 
@@ -17,7 +18,7 @@ class ScreenFrontEnd : public FrontEnd {
 
   // Hands the machine what the queue lets through, takes what arrived
   // since the last call, and lets through what it may of that.
-  void pump() override;
+  void pump(const Machine& m) override;
   // Shows what is due (frames at most every frame_interval_ms, blink
   // changes), then sleeps until input, the next blink change, the front
   // end's own deadline or wake_ms. Returns at once while queued input waits
@@ -29,13 +30,14 @@ class ScreenFrontEnd : public FrontEnd {
   // when it is over within that time (most loads): each frame costs the
   // program time.
   void refresh(const Machine& m) override;
+  bool refresh_due() override;
 
   // Shows the screen now if it changed, without waiting for the next frame.
   void present_now(const Machine& m);
 
  protected:
   // Queues every event that arrived since the last call; never blocks.
-  virtual void deliver() = 0;
+  virtual void deliver(const Machine& m) = 0;
   // Shows m as it is, in blink phase ph; damage says what changed since the
   // last frame presented.
   virtual void present(const Machine& m, const Damage& damage, BlinkPhase ph) = 0;
@@ -47,9 +49,6 @@ class ScreenFrontEnd : public FrontEnd {
   // A time (pc::now_ms) at which deliver() has something to do without new
   // input (a lone ESC turns into the Esc key); -1 for none.
   virtual std::int64_t own_deadline() const { return -1; }
-  // The steady clock in milliseconds (pc::now_ms); tests run the scheduler
-  // on a clock of their own.
-  virtual std::int64_t clock_ms() const { return now_ms(); }
 
  private:
   // Shows the screen if it changed and a frame is due; returns the time of

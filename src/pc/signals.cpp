@@ -1,17 +1,19 @@
 #include "pc/signals.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 
 #include "pc/end_request.h"
+#include "pc/wakeup.h"
 
 namespace pc {
 namespace {
 
 // Signals whose default action ends the process (besides SIGKILL, which no
-// handler sees; the real-time ones are added at install).
+// handler sees). The real-time ones are left alone: nothing sends them to an
+// editor, and taking each number cost a system call at every start.
 const int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
                               SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
 #ifdef SIGSTKFLT
@@ -29,8 +31,14 @@ bool is_fault(int sig) {
   return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP || sig == SIGSYS;
 }
 
-const int kEndPair[] = {SIGTERM, SIGHUP};
-bool is_end_signal(int sig) { return sig == SIGTERM || sig == SIGHUP; }
+// The ways a user or the system asks the program to end: each saves the
+// picture first. SIGINT and SIGQUIT are the keyboard's (from the terminal
+// that started a window, or from kill).
+const int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+bool is_end_signal(int sig) { return sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT; }
+// The keyboard's two stay ignored where the shell had them ignored (a job
+// started in the background without job control).
+bool is_keyboard_signal(int sig) { return sig == SIGINT || sig == SIGQUIT; }
 
 constexpr int kMaxSignal = 65;
 struct sigaction g_old[kMaxSignal];  // before install
@@ -41,7 +49,6 @@ bool g_winch_owned = false;
 struct sigaction g_child_old_int, g_child_old_quit;
 int g_children = 0;
 
-volatile sig_atomic_t g_wake_fd = -1;
 void (*volatile g_give_back)() = nullptr;
 void (*volatile g_on_resize)(int) = nullptr;
 
@@ -55,12 +62,7 @@ void on_signal(int sig, siginfo_t* info, void*) {
   if (is_end_signal(sig) && end_hook_set()) {
     if (end_requested() == 0) {
       request_end(sig);
-      const int fd = g_wake_fd;
-      if (fd >= 0) {
-        const char c = 'e';
-        const ssize_t r = ::write(fd, &c, 1);
-        (void)r;
-      }
+      wake_up();  // a wait that began just before the signal returns
     }
     errno = saved_errno;
     return;
@@ -73,40 +75,78 @@ void on_signal(int sig, siginfo_t* info, void*) {
   errno = saved_errno;
 }
 
+const int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+struct sigaction g_old_stop[3];
+bool g_stop_owned = false;
+void (*volatile g_before_stop)() = nullptr;
+void (*volatile g_after_continue)() = nullptr;
+
+// The terminal is given back, then the signal's own action (the stop) is
+// taken; the code after it runs once the process continues. All three stop
+// signals are blocked meanwhile: giving the terminal back from the
+// background would raise SIGTTOU again.
+void on_stop(int sig) {
+  const int saved_errno = errno;
+  if (void (*f)() = g_before_stop) f();
+  struct sigaction dfl {}, mine {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, &mine);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::raise(sig);                             // pending while blocked here
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // stops
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  ::sigaction(sig, &mine, nullptr);
+  if (void (*f)() = g_after_continue) f();
+  errno = saved_errno;
+}
+
 void on_winch(int sig) {
   void (*f)(int) = g_on_resize;
   if (f) f(sig);
 }
 
+// Takes sig with one call, and gives it back at once where it was not ours to
+// take (the old action is known only from that call).
 void own(int sig) {
   if (sig <= 0 || sig >= kMaxSignal || g_owned[sig]) return;
-  struct sigaction old {};
-  if (::sigaction(sig, nullptr, &old) != 0) return;
-  if (!is_end_signal(sig)) {
-    if (old.sa_handler == SIG_IGN) return;  // it ends nothing
-    // Someone else's handler (a profiler's SIGPROF) may let the program go
-    // on, so the terminal must stay; after a fault or an abort (a
-    // sanitizer's report) the process ends all the same.
-    const bool own_handler = (old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL;
-    if (own_handler && !is_fault(sig) && sig != SIGABRT) return;
-  }
   struct sigaction sa {};
   sa.sa_sigaction = on_signal;
   sigemptyset(&sa.sa_mask);
   // The end signals wait for each other's handler; no SA_RESTART: a
   // blocking wait returns, and the query sees the request.
-  sigaddset(&sa.sa_mask, SIGTERM);
-  sigaddset(&sa.sa_mask, SIGHUP);
+  for (const int end : kEndSignals) sigaddset(&sa.sa_mask, end);
   sa.sa_flags = SA_SIGINFO;
+  struct sigaction old {};
+  if (::sigaction(sig, &sa, &old) != 0) return;
+  bool keep = true;
+  if (old.sa_handler == SIG_IGN) {
+    keep = (is_end_signal(sig) && !is_keyboard_signal(sig));  // it ends nothing
+  } else if (!is_end_signal(sig)) {
+    // Someone else's handler (a profiler's SIGPROF) may let the program go
+    // on, so the terminal must stay; after a fault or an abort (a
+    // sanitizer's report) the process ends all the same.
+    const bool own_handler = (old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL;
+    keep = !own_handler || is_fault(sig) || sig == SIGABRT;
+  }
+  if (!keep) {
+    ::sigaction(sig, &old, nullptr);
+    return;
+  }
   g_old[sig] = old;
-  if (::sigaction(sig, &sa, nullptr) == 0) g_owned[sig] = true;
+  g_owned[sig] = true;
+}
+
+void own_ending_signals() {
+  for (const int sig : kEndingSignals) own(sig);
 }
 
 sigset_t end_set() {
   sigset_t s;
   sigemptyset(&s);
-  sigaddset(&s, SIGTERM);
-  sigaddset(&s, SIGHUP);
+  for (const int sig : kEndSignals) sigaddset(&s, sig);
   return s;
 }
 
@@ -121,7 +161,7 @@ void install_signal_handlers() {
   sigemptyset(&ign.sa_mask);
   sigset_t pending;
   sigpending(&pending);
-  for (const int sig : kEndPair)
+  for (const int sig : kEndSignals)
     if (sigismember(&pending, sig)) {
       struct sigaction was {};
       ::sigaction(sig, &ign, &was);
@@ -129,8 +169,8 @@ void install_signal_handlers() {
     }
   const sigset_t ends = end_set();
   sigprocmask(SIG_UNBLOCK, &ends, nullptr);
-  for (int sig : kEndingSignals) own(sig);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) own(sig);
+  for (const int sig : kEndSignals) own(sig);
+  if (g_give_back) own_ending_signals();
 }
 
 // End signals held off stay blocked: the run ended on one, and the process
@@ -144,7 +184,41 @@ void uninstall_signal_handlers() {
     }
 }
 
-void set_terminal_give_back(void (*give_back)()) { g_give_back = give_back; }
+// The others only matter while there is a terminal to give back.
+void set_terminal_give_back(void (*give_back)()) {
+  g_give_back = give_back;
+  if (give_back && g_installs > 0) own_ending_signals();
+  if (!give_back) {
+    for (const int sig : kEndingSignals)
+      if (g_owned[sig] && !is_end_signal(sig)) {
+        ::sigaction(sig, &g_old[sig], nullptr);
+        g_owned[sig] = false;
+      }
+  }
+}
+
+void set_stop_handlers(void (*before_stop)(), void (*after_continue)()) {
+  g_before_stop = before_stop;
+  g_after_continue = after_continue;
+  const bool want = before_stop != nullptr;
+  if (want == g_stop_owned) return;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const int sig = kStopSignals[i];
+    if (!want) {
+      ::sigaction(sig, &g_old_stop[i], nullptr);
+      continue;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = on_stop;
+    sigemptyset(&sa.sa_mask);
+    for (const int stop : kStopSignals) sigaddset(&sa.sa_mask, stop);
+    sa.sa_flags = 0;
+    ::sigaction(sig, &sa, &g_old_stop[i]);
+    // Ignored (a shell without job control): it stops nothing, and stays so.
+    if (g_old_stop[i].sa_handler == SIG_IGN) ::sigaction(sig, &g_old_stop[i], nullptr);
+  }
+  g_stop_owned = want;
+}
 
 void set_resize_handler(void (*on_resize)(int)) {
   g_on_resize = on_resize;
@@ -159,8 +233,6 @@ void set_resize_handler(void (*on_resize)(int)) {
     g_winch_owned = false;
   }
 }
-
-void set_signal_wake_fd(int fd) { g_wake_fd = fd; }
 
 void hold_end_signals() {
   const sigset_t ends = end_set();
@@ -184,10 +256,11 @@ void end_child() {
 
 void signals_in_child() {
   g_give_back = nullptr;
-  g_wake_fd = -1;
   for (int sig = 1; sig < kMaxSignal; ++sig)
     if (g_owned[sig]) ::sigaction(sig, &g_old[sig], nullptr);
   if (g_winch_owned) ::sigaction(SIGWINCH, &g_old_winch, nullptr);
+  if (g_stop_owned)
+    for (std::size_t i = 0; i < 3; ++i) ::sigaction(kStopSignals[i], &g_old_stop[i], nullptr);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);

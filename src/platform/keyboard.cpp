@@ -30,7 +30,7 @@ std::uint16_t key_ready() {
     // Tab went down in keyboard pointer mode: wait for its release (only the
     // handler changes the entry, so read it afresh after every query), then
     // leave the mode and drop whatever waited in the buffer.
-    while (keyboard.key_down[SCAN_TAB_KEY] == 1) pc::key_table_query();
+    while (keyboard.key_down[pc::SCAN_TAB] == 1) pc::key_table_query();
     toggle_key_pointer();
     keyboard.tab_pressed = 0;
     flush_keys();
@@ -44,7 +44,7 @@ std::uint16_t read_key() {
   std::uint16_t w = keyboard.key_held ? keyboard.held_key : pc::bios_key_read();
   keyboard.key_held = 0;
   keyboard.held_key = w;
-  if ((w >> 8) == SCAN_TAB_KEY) {  // Tab or Shift+Tab: keyboard pointer mode on
+  if ((w >> 8) == pc::SCAN_TAB) {  // Tab or Shift+Tab: keyboard pointer mode on
     toggle_key_pointer();
     keyboard.held_key = 0;
     keyboard.key_held = 0;
@@ -53,8 +53,15 @@ std::uint16_t read_key() {
   return w;
 }
 
+bool shift_held() { return (pc::bios_shift_flags() & (pc::SHIFT_LEFT | pc::SHIFT_RIGHT)) != 0; }
+
 void flush_keys() {
   while (pc::bios_key_peek() != 0) pc::bios_key_read();
+}
+
+void drop_typed_keys() {
+  keyboard.key_held = 0;
+  flush_keys();
 }
 
 void poll_tab() {
@@ -81,5 +88,5 @@ void toggle_key_pointer() {
 // this handler is installed.
 void key_hook(std::uint8_t b) {
   keyboard.key_down[b & 0x7F] = (b & 0x80) ? 0 : 1;
-  if (keyboard.key_down[SCAN_TAB_KEY] == 1) keyboard.tab_pressed = 1;
+  if (keyboard.key_down[pc::SCAN_TAB] == 1) keyboard.tab_pressed = 1;
 }

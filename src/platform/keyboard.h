@@ -3,9 +3,6 @@
 #pragma once
 #include <cstdint>
 
-// Tab's scan code; the arrows, Ctrl and Alt are pc::SCAN_* (pc/keytable.h).
-constexpr std::uint8_t SCAN_TAB_KEY = 0x0F;
-
 struct KeyboardState {
   std::int16_t key_pointer_mode;
   std::uint8_t key_down[128];   // written only by key_hook
@@ -25,6 +22,12 @@ bool pointer_keys_held();
 std::uint16_t key_ready();
 std::uint16_t read_key();
 void flush_keys();
+// Drops every key typed so far, the one poll_tab read early included: keys
+// typed into a menu, a viewer or a dialog that has closed.
+void drop_typed_keys();
+// True while either Shift key is held (the BIOS's shift state), to tell
+// Ctrl+Shift+S from Ctrl+S, which give the same key word.
+bool shift_held();
 void poll_tab();
 void toggle_key_pointer();
 // The keyboard interrupt handler while the mode is on; scan_byte is the byte

@@ -49,6 +49,7 @@ void draw_pointer(int code) {
     pointer.pointer_shown = 0;
     restore_area(pointer.pointer_slot);
     pointer.pointer_slot = -1;
+    pc::pointer_hidden();
     return;
   }
   bool was_shown = pointer.pointer_shown == 1;
@@ -77,6 +78,7 @@ void draw_pointer(int code) {
 
   std::uint8_t glyphs[64];
   std::uint8_t attrs[4];
+  std::uint8_t under[4][2];
   for (int dr = 0; dr < 2; ++dr)
     for (int dc = 0; dc < 2; ++dc) {
       int c_col = pointer.col + dc, c_row = pointer.row + dr;
@@ -86,6 +88,8 @@ void draw_pointer(int code) {
         c = pointer_shape.screen_copy[c_row * 160 + c_col * 2];
         a = pointer_shape.screen_copy[c_row * 160 + c_col * 2 + 1];
       }
+      under[dc + 2 * dr][0] = c;
+      under[dc + 2 * dr][1] = a;
       // The arrow is drawn in the foreground: on a cell of one colour it
       // takes white (black on a bright white iCE background).
       if (shown_background(a) == (a & 0x0F)) {
@@ -111,6 +115,7 @@ void draw_pointer(int code) {
     for (int dr = 0; dr < 2; ++dr)
       put_cell(static_cast<std::int16_t>(POINTER_FIRST_CODE + dc + 2 * dr), attrs[dc + 2 * dr],
                static_cast<std::int16_t>(pointer.col + dc), static_cast<std::int16_t>(pointer.row + dr));
+  pc::pointer_drawn(pointer.col, pointer.row, POINTER_FIRST_CODE, under);
   pointer.pointer_shown = 1;
   pointer.prev_x = pointer.x;
   pointer.prev_y = pointer.y;

@@ -1,8 +1,6 @@
 #include "platform/save_area.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "core/canvas.h"

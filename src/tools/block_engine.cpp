@@ -39,7 +39,7 @@ void hold_cell(std::int16_t c, std::int16_t r) {
   engine.held_cell.open = 1;
   engine.held_cell.col = c;
   engine.held_cell.row = r;
-  const std::uint8_t* cell = canvas_cell(c, canvas.view_top + r - 1);
+  const std::uint8_t* cell = shown_cell(c, r);
   split_cell(cell[0], cell[1]);
   for (int q = 0; q < 4; ++q) {
     engine.held_quads[q].colour = engine.split_quads[q].colour;
@@ -122,7 +122,7 @@ void set_pixel(std::int16_t px, std::int16_t py, int defer) {
   if (engine.attr_only == 1) {
     std::int16_t c = static_cast<std::int16_t>(px / 2);
     std::int16_t r = static_cast<std::int16_t>(py / 2);
-    put_cell(canvas_cell(c, canvas.view_top + r - 1)[0], canvas.current_attr, c, r);
+    put_cell(shown_cell(c, r)[0], canvas.current_attr, c, r);
     return;
   }
   if (shade.shade_active == 1 && shade.shade_pixels[(py - 2) * 160 + px] == 0) return;

@@ -1,9 +1,12 @@
 #include "tools/clipboard.h"
 
 #include <cstdint>
+#include <string>
 
 #include "core/canvas.h"
 #include "core/state.h"
+#include "pc/cp437.h"
+#include "pc/frontend.h"
 #include "platform/console.h"
 #include "tools/block_engine.h"
 #include "tools/fill.h"
@@ -15,6 +18,29 @@ ClipboardState clip;
 static void reset_clipboard() { clip.clipboard = -1; }
 ZEB_REGISTER_RESET(reset_clipboard);
 
+// The marked rectangle as text for the desktop's clipboard: UTF-8, a line a
+// row, the blanks at the ends of the lines dropped.
+static void give_selection_to_desktop() {
+  pc::FrontEnd* fe = pc::front_end();
+  if (!fe) return;
+  std::string text;
+  for (int r = selection.sel_top; r <= selection.sel_bottom; ++r) {
+    std::string line;
+    std::size_t kept = 0;  // bytes up to the last character that is no blank
+    for (int c = selection.sel_left; c <= selection.sel_right; ++c) {
+      const std::uint8_t ch = canvas_cell(c, canvas.view_top + r - 1)[0];
+      const bool blank = ch == 0x20 || ch == 0x00 || ch == 0xFF;
+      char utf8[4];
+      line.append(utf8, static_cast<std::size_t>(pc::utf8_encode(blank ? U' ' : pc::cp437_to_unicode(ch), utf8)));
+      if (!blank) kept = line.size();
+    }
+    line.resize(kept);
+    text += line;
+    text += '\n';
+  }
+  fe->set_clipboard_text(text.c_str());
+}
+
 // Keeps the marked rectangle in the clipboard; false when nothing is marked.
 // Steps shared by Cut and Copy; Cut takes its snapshot before the repaint.
 static bool keep_selection(bool snapshot) {
@@ -24,6 +50,7 @@ static bool keep_selection(bool snapshot) {
   redraw_edit_area();  // the inverted marking gives way to the picture
   clip.clipboard = save_area(selection.sel_left, selection.sel_top, selection.sel_right,
                              selection.sel_bottom);
+  give_selection_to_desktop();
   return true;
 }
 

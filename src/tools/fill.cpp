@@ -21,7 +21,7 @@ constexpr int LAST_PIXEL_ROW = 2 * EDIT_ROWS - 1;            // 43
 
 std::int16_t pixel_colour(std::int16_t x, std::int16_t y) {
   if (x < 0 || x > LAST_PIXEL_COL || y < 0 || y > LAST_PIXEL_ROW) return -1;
-  const std::uint8_t* cell = canvas_cell(x / 2, canvas.view_top + y / 2);
+  const std::uint8_t* cell = shown_cell(x / 2, y / 2 + 1);
   split_cell(cell[0], cell[1]);
   return engine.split_quads[(y % 2) * 2 + x % 2].colour;
 }
@@ -124,10 +124,12 @@ void clear_shade() {
   shade.shade_active = 0;
 }
 
+// The cells as the screen shows them, from screen column 0 on (the view may
+// stand a column to the right; it cannot move while Shade Select is in force).
 void take_shade_snapshot() {
-  for (int r = 0; r < EDIT_ROWS; ++r)
-    std::memcpy(&shade.shade_snapshot[r * CANVAS_ROW_BYTES], canvas_cell(0, canvas.view_top + r),
-                CANVAS_ROW_BYTES);
+  const int bytes = (CANVAS_COLS - canvas.view_left) * 2;
+  for (int r = 1; r <= EDIT_ROWS; ++r)
+    std::memcpy(&shade.shade_snapshot[(r - 1) * CANVAS_ROW_BYTES], shown_cell(0, r), bytes);
 }
 
 void fill_tool() {

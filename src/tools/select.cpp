@@ -24,7 +24,7 @@ void mark_selection(std::int16_t c0, std::int16_t r0, std::int16_t c1, std::int1
   selection = {c0, r0, c1, r1};
   for (int r = r0; r <= r1; ++r)
     for (int c = c0; c <= c1; ++c) {
-      const std::uint8_t* cell = canvas_cell(c, canvas.view_top + r - 1);
+      const std::uint8_t* cell = shown_cell(c, r);
       // The Canvas keeps the true attribute: write_through is clear here.
       put_cell(cell[0], complementary_attr(cell[1]), static_cast<std::int16_t>(c),
                static_cast<std::int16_t>(r));

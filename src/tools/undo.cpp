@@ -12,6 +12,7 @@ void clear_undo_history() {
   undo.count = 0;
   undo.done = 0;
   undo.snapshot_taken = 0;
+  ++undo.changes;
 }
 ZEB_REGISTER_RESET(clear_undo_history);
 
@@ -39,6 +40,7 @@ void take_undo_snapshot() {
   ++undo.count;
   undo.done = undo.count;
   undo.snapshot_taken = 1;
+  ++undo.changes;
 }
 
 void restore_undo_snapshot() {
@@ -52,6 +54,7 @@ void restore_undo_snapshot() {
 void undo_command() {
   if (undo.done == 0) return;
   --undo.done;
+  ++undo.changes;
   swap_with_canvas(step(undo.done));
   redraw_screen();
 }
@@ -60,5 +63,6 @@ void redo_command() {
   if (undo.done == undo.count) return;
   swap_with_canvas(step(undo.done));
   ++undo.done;
+  ++undo.changes;
   redraw_screen();
 }

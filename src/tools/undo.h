@@ -22,6 +22,9 @@ struct UndoState {
   std::int16_t count;            // steps held
   std::int16_t done;             // the oldest `done` steps are done, the rest undone
   std::uint8_t snapshot_taken;   // the history holds a snapshot (count > 0)
+  // Counts every change of the history (a snapshot, an Undo, a Redo, a
+  // clear), so that typing can tell whether its own step is still the newest.
+  std::uint32_t changes;
 };
 
 extern UndoState undo;

@@ -7,6 +7,7 @@
 #include "core/canvas.h"
 #include "files/file_commands.h"
 #include "pc/cp437.h"
+#include "pc/keytable.h"
 #include "pc/machine.h"
 #include "platform/console.h"
 
@@ -24,7 +25,7 @@ static void wait_for_key() {
     if (!keyboard.key_pointer_mode) continue;
     pc::key_table_query();
     for (int k = 0; k < 128; ++k) {
-      if (k == SCAN_TAB_KEY) continue;
+      if (k == pc::SCAN_TAB) continue;
       if (keyboard.key_down[k] && !held[k]) {
         while (keyboard.key_down[k] && keyboard.key_pointer_mode) pc::key_table_query();
         wait_release();
@@ -41,6 +42,7 @@ void message_box(const char* text) {
   const int len = static_cast<int>(std::strlen(text));
   write_text(ATTR_DIALOG, text, static_cast<std::int16_t>(40 - len / 2), 12);
   wait_for_key();
+  drop_typed_keys();  // keys typed after the one that closed it were meant for it
   restore_area(slot);
 }
 
@@ -68,11 +70,42 @@ int confirm(const char* question) {
   return yes;
 }
 
-namespace {
-constexpr int SCAN_ESC = 0x01;
-constexpr int SCAN_BACKSPACE = 0x0E;
-constexpr int SCAN_ENTER = 0x1C;
-}  // namespace
+using pc::SCAN_BACKSPACE;
+using pc::SCAN_ENTER;
+using pc::SCAN_ESC;
+
+Answer ask_yes_no_cancel(const char* question) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%s [YES]/[NO]/[CANCEL]", question);
+  const int len = static_cast<int>(std::strlen(question));
+  // Columns of the answers on the row, from the line's first column.
+  const int yes_at = 1 + len + 1, no_at = yes_at + 6;
+  wait_release();  // the click that asked is not the answer
+  pause_pointer();
+  hide_cursor();
+  fill_row(ATTR_DIALOG, 11);
+  write_text(ATTR_DIALOG, line, 1, 11);
+  resume_pointer();
+  Answer answer = Answer::cancel;
+  for (;;) {
+    while (key_ready() == 0 && pointer.buttons == 0) mouse_call(MOUSE_TRACK);
+    if (pointer.buttons != 0) {
+      const bool on_row = pointer.row == 11;
+      if (on_row && pointer.col >= yes_at && pointer.col < yes_at + 5) answer = Answer::yes;
+      else if (on_row && pointer.col >= no_at && pointer.col < no_at + 4) answer = Answer::no;
+      break;
+    }
+    const std::uint16_t word = read_key();
+    const int ch = std::toupper(word & 0xFF);
+    if (ch == 'Y') answer = Answer::yes;
+    else if (ch == 'N') answer = Answer::no;
+    else if (ch != 'C' && (word >> 8) != SCAN_ESC) continue;  // not an answer
+    break;
+  }
+  wait_release();
+  redraw_screen();
+  return answer;
+}
 
 static void draw_prompt(const char* name, int pos) {
   fill_row(ATTR_DIALOG, 11);
@@ -140,7 +173,4 @@ bool prompt_file_name(char* host_name) {
   return n > 0;
 }
 
-void prompt_save_as() {
-  char name[FILE_NAME_SIZE];
-  if (prompt_file_name(name)) save_as_command(name);
-}
+void prompt_save_as() { save_as_typed_name(); }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/canvas.h"
+#include "core/ice_colours.h"
 #include "core/state.h"
 #include "core/text_entry.h"
 #include "files/file_commands.h"
@@ -15,6 +16,7 @@
 #include "tools/select.h"
 #include "tools/undo.h"
 #include "ui/dialog.h"
+#include "ui/picture_info.h"
 #include "viewers/help.h"
 #include "viewers/overview.h"
 
@@ -45,6 +47,7 @@ const Menu kStartMenus[MENU_COUNT] = {
       {"Shell to DOS", shell_command},
       {"Optimize ANSIs...", optimize_command},
       {"Exit", exit_command},
+      {"Picture info...", picture_info_command},
       END}},
     {NO_MARK,
      "Edit",
@@ -55,6 +58,8 @@ const Menu kStartMenus[MENU_COUNT] = {
       {"Copy", copy_command},
       {"Paste", paste_command},
       {"Impose", impose_command},
+      {"Redo  Ctrl+Y Alt+Z", redo_command},
+      {"iCE colours  Alt+I", toggle_ice_command},
       END}},
     {0, "Button1", MENU_TOOLS, {.bind = bind_button1}, ZEB_TOOL_ITEMS},
     {1, "Button2", MENU_TOOLS, {.bind = bind_button2}, ZEB_TOOL_ITEMS},

@@ -11,6 +11,7 @@
 #include "core/main_loop.h"
 #include "core/state.h"
 #include "files/file_read.h"
+#include "pc/keytable.h"
 #include "platform/console.h"
 #include "ui/dialog.h"
 
@@ -67,6 +68,27 @@ void draw_help_page() {
     }
 }
 
+// The keys that scroll the text, and the one that ends the viewer as a
+// click does.
+using pc::SCAN_DOWN;
+using pc::SCAN_ESC;
+using pc::SCAN_PGDN;
+using pc::SCAN_PGUP;
+using pc::SCAN_UP;
+
+// Shows file lines from top on, with the scroll bar and its thumb.
+static void show_help_at(std::int64_t top, std::int64_t lines) {
+  mouse_call(MOUSE_HIDE);
+  std::fseek(help_file, static_cast<long>(top * HELP_LINE_BYTES), SEEK_SET);
+  draw_help_page();
+  for (int r = 1; r <= EDIT_ROWS; ++r) put_cell(0x20, ATTR_SCROLL_BAR, 79, static_cast<std::int16_t>(r));
+  // Only files of more than 30 lines ever scroll, so the divisor is positive.
+  std::int64_t k = lines > 30 ? (top * 21) / (lines - 30) : 0;
+  if (k > 21) k = 21;
+  put_cell(0xDB, ATTR_SCROLL_BAR, 79, static_cast<std::int16_t>(k + 1));
+  mouse_call(MOUSE_SHOW);
+}
+
 void help_command() {
   help_file = open_help_file();
   if (!help_file) {
@@ -84,29 +106,50 @@ void help_command() {
   mouse_call(MOUSE_HIDE);
   draw_help_page();
   mouse_call(MOUSE_SHOW);
+  mouse_wheel();  // turns from before the viewer opened are not for it
 
-  while (pointer.buttons == 0) {
+  // The pointer's height chooses the part shown whenever it moves; the
+  // wheel and the keys scroll from wherever the text stands. Every key is
+  // the viewer's: none reaches the picture afterwards.
+  bool first = true;
+  int last_y = 0;
+  bool ended = false;
+  while (pointer.buttons == 0 && !ended) {
     mouse_call(MOUSE_TRACK);
     mouse_call(MOUSE_POLL);
-    std::int64_t t = ((lines - 30) * (pointer.y - 16)) / ((EDIT_ROWS - 1) * 16);
+    std::int64_t t = top;
+    if (first || pointer.y != last_y) {
+      t = ((lines - 30) * (pointer.y - 16)) / ((EDIT_ROWS - 1) * 16);
+      first = false;
+      last_y = pointer.y;
+    }
+    if (lines > 30) {
+      t += static_cast<std::int64_t>(mouse_wheel()) * WHEEL_ROWS;
+      if (key_ready()) {
+        switch (read_key() >> 8) {
+          case SCAN_PGUP: t -= PAGE_ROWS; break;
+          case SCAN_PGDN: t += PAGE_ROWS; break;
+          case SCAN_UP: t -= 1; break;
+          case SCAN_DOWN: t += 1; break;
+          case SCAN_ESC: ended = true; break;
+          default: break;
+        }
+      }
+    } else {
+      mouse_wheel();
+      if (key_ready() && (read_key() >> 8) == SCAN_ESC) ended = true;
+    }
     if (t > lines - 22) t = lines - 22;
     if (t < 0) t = 0;
     if (t == top) continue;
-
-    mouse_call(MOUSE_HIDE);
     top = t;
-    std::fseek(help_file, static_cast<long>(top * HELP_LINE_BYTES), SEEK_SET);
-    draw_help_page();
-    for (int r = 1; r <= EDIT_ROWS; ++r) put_cell(0x20, ATTR_SCROLL_BAR, 79, static_cast<std::int16_t>(r));
-    // Only files of more than 30 lines ever scroll, so the divisor is positive.
-    std::int64_t k = lines > 30 ? (top * 21) / (lines - 30) : 0;
-    if (k > 21) k = 21;
-    put_cell(0xDB, ATTR_SCROLL_BAR, 79, static_cast<std::int16_t>(k + 1));
-    mouse_call(MOUSE_SHOW);
+    show_help_at(top, lines);
   }
 
   std::fclose(help_file);
   help_file = nullptr;
   wait_release();
+  drop_typed_keys();
+  mouse_wheel();
   redraw_screen();
 }

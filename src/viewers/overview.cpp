@@ -60,7 +60,7 @@ void blend_pixel(int fg, int bg, int w, int x, int y) {
 
 void draw_strip_row(int y, int x0, int r0) {
   const int glyph_row = (y % 2 == 0) ? 4 : 12;
-  for (int c = 0; c <= EDIT_LAST_COL; ++c) {
+  for (int c = 0; c < CANVAS_COLS; ++c) {
     const std::uint8_t* cell = canvas_cell(c, r0 + y / 2);
     std::uint8_t ch = cell[0], a = cell[1];
     int fg = a & 0x0F;

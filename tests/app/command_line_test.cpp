@@ -16,7 +16,9 @@ using test::run_zeb;
 
 TEST(CommandLine, Options) {
   EXPECT_EQ(test::run({"--help"}), 0);
-  EXPECT_EQ(test::run({"--version"}), 0);
+  const app::RunResult version = test::run_app({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.end, app::RunEnd::not_run);
   EXPECT_EQ(test::run({"--frobnicate"}), 2);
   EXPECT_EQ(test::run({"--console=paper"}), 2);
   EXPECT_EQ(test::run({"--play"}), 2);
@@ -50,14 +52,11 @@ namespace {
 // run that never started; the exit status alone gives 0 for the first two.
 TEST(RunEnd, TellsHowTheRunEnded) {
   EXPECT_EQ(test::play("poll 20\n"), test::Ended::script);
-  EXPECT_EQ(app::last_run_end(), app::RunEnd::script_exhausted);
   // The menu bar's quit item, answered yes.
   const std::string quit = "poll 20\n" + uitest::choose(2, 2, 0) + "key y\npoll 40\n";
   EXPECT_EQ(test::play(quit), test::Ended::quit);
-  EXPECT_EQ(app::last_run_end(), app::RunEnd::quit);
   EXPECT_EQ(test::play("poll 1\nwiggle\n"), test::Ended::refused);
   EXPECT_EQ(test::run({"--version"}), 0);
-  EXPECT_EQ(app::last_run_end(), app::RunEnd::not_run);
   EXPECT_EQ(test::play_hooked("poll 20\n", {}), test::Ended::script);
   EXPECT_EQ(test::play_hooked(quit, {}), test::Ended::quit);
 }

@@ -53,12 +53,12 @@ TEST(OptimizeCommand, OperandsLogAndExitStatus) {
   EXPECT_EQ(good.err, "");  // no bar when standard error is no terminal
   const std::string a = dir + "/art/a.ans", b = dir + "/art/B.ANS", one = dir + "/one.ans";
   // "ESC[31mred CR LF" is 10 bytes; the sizes after are the files' own.
-  ASSERT_EQ(fs::file_size(dir + "/art/a.an5"), 21u);
+  ASSERT_EQ(fs::file_size(dir + "/art/a.an5"), 23u);  // in dark red, from 07h
   ASSERT_EQ(fs::file_size(dir + "/art/B.AN5"), 14u);
   EXPECT_EQ(good.out, b + "        1       14 -1300%\r\n" +
-                          a + "       10       21 -110%\r\n" +
+                          a + "       10       23 -130%\r\n" +
                           one + "        1       14 -1300%\r\n" + kRule +
-                          "       3 Files       12       49 -308%\r\n");
+                          "       3 Files       12       51 -325%\r\n");
   EXPECT_TRUE(fs::exists(dir + "/art/a.an5"));
   EXPECT_TRUE(fs::exists(dir + "/art/B.AN5"));
   EXPECT_TRUE(fs::exists(dir + "/one.an5"));

@@ -1,7 +1,6 @@
 // zeb --render against ansilove on the corpus of real pictures: every file
-// drawn pixel for pixel as ansilove draws it, in columns 0-78 (the editor
-// keeps no column 79) of the Canvas's 400 rows, iCE pictures with iCE
-// colours on both sides.
+// drawn pixel for pixel as ansilove draws it, in all 80 columns of the
+// Canvas's 400 rows, iCE pictures with iCE colours on both sides.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,12 +37,12 @@ const Known kKnown[] = {
     {"moebius--alpha-king-moebius-masked.ans", "SAUCE without SUB: ansilove draws the record and its comment as text"},
     {"moebius--controlcharacters.ans", "TAB writes blanks in the colours in force and SUB ends the picture; "
                                        "ansilove moves over the cells and draws on after SUB"},
-    {"phm--Apple_II_(80x25).ans", "bright colours as ESC[90-97m, which the reader ignores and ansilove draws"},
+    {"phm--Apple_II_(80x25).ans", "bright colours as ESC[90-97m and ESC[100-107m, which ansilove does not draw"},
     {"phm--Palettes-CGA.ans", "palette strings (ESC]4;...BEL), which the reader skips and ansilove draws as text"},
-    {"retrotxtgo--ansi-proof.ans", "SGR beyond the PC set (22, 27, 39, 49) that the reader ignores, and SGR 8 "
-                                   "(hidden) that ansilove ignores"},
-    {"x84--config.ans", "ESC[2J after the text above it has scrolled the view: row 0 is off the screen and "
-                        "its first line is lost, as the reader draws through the screen"},
+    {"retrotxtgo--ansi-proof.ans", "SGR 39 and 49 (default colours), which ansilove ignores, and SGR 8 (hidden), "
+                                   "which ansilove ignores"},
+    {"x84--plant-256.ans", "UTF-8 text with xterm 256-colour sequences; ansilove draws each UTF-8 byte as a "
+                           "character and misreads the colours"},
 };
 
 const char* known_reason(const std::string& name) {
@@ -61,7 +60,7 @@ std::string extra_rows_difference(const test::Image& a, const test::Image& b) {
   const test::Image& tall = a.height > b.height ? a : b;
   const int from = a.height < b.height ? a.height : b.height;
   for (int y = from; y < tall.height && y < kCompareHeight; ++y)
-    for (int x = 0; x < (CANVAS_COLS - 1) * GLYPH_WIDTH; ++x)
+    for (int x = 0; x < CANVAS_COLS * GLYPH_WIDTH; ++x)
       if (tall.at(x, y) != 0) {
         char buf[100];
         std::snprintf(buf, sizeof buf, "row %d shows something in only one of them (%d against %d rows)",
@@ -103,7 +102,7 @@ TEST(RenderCorpus, EveryFileAsAnsiloveDrawsIt) {
     ASSERT_TRUE(test::read_png(dir + "/theirs" + std::to_string(i) + ".png", b, &error)) << name << ": " << error;
     ASSERT_EQ(a.width, CANVAS_COLS * GLYPH_WIDTH) << name;
     if (b.height > kCompareHeight) longer += " " + name;
-    std::string diff = test::first_cell_difference(a, b, CANVAS_COLS - 1);
+    std::string diff = test::first_cell_difference(a, b, CANVAS_COLS);
     if (diff.empty()) diff = extra_rows_difference(a, b);
     const char* why = known_reason(name);
     if (diff.empty()) {

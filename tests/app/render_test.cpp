@@ -127,7 +127,7 @@ TEST(Render, BinaryDumpsByTheirExtension) {
   }
   // The same bytes under another name are read as ANSI text.
   const test::Image text = render(dir, "pic.txt", dump);
-  EXPECT_TRUE(shows(text, 0, 0, 'Q', kWhite, kBlack));
+  EXPECT_TRUE(shows(text, 0, 0, 'Q', kGrey, kBlack));
 }
 
 TEST(Render, StandardOutputAndSeveralPairs) {

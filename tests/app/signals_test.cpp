@@ -78,6 +78,34 @@ TEST(EndSignals, SecondSignalWithinMillisecondsWaitsForTheRescue) {
   EXPECT_EQ(rescued, kRuns);
 }
 
+// The keyboard's signals too: a SIGINT or SIGQUIT 0 to 5 ms after any end
+// signal (or another of its own kind) waits until the rescue is named.
+TEST(EndSignals, KeyboardSignalDuringTheRescueWaits) {
+  const std::string root = test::temp_dir();
+  constexpr int kRuns = 40;
+  const int firsts[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+  int rescued = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string dir = root + "/" + std::to_string(run);
+    fs::create_directories(dir);
+    const int first = firsts[run % 4];
+    const int second = run % 3 ? SIGINT : SIGQUIT;
+    const pid_t pid = start_ready(dir);
+    ASSERT_GT(pid, 0) << "zeb ended before it was signalled: " << test::read_text(dir + "/stderr.txt");
+    ::kill(pid, first);
+    std::this_thread::sleep_for(std::chrono::microseconds(run * 5000 / (kRuns - 1)));
+    ::kill(pid, second);
+    const int status = wait_status(pid);
+    const std::string text = test::read_text(dir + "/zeb-rescue-1.ans");
+    const std::string err = test::read_text(dir + "/stderr.txt");
+    const bool ok = (status == 128 + first || status == 128 + second) && text.find("Rescue me") != std::string::npos &&
+                    err.find(fs::canonical(dir).string() + "/zeb-rescue-1.ans") != std::string::npos;
+    EXPECT_TRUE(ok) << "run " << run << ": status " << status << ", stderr " << err;
+    rescued += ok;
+  }
+  EXPECT_EQ(rescued, kRuns);
+}
+
 // The rescue file after a signal is the whole picture: the same bytes as
 // after a single signal.
 TEST(EndSignals, RescueAfterTwoSignalsIsComplete) {

@@ -15,6 +15,7 @@
 #include "tools/draw.h"
 #include "tools/fill.h"
 #include "tools/select.h"
+#include "ui/ui_script.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ std::string choose(int title_col, int col, int row) {
 // Esc, then no: the picture, the view, the bound tools and the screen are as
 // they were, and the loop goes on (a key typed afterwards is typed). The
 // answer may come from a key or from a press anywhere off "[YES]", also a
-// press inside the edit area, which draws nothing.
+// press inside the edit area, which draws nothing. The text typed is saved
+// first (Ctrl+S): over changes no file holds another question is asked.
 TEST(QuitQuestion, NoLeavesEverythingAsItWas) {
   struct Case {
     const char* what;
@@ -47,10 +49,11 @@ TEST(QuitQuestion, NoLeavesEverythingAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    uitest::WorkDir wd;
     const std::string d = test::temp_dir();
     std::string script = "poll 20\n" + choose(18, 20, 3) +  // Button1: Line
                          choose(27, 30, 4) +                // Button2: Box
-                         "type abc\npoll 100\n" + click(79, 6, 1) + at(60, 20) + "poll 20\nsnap " + d +
+                         "type abc\npoll 100\nkey 0x1F13\npoll 40\n" + click(79, 6, 1) + at(60, 20) + "poll 20\nsnap " + d +
                          "/before\npoll 2\nkey Esc\npoll 40\nsnap " + d + "/question\npoll 2\n" + c.answer +
                          "poll 20\nsnap " + d + "/after\npoll 2\n";
     ASSERT_EQ(test::play(script), test::Ended::script);

@@ -111,4 +111,45 @@ TEST(ScrollView, WheelDoesNothingWhileAMenuOrDialogIsOpen) {
   }
 }
 
+// Keys typed while a menu, the help viewer or a message is open (the first
+// of them closes a message) are not typed into the picture once it closes;
+// a key typed afterwards is.
+TEST(ScrollView, KeysTypedIntoAMenuOrDialogAreDropped) {
+  struct ModalCase {
+    const char* what;
+    const char* script;
+    bool (*open)();
+  };
+  static const ModalCase cases[] = {
+      {"File menu held open", "poll 200\nto 48 8\nbuttons 1\npoll 100\nto 480 200\npoll 20\nbuttons 0\npoll 200\n",
+       [] { return test::screen_text(0, 2, 80).find("Load") != std::string::npos; }},
+      {"help viewer", "poll 200\nto 376 8\nbuttons 1\npoll 20\nbuttons 0\npoll 200\nbuttons 1\npoll 20\nbuttons 0\npoll 200\n",
+       [] { return test::screen_char(79, 1) == 0x20 || test::screen_text(0, 1, 80).find("ZEB 4.0") != std::string::npos; }},
+      {"iCE colours message", "poll 200\nkey 0x1700\npoll 300\n",
+       [] { return test::screen_text(0, 12, 80).find("iCE colours") != std::string::npos; }},
+  };
+  for (const ModalCase& c : cases) {
+    static const ModalCase* current;
+    static bool typed;
+    current = &c;
+    typed = false;
+    test::Hooks hooks;
+    hooks.at_pump = [] {
+      if (!typed && current->open()) {
+        for (std::uint16_t word : {0x2D78, 0x2C7A}) {  // x and z in one go
+          pc::event_key_press(static_cast<std::uint8_t>(word >> 8), word);
+          pc::event_key_release(static_cast<std::uint8_t>(word >> 8));
+        }
+        typed = true;
+      }
+    };
+    EXPECT_EQ(test::play_hooked(std::string(c.script) + "to 480 200\npoll 20\ntype y\npoll 100\n", hooks),
+              test::Ended::script)
+        << c.what;
+    EXPECT_TRUE(typed) << c.what << ": it never showed";
+    EXPECT_EQ(test::screen_char(0, 1), 'y') << c.what << ": only the key typed afterwards";
+    EXPECT_EQ(test::screen_char(1, 1), ' ') << c.what;
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/ice_colours.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
+#include "files/cell_look.h"
 #include "files/files_fixture.h"
 
 namespace {
@@ -77,36 +78,6 @@ TEST_F(WriterKeepsLook, BlackBlockAtRowStartIsSkipped) {
   EXPECT_EQ(shown(bytes(path("b.ans"))), shown("\x1b[0;1m\x1b[31ma\r\n\x1b[Cb\r\n\x1b[0m\x1a"));
 }
 
-// What a cell shows in one blink phase, by the VGA's rules and nothing of
-// the writer's: a solid colour, or a glyph in one colour on another. A
-// shade or half block in swapped colours counts as its complement, which is
-// what the writer is allowed to use.
-struct Look {
-  int glyph;  // -1: solid
-  int on, off;
-  bool operator==(const Look&) const = default;
-};
-
-Look look(std::uint8_t ch, std::uint8_t attr, bool ice, bool visible_phase) {
-  const int f = attr & 0x0F;
-  const int b = ice ? attr >> 4 : (attr >> 4) & 0x07;
-  const bool blink = !ice && (attr & 0x80);
-  const int g = blink && !visible_phase ? b : f;
-  if (ch == 0x00 || ch == 0x20 || ch == 0xFF) return {-1, b, b};
-  // The editor counts a black full block as showing nothing, blinking or
-  // not (a cell that is never saved).
-  if (ch == 0xDB && f == 0) return {-1, 0, 0};
-  if (ch == 0xDB) return {-1, g, g};
-  if (g == b) return {-1, b, b};
-  switch (ch) {
-    case 0xB2: return {0xB0, b, g};
-    case 0xDF: return {0xDC, b, g};
-    case 0xDE: return {0xDD, b, g};
-    case 0xB1: return g < b ? Look{0xB1, g, b} : Look{0xB1, b, g};
-    default: return {ch, g, b};
-  }
-}
-
 // read(write(C)) shows what C shows, cell for cell in both blink phases,
 // for many random pictures of cells that the rewrites act on, with iCE
 // colours off and on.
@@ -141,10 +112,10 @@ TEST_F(WriterKeepsLook, RoundTripShowsTheSame) {
       bool same = true;
       std::ostringstream where;
       for (int r = 0; r < kRows && same; ++r)
-        for (int c = 0; c <= EDIT_LAST_COL && same; ++c)
+        for (int c = 0; c < CANVAS_COLS && same; ++c)
           for (bool phase : {true, false}) {
             const std::uint8_t ch0 = before[r * 160 + c * 2], a0 = before[r * 160 + c * 2 + 1];
-            if (look(ch0, a0, ice, phase) == look(ch_at(c, r), attr_at(c, r), ice, phase)) continue;
+            if (test::look(ch0, a0, ice, phase) == test::look(ch_at(c, r), attr_at(c, r), ice, phase)) continue;
             same = false;
             where << std::hex << "cell " << std::dec << c << "," << r << std::hex << ": " << int(ch0) << "/"
                   << int(a0) << " came back as " << int(ch_at(c, r)) << "/" << int(attr_at(c, r))

@@ -73,9 +73,22 @@ TEST_F(AnsiWriter, WholeFiles) {
          cell(2, 0, 0x80, 0x0F);
        },
        "\x1b[0;1m\x1a\x1b\x80\r\n\x1b[0m\x1a"},
-      {"visible cell in column 79 is not written",
+      // A row that shows something in column 80 ends there: the cursor wraps.
+      {"a cell in column 80 ends its row without CR LF",
        [] { cell(79, 0, 'Z', 0x0F); },
-       "\x1b[0;1m\x1b[0m\x1a"},
+       "\x1b[0;1m\x1b[79CZ\x1b[0m\x1a"},
+      {"the row after column 80 starts where the wrap leaves the cursor",
+       [] {
+         cell(79, 0, 'Z', 0x1F);
+         cell(0, 1, 'a', 0x0F);
+         cell(79, 2, 'y', 0x0F);
+         cell(2, 3, 'b', 0x0F);
+         cell(8, 3, 'c', 0x0F);
+       },
+       // Row 3's first blanks have the attribute of row 2's column 79: literal.
+       "\x1b[0;1m\x1b[79C\x1b[44mZ\x1b[40ma\r\n\x1b[79Cy  b\x1b[5Cc\r\n\x1b[0m\x1a"},
+      {"a full row of 80", [] { text(0, 0, std::string(80, 'x'), 0x0F); },
+       "\x1b[0;1m" + std::string(80, 'x') + "\x1b[0m\x1a"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -168,12 +181,18 @@ TEST_F(AnsiWriter, RowEndsAndLastRow) {
   EXPECT_EQ(ansi_writer.last_row, -1);
   cell(0, 7, 'x', 0x0F);
   cell(78, 3, 'y', 0x0F);
-  cell(79, 9, 'z', 0x0F);
+  cell(79, 5, 'z', 0x0F);
+  cell(79, 9, ' ', 0x0F);  // a blank shows nothing
   find_row_ends();
   EXPECT_EQ(ansi_writer.last_row, 7);
   EXPECT_EQ(ansi_writer.row_end[3], 78);
+  EXPECT_EQ(ansi_writer.row_end[5], 79);
   EXPECT_EQ(ansi_writer.row_end[7], 0);
   EXPECT_EQ(ansi_writer.row_end[9], 0);
+  cell(79, 9, 'z', 0x0F);  // a row whose only visible cell is in column 80
+  find_row_ends();
+  EXPECT_EQ(ansi_writer.last_row, 9);
+  EXPECT_EQ(ansi_writer.row_end[9], 79);
 }
 
 }  // namespace

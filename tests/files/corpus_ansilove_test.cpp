@@ -1,5 +1,5 @@
 // Real ANSI art as an independent reader draws it: every corpus file, loaded
-// by the editor, holds in columns 0-78 of its first 400 rows the cells that
+// by the editor, holds in columns 0-79 of its first 400 rows the cells that
 // ansilove draws of the same file (in iCE colours where the editor shows
 // the file in them). The two are compared as pictures: each
 // Canvas cell is drawn with ansilove's own glyphs and colours (taken from a
@@ -82,8 +82,9 @@ bool learn(const std::string& dir, Oracle& o) {
 }
 
 // PabloDraw files restate each colour as 24-bit RGB (ESC[1;R;G;Bt), which
-// ansilove draws: 0,0,171 for the palette's 0,0,170, say. Every pixel is
-// taken as the palette colour nearest to it.
+// ansilove draws: 0,0,171 for the palette's 0,0,170, say, or a palette of
+// the file's own. Every pixel is taken as the palette colour nearest to it,
+// as the editor takes those colours.
 void snap_to_palette(const Oracle& o, Picture& pic) {
   auto part = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
   std::map<std::uint32_t, std::uint32_t> nearest;
@@ -141,8 +142,11 @@ std::string decode(const Oracle& o, const Picture& pic, int col, int row) {
 }
 
 // The files the comparison skips, and why: where ansilove departs from the
-// DOS ANSI behaviour that the editor keeps, or the editor keeps a rule of
-// its own. Each must still differ, or it belongs among the compared files.
+// DOS ANSI behaviour that the editor keeps, where it ignores or misreads
+// what today's files add (SGR 39 and 49, ESC[90-97m and ESC[100-107m, 256
+// colours, cursor moves and erases beyond the DOS set, UTF-8: the reader's
+// tables of cases are the reference for those), or the editor keeps a rule
+// of its own. Each must still differ, or it belongs among the compared files.
 const std::map<std::string, std::string> kDepartures = {
     {"a2u8--blues.ans",
      "ANSI music (ESC[M then notes): ansilove reads past the final byte M to the B of the notes, a cursor down"},
@@ -150,21 +154,21 @@ const std::map<std::string, std::string> kDepartures = {
     {"ansilove--yop-ANSilove.ans", "SGR 1 on an already bright colour: ansilove adds 8 again and draws the dark colour"},
     {"retrotxt--long-string.ans", "SGR 1 on an already bright colour: ansilove draws the dark colour"},
     {"retrotxtgo--ansi-proof.ans",
-     "SGR 1 on an already bright colour, and SGR 7 kept by ansilove as a mode for later colours (ended by 27)"},
+     "SGR 39 and 49 (default colours), which ansilove ignores; SGR 1 on an already bright colour, and SGR 7 kept by "
+     "ansilove as a mode for later colours (ended by 27)"},
     {"durdraw--file_id.utf8.ans",
      "sequences longer than 14 bytes (ESC[38;5;92;48;5;0m): ansilove gives up on them and draws them as text"},
     {"moebius--alpha-king-moebius-masked.ans",
      "SAUCE comments without a SUB before them: ansilove cuts 129 bytes off and draws the rest of the comment block and "
      "record as text"},
     {"moebius--controlcharacters.ans", "a lone CR: the editor goes down a row, ansilove ignores it"},
-    {"retrotxt--ZII-RTXT.ans", "a palette of its own in 24-bit colours (ESC[0;R;G;Bt), which DOS ignores and ansilove draws"},
+    {"x84--plant-256.ans",
+     "UTF-8 text with xterm 256-colour sequences: ansilove draws each byte of UTF-8 as a character and misreads "
+     "ESC[38;5;Nm"},
     {"phm--Apple_II_(80x25).ans",
-     "text before the first SGR 0: the editor starts in bright white, ansilove in grey; and OSC 8 links, which "
-     "ansilove draws as text"},
+     "bright colours as ESC[90-97m and ESC[100-107m, which ansilove does not draw; and OSC 8 links, which ansilove "
+     "draws as text"},
     {"phm--Palettes-CGA.ans", "OSC 4 palette strings (ESC]4;n;rgb:...BEL), which ansilove draws as text"},
-    {"x84--config.ans",
-     "ESC[2J after the view has scrolled: the editor, drawing through the screen, drops what lands on row 0 "
-     "before the next line end"},
 };
 
 // ansilove draws each file into dir/NAME.png, four at a time; with iCE
@@ -182,13 +186,13 @@ bool draw_with_ansilove(const std::vector<fs::path>& files, const std::string& d
   return std::system(("xargs -P 4 -d '\\n' -I{} sh -c {} < " + test::shell_quote(dir + "/draw.txt")).c_str()) == 0;
 }
 
-// The cells of columns 0-78, rows 0-399, where two pictures differ (black
+// The cells of columns 0-79, rows 0-399, where two pictures differ (black
 // beyond the end of either).
 int differing_cells(const Oracle& o, const Picture& a, const Picture& b, int* first_col, int* first_row) {
   auto px = [&o](const Picture& p, int x, int y) { return x < p.width && y < p.height ? p.at(x, y) : o.colour[0]; };
   int bad = 0;
   for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c <= EDIT_LAST_COL; ++c) {
+    for (int c = 0; c < CANVAS_COLS; ++c) {
       bool same = true;
       for (int y = 0; y < kCellH && same; ++y)
         for (int x = 0; x < kCellW && same; ++x)
@@ -237,7 +241,7 @@ TEST_F(CorpusAsAnsilove, EveryFileShowsTheCellsAnsiloveDraws) {
     ASSERT_EQ(ice_colours_on(), std::count(ice.begin(), ice.end(), name) == 1) << name;
     int bad = 0, first_col = -1, first_row = -1;
     for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c <= EDIT_LAST_COL; ++c)
+      for (int c = 0; c < CANVAS_COLS; ++c)
         if (!cell_matches(oracle, pic, c, r)) {
           if (bad++ == 0) first_col = c, first_row = r;
           // ZEB_CORPUS_DEBUG=NAME lists the cells of that file that differ.
@@ -258,6 +262,31 @@ TEST_F(CorpusAsAnsilove, EveryFileShowsTheCellsAnsiloveDraws) {
                       << first_col << ", row " << first_row;
   }
   std::printf("%d files compared; skipped:\n%s", compared, skipped.c_str());
+}
+
+// The writer's rows that end in column 80 have no line end: ansilove, like
+// the reader, goes on at the next row after the 80th character. A picture
+// of such rows (alone, after a full row, before an empty one, as the last
+// one) saved and drawn by ansilove shows every cell where it stood.
+TEST_F(CorpusAsAnsilove, SavedColumnEightyIsWhereAnsiloveDrawsIt) {
+  if (!test::have_ansilove()) GTEST_SKIP() << "ansilove is not installed (Debian: ansilove)";
+  Oracle oracle;
+  ASSERT_TRUE(learn(dir, oracle)) << "ansilove could not draw the calibration picture";
+  cell(79, 0, 'a', 0x0E);
+  text(0, 1, std::string(40, 'b') + std::string(40, 'c'), 0x1F);
+  cell(79, 2, ' ', 0x40);
+  cell(0, 4, 'd', 0x0C);
+  cell(79, 4, 'e', 0x0A);
+  cell(79, 5, 0xDB, 0x09);
+  cell(0, 6, 'f', 0x0F);
+  cell(79, 7, 'g', 0x0F);
+  const std::string saved = save();
+  ASSERT_EQ(saved.find("\r\n\r\n"), std::string::npos) << "no row is written as two";
+  ASSERT_TRUE(test::ansilove(path("out.ans"), path("out.png")));
+  Picture pic;
+  ASSERT_TRUE(test::read_png(path("out.png"), pic));
+  for (int r = 0; r <= 8; ++r)
+    for (int c = 0; c < CANVAS_COLS; ++c) EXPECT_TRUE(cell_matches(oracle, pic, c, r)) << c << "," << r;
 }
 
 // The same through the program itself: zeb --render-dir draws every file as

@@ -68,7 +68,7 @@ std::string slurp(const std::string& path) {
 // terminal alone.
 class WindowLike : public pc::FrontEnd {
  public:
-  void pump() override {}
+  void pump(const pc::Machine&) override {}
   void idle(const pc::Machine&, std::int64_t) override {}
 };
 
@@ -77,7 +77,7 @@ class WindowLike : public pc::FrontEnd {
 class ShowsAtSuspend : public WindowLike {
  public:
   explicit ShowsAtSuspend(std::string path) : path_(std::move(path)) {}
-  void suspend() override { test::write_file(path_, test::screen_text(0, 0, 52)); }
+  void suspend(const pc::Machine&) override { test::write_file(path_, test::screen_text(0, 0, 52)); }
 
  private:
   std::string path_;

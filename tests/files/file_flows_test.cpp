@@ -177,7 +177,7 @@ TEST(FileFlows, FailedSaveKeepsOldFileAndSaysSo) {
     test::write_file(w / c.target, c.target == "big.bin" ? std::string(pic.begin(), pic.end()) : "OLD");
     const std::string before = slurp(w / c.target);
     const std::string script = file_item(LOAD_BINARY) + pick("big.bin") + file_item(c.item) +
-                               (c.item == SAVE ? "" : typed(c.target)) + at(40, 20);
+                               (c.item == SAVE ? "" : typed(c.target) + key("y")) + at(40, 20);  // replace it
     struct rlimit old_limit;
     getrlimit(RLIMIT_FSIZE, &old_limit);
     struct rlimit small = old_limit;
@@ -216,7 +216,7 @@ TEST(FileFlows, FailedDumpAfterAnsiStepKeepsOldFile) {
   auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &small);
   const test::Ended rc = test::play(file_item(LOAD_BINARY) + pick("big.bin") + file_item(SAVE_BINARY) + typed("old.bin") +
-                            at(40, 20));
+                            key("y") + at(40, 20));  // replace it
   setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
   ASSERT_EQ(rc, test::Ended::script);
@@ -226,7 +226,7 @@ TEST(FileFlows, FailedDumpAfterAnsiStepKeepsOldFile) {
   EXPECT_STREQ(canvas.file_name, "big.bin");
   // Without a limit the same save gives the dump, and the picture counts as held.
   ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("big.bin") + file_item(SAVE_BINARY) + typed("old.bin") +
-                       at(40, 20)),
+                       key("y") + at(40, 20)),
             test::Ended::script);
   EXPECT_EQ(test::read_file(w / "old.bin"), pic);
 }
@@ -249,7 +249,7 @@ TEST(FileFlows, LoadOfFileLongerThanTheCanvasWarns) {
 TEST(FileFlows, SaveAfterBrowsingElsewhereWritesTheSameFile) {
   uitest::WorkDir w;
   std::filesystem::create_directory(w / "sub");
-  test::write_file(w / "pic.ans", "top\r\n");
+  test::write_file(w / "pic.ans", "\x1b[1mtop\r\n");  // in the typing colour
   test::write_file(w / "sub/pic.ans", "other\r\n");
   std::filesystem::create_symlink("nowhere", w / "sub/lost.ans");
   // The typed T is held by no file: each Load asks first, and yes goes on.

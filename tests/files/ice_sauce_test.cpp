@@ -116,7 +116,7 @@ TEST_F(IceFiles, SavingWithoutIceAddsNoRecordAndKeepsALoadedFlag) {
   // that it loads again with the mode off, as it was seen.
   for (std::uint8_t flags : {0x01, 0x00, 0x12, 0x13}) {
     SetUp();
-    ASSERT_TRUE(load("\x1b[5;47mA\r\n\x1a" + record(flags)));
+    ASSERT_TRUE(load("\x1b[1;5;47mA\r\n\x1a" + record(flags)));
     set_ice_colours(false);
     const std::string file = save();
     const std::string r = saved_record(file);

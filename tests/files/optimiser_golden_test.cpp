@@ -1,8 +1,11 @@
 // The optimiser's outputs over the corpus, byte for byte, against their
 // SHA-256 sums as the optimiser wrote them before its throughput work
 // (optimiser_corpus.sha256, made with sha256sum; last made after the
-// writer kept blinking cells). A change to the writer
-// that changes its output on purpose regenerates that file:
+// reader took the erases of part of the screen, the start colour 07h and
+// colours beyond the 16, and when the Canvas kept column 80, which changed
+// the outputs of exactly the files that show something there).
+// A change to the writer or the reader that changes its output on purpose
+// regenerates that file:
 //   cd DIR && zeb --optimize . >/dev/null && sha256sum *.an5 *.AN5
 #include <gtest/gtest.h>
 

@@ -78,22 +78,26 @@ TEST(SavePrompt, LeftWritesNothingAndKeepsTheName) {
 TEST(SavePrompt, FailedSaveKeepsThePicturesName) {
   struct Case {
     int item;
-    std::string name;
+    std::string typed, name;  // the name typed, the name that failed
   } cases[] = {
-      {SAVE_AS, "nodir/x.ans"}, {SAVE_AS, "sub"},  // a directory of that name
-      {SAVE_ASCII, "nodir/x.txt"}, {SAVE_BINARY, "sub"},
+      {SAVE_AS, "nodir/x.ans", "nodir/x.ans"}, {SAVE_AS, "sub.", "sub"},  // a directory of that name
+      {SAVE_ASCII, "nodir/x.txt", "nodir/x.txt"}, {SAVE_BINARY, "sub.", "sub"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.item) + " " + c.name);
+    SCOPED_TRACE(std::to_string(c.item) + " " + c.typed);
     uitest::WorkDir w;
     std::filesystem::create_directory(w / "sub");
     test::write_file(w / "in.bin", dump('B'));
-    ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + file_item(c.item) + typed(c.name) + at(40, 20)),
+    ASSERT_EQ(test::play(file_item(LOAD_BINARY) + pick("in.bin") + file_item(c.item) + typed(c.typed) + at(40, 20)),
               test::Ended::script);
     const std::string msg = " Error, could not save " + c.name + " ";
     EXPECT_EQ(message_shown(msg), msg);
     EXPECT_STREQ(canvas.file_name, "in.bin");
-    EXPECT_EQ(test::screen_text(67, 0, 12), "      in.bin");
+    // The name field, maybe with the mark of changes (the save rewrote the
+    // picture's cells before it failed).
+    std::string field = test::screen_text(66, 0, 13);
+    field.erase(0, field.find_first_not_of(" *"));
+    EXPECT_EQ(field, "in.bin");
     EXPECT_EQ(names_in(w.path()), (std::vector<std::string>{"in.bin", "sub"}));
   }
 }

@@ -79,7 +79,7 @@ TEST_F(Rescue, UnchangedPictureEndsWithoutAFile) {
   fs::remove(path("ready.bin"), ec);
   EXPECT_EQ(run_and_signal(script_after("type !\n", dir), SIGHUP, {"pic.ans"}), 128 + SIGHUP);
   std::string rescued = bytes(path("zeb-rescue-1.ans"));
-  EXPECT_NE(rescued.find("!\x1b[31moaded"), std::string::npos) << shown(rescued);  // typed over the l
+  EXPECT_NE(rescued.find("!\x1b[0;31moaded"), std::string::npos) << shown(rescued);  // typed over the l
 }
 
 // A picture saved after its edit is held by its file: no rescue file.
@@ -89,7 +89,7 @@ TEST_F(Rescue, SavedPictureEndsWithoutAFile) {
   EXPECT_EQ(run_and_signal(script_after("type !\npoll 100\n" + save, dir), SIGTERM, {"pic.ans"}), 128 + SIGTERM);
   EXPECT_FALSE(fs::exists(path("zeb-rescue-1.ans")));
   EXPECT_EQ(bytes(path("stderr.txt")), "");
-  EXPECT_NE(bytes(path("pic.ans")).find("!\x1b[31moaded"), std::string::npos) << shown(bytes(path("pic.ans")));
+  EXPECT_NE(bytes(path("pic.ans")).find("!\x1b[0;31moaded"), std::string::npos) << shown(bytes(path("pic.ans")));
 }
 
 }  // namespace

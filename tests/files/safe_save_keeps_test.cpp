@@ -15,6 +15,7 @@
 #include "files/ansi_writer.h"
 #include "files/files_fixture.h"
 #include "files/safe_save.h"
+#include "support/disk_steps.h"
 #include "support/shell.h"
 
 namespace {
@@ -155,18 +156,16 @@ TEST_F(SafeSaveKeeps, WriteInPlaceNeverGoesThroughANamePlantedMeanwhile) {
     test::write_file(pic, "the old picture");
     ASSERT_EQ(::link(pic.c_str(), other.c_str()), 0);  // so that it is written over in place
     test::write_file(victim, "someone's own file");
-    static int steps;
-    steps = 0;
-    // The second step: the new file is complete beside the old one, which is
-    // about to be opened.
-    safe_save::step_hook = [] {
-      if (++steps != 2) return;
+    // Once the new file is complete beside the old one under its copy name,
+    // the old one is about to be opened.
+    test::disk_steps::watch([](const char* call, const char* name) {
+      if (std::string(call) != "renameat" || !std::string(name).ends_with(".zeb-copy")) return;
       ::unlink(pic.c_str());
       if (hard ? ::link(victim.c_str(), pic.c_str()) : ::symlink(victim.c_str(), pic.c_str())) std::abort();
-    };
+    });
     cell(0, 0, 'x', 0x0F);
     const bool saved = save_as(pic);
-    safe_save::step_hook = nullptr;
+    test::disk_steps::watch(nullptr);
     EXPECT_FALSE(saved);
     EXPECT_EQ(bytes(victim), "someone's own file");
     EXPECT_EQ(bytes(other), "the old picture");
@@ -224,11 +223,7 @@ TEST_F(SafeSaveKeeps, CrashAtAnyPointLeavesTheOldFileOrACompleteCopy) {
 
       const pid_t child = ::fork();
       if (child == 0) {
-        static int steps_left;
-        steps_left = crash_at;
-        safe_save::step_hook = [] {
-          if (--steps_left == 0) ::raise(SIGKILL);
-        };
+        test::disk_steps::kill_at_step(crash_at);
         set_file_name(pic.c_str());
         ::_exit(write_ansi() ? 0 : 1);
       }
@@ -295,18 +290,16 @@ TEST_F(SafeSaveKeeps, PipePlantedMeanwhileDoesNotHangTheSave) {
   const std::string other = path("other.ans");
   test::write_file(pic, "the old picture");
   ASSERT_EQ(::link(pic.c_str(), other.c_str()), 0);  // so that it is written over in place
-  static int steps;
-  steps = 0;
-  safe_save::step_hook = [] {
-    if (++steps != 2) return;
+  test::disk_steps::watch([](const char* call, const char* name) {
+    if (std::string(call) != "renameat" || !std::string(name).ends_with(".zeb-copy")) return;
     ::unlink(pic.c_str());
     if (::mkfifo(pic.c_str(), 0644) != 0) std::abort();
-  };
+  });
   cell(0, 0, 'x', 0x0F);
   ::alarm(20);  // a wait on the pipe ends the test instead of hanging it
   const bool saved = save_as(pic);
   ::alarm(0);
-  safe_save::step_hook = nullptr;
+  test::disk_steps::watch(nullptr);
   EXPECT_FALSE(saved);
   EXPECT_TRUE(fs::is_fifo(pic));
   EXPECT_EQ(bytes(other), "the old picture");

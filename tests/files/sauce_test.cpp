@@ -134,8 +134,9 @@ TEST(SauceIce, FlagBitZero) {
 
 class SauceFiles : public FilesTest {};
 
-// The picture "A" in white: ESC[0;1m A CR LF ESC[0m, 13 bytes, then SUB.
-const std::string kPictureA = "\x1b[0;1mA\r\n\x1b[0m\x1a";
+// The picture "A" in light grey, the colour a load starts in: ESC[0;1m
+// ESC[0m A CR LF, 13 bytes, then SUB.
+const std::string kPictureA = "\x1b[0;1m\x1b[0mA\r\n\x1a";
 
 TEST_F(SauceFiles, LoadAndSaveKeepTheRecord) {
   struct Case {
@@ -167,7 +168,7 @@ TEST_F(SauceFiles, LoadAndSaveKeepTheRecord) {
 TEST_F(SauceFiles, PictureTextLikeARecordReadsBack) {
   // ESC[0;1m, then row 0 from SAUCE00 on, row 1, ESC[0m and SUB: 128 bytes.
   std::string row = "SAUCE00" + std::string(72, 'y');
-  ASSERT_TRUE(load(row.substr(0, 79) + "\r\n" + std::string(40, 'z') + "\r\n"));
+  ASSERT_TRUE(load("\x1b[1m" + row.substr(0, 79) + "\r\n" + std::string(40, 'z') + "\r\n"));
   const std::string saved = save();
   ASSERT_EQ(saved.size(), 6 + 128u);
   ASSERT_EQ(saved.substr(6, 7), "SAUCE00");

@@ -7,16 +7,21 @@
 
 #include <vector>
 
+#include "pc/clock.h"
 #include "pc/input_queue.h"
 #include "pc/machine.h"
 
 namespace {
 
+// The test's clock, in milliseconds.
+std::int64_t g_now_ms = 0;
+std::int64_t test_clock_us() { return g_now_ms * 1000; }
+
 // A front end whose waits pass no time but the clock's: each wait moves the
 // clock on by its timeout and reports no input, until `waits` run out.
 class FakeScreen : public pc::ScreenFrontEnd {
  public:
-  std::int64_t t = 0;
+  std::int64_t& t = g_now_ms;
   int waits = 0;
   std::vector<std::int64_t> timeouts;  // of each wait
   struct Frame {
@@ -28,7 +33,7 @@ class FakeScreen : public pc::ScreenFrontEnd {
   std::vector<Frame> frames;
 
  protected:
-  void deliver() override {}
+  void deliver(const pc::Machine&) override {}
   void present(const pc::Machine&, const pc::Damage& d, pc::BlinkPhase ph) override {
     int cells = 0;
     for (int r = 0; r < pc::TEXT_ROWS; ++r)
@@ -40,22 +45,20 @@ class FakeScreen : public pc::ScreenFrontEnd {
     if (timeout_ms > 0) t += timeout_ms;
     return --waits < 0;  // input at last: idle returns
   }
-  std::int64_t clock_ms() const override { return t; }
 };
 
-// The steady-clock time at which the blink clock reads 0.
-std::int64_t blink_zero() {
-  const std::int64_t now = pc::now_ms();
-  return now - pc::blink_clock_at(now);
-}
+// The clock's time at which the blink clock reads 0.
+std::int64_t blink_zero() { return -pc::blink_clock_at(0); }
 
 class Scheduler : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::reset();
     pc::machine.cursor_row = 25;  // parked: only blinking text changes
+    pc::set_clock(test_clock_us);
     fe.t = blink_zero();
   }
+  void TearDown() override { pc::set_clock(nullptr); }
   FakeScreen fe;
 };
 

@@ -44,6 +44,10 @@ TEST(SignalOwner, LeavesIgnoredAndForeignHandlersAndPutsBackWhatItTook) {
   const auto old_usr2 = ::signal(SIGUSR2, foreign_handler);
   const auto old_alrm = ::signal(SIGALRM, SIG_DFL);
   pc::install_signal_handlers();
+  // Only the end signals until there is a terminal to give back.
+  EXPECT_EQ(handler_of(SIGALRM), SIG_DFL);
+  EXPECT_NE(handler_of(SIGTERM), SIG_DFL);
+  pc::set_terminal_give_back(write_mark);
   EXPECT_EQ(handler_of(SIGUSR1), SIG_IGN);
   EXPECT_EQ(handler_of(SIGUSR2), foreign_handler);
   EXPECT_NE(handler_of(SIGALRM), SIG_DFL);
@@ -52,6 +56,7 @@ TEST(SignalOwner, LeavesIgnoredAndForeignHandlersAndPutsBackWhatItTook) {
   EXPECT_NE(handler_of(SIGALRM), SIG_DFL);
   pc::uninstall_signal_handlers();
   EXPECT_EQ(handler_of(SIGALRM), SIG_DFL);
+  pc::set_terminal_give_back(nullptr);
   ::signal(SIGUSR1, old_usr1);
   ::signal(SIGUSR2, old_usr2);
   ::signal(SIGALRM, old_alrm);

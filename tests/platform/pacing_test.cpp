@@ -15,7 +15,7 @@ namespace {
 
 class RecordingFrontEnd : public pc::FrontEnd {
  public:
-  void pump() override {
+  void pump(const pc::Machine&) override {
     ++pumps;
     if (pumps == deliver_at) pc::event_mouse_motion(1, 0);
   }

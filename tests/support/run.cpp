@@ -40,14 +40,16 @@ std::string read_text(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-int run(const std::vector<std::string>& args) {
+app::RunResult run_app(const std::vector<std::string>& args) {
   std::vector<std::string> all = {ZEB_BINARY};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& s : all) argv.push_back(s.data());
   argv.push_back(nullptr);
-  return zeb_main(static_cast<int>(all.size()), argv.data());
+  return app::run(static_cast<int>(all.size()), argv.data());
 }
+
+int run(const std::vector<std::string>& args) { return run_app(args).status; }
 
 std::ostream& operator<<(std::ostream& os, Ended e) {
   switch (e) {
@@ -64,8 +66,9 @@ Ended play(const std::string& script, const std::vector<std::string>& extra_args
   write_file(path, script);
   std::vector<std::string> args = {"--play", path};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
-  const int status = run(args);
-  switch (app::last_run_end()) {
+  const app::RunResult r = run_app(args);
+  const int status = r.status;
+  switch (r.end) {
     case app::RunEnd::quit: return Ended::quit;
     case app::RunEnd::script_exhausted: return Ended::script;
     case app::RunEnd::signal: return Ended::signal;
@@ -80,9 +83,9 @@ class HookedFrontEnd : public pc::HeadlessFrontEnd {
  public:
   HookedFrontEnd(std::vector<pc::script::Command> commands, std::function<void()> at_pump)
       : HeadlessFrontEnd(std::move(commands)), at_pump_(std::move(at_pump)) {}
-  void pump() override {
+  void pump(const pc::Machine& m) override {
     if (at_pump_) at_pump_();
-    HeadlessFrontEnd::pump();
+    HeadlessFrontEnd::pump(m);
   }
 
  private:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+
 namespace test {
 
 // A fresh directory for this test's files, emptied first.
@@ -52,9 +54,10 @@ Ended play_hooked(const std::string& script, const Hooks& hooks, const std::stri
 // start-up (null keeps the default). Runs the main loop directly; no FILE.
 Ended play_with_tools(const std::string& script, void (*button1)(), void (*button2)() = nullptr);
 
-// Runs zeb_main with these arguments (argv[0] is added); returns the exit
-// status.
+// Runs the program with these arguments (argv[0] is added); returns the
+// exit status, or with run_app also how the run ended.
 int run(const std::vector<std::string>& args);
+app::RunResult run_app(const std::vector<std::string>& args);
 
 // The words waiting in the BIOS keyboard buffer, taken out, oldest first.
 std::vector<std::uint16_t> take_key_words();

@@ -245,11 +245,23 @@ TEST(BoxTool, ZeroWidthIsAVerticalLine) {
   for (int r = 3; r <= 6; ++r) EXPECT_EQ(ch_at(10, r), 0xDE) << r;
 }
 
-TEST(Undo, RemovesTheStrokeAndTextTypedAfterIt) {
-  ASSERT_EQ(test::play(drag({{20, 10}, {40, 10}}) + "type hi\npoll 20\n"), test::Ended::script);
+// A run of typing is an undo step of its own: the stroke before it and the
+// one after it are undone apart from it.
+TEST(Undo, TakesTypedTextApartFromTheStrokes) {
+  ASSERT_EQ(test::play(drag({{20, 10}, {40, 10}}) + "type hi\npoll 20\ntype s\npoll 20\n" + drag({{20, 30}})),
+            test::Ended::script);
+  EXPECT_EQ(ch_at(2, 1), 's');
+  const std::set<Pixel> stroke_and_click = marked_cells();
+  undo_command();  // the click after the text
   EXPECT_EQ(ch_at(0, 1), 'h');
-  EXPECT_FALSE(marked_cells().empty());
-  undo_command();
+  EXPECT_EQ(ch_at(2, 1), 's');
+  std::set<Pixel> stroke = marked_cells();
+  EXPECT_LT(stroke.size(), stroke_and_click.size());
+  for (int c = 0; c < 3; ++c) stroke.erase({c, 1});
+  EXPECT_FALSE(stroke.empty());
+  undo_command();  // "his", typed in two goes, at once
+  EXPECT_EQ(marked_cells(), stroke);
+  undo_command();  // the stroke
   EXPECT_TRUE(marked_cells().empty());
   expect_screen_shows_canvas();
 }
@@ -272,11 +284,14 @@ TEST(Undo, ThroughTheMenusAfterBoxAndLine) {
   expect_screen_shows_canvas();
 }
 
-// Undo from the menu with no snapshot taken yet changes nothing.
-TEST(Undo, FromTheMenuAtStartChangesNothing) {
-  ASSERT_EQ(test::play("poll 10\ntype abc\npoll 40\n" + choose(13, 1)), test::Ended::script);
-  EXPECT_EQ(ch_at(0, 1), 'a');
-  EXPECT_EQ(ch_at(2, 1), 'c');
+// Undo from the menu takes back the typed text, and once nothing is left to
+// undo changes nothing: no empty buffer is written over the picture.
+TEST(Undo, FromTheMenuStopsAtTheStart) {
+  ASSERT_EQ(test::play("poll 10\ntype abc\npoll 40\n" + choose(13, 1) + choose(13, 1)), test::Ended::script);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(ch_at(c, 1), 0x20) << c;
+    EXPECT_EQ(attr_at(c, 1), 0x0F) << c;
+  }
   EXPECT_EQ(ch_at(0, 2), 0x20);
   EXPECT_EQ(attr_at(0, 2), 0x0F);
 }

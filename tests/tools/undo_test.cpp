@@ -30,7 +30,7 @@ Picture picture() { return Picture(canvas.canvas, canvas.canvas + CANVAS_BYTES);
 
 // Menu titles and items.
 constexpr int FILE_MENU = 6, EDIT = 13, BUTTON1 = 19, BUTTON2 = 28;
-constexpr int UNDO_ITEM = 1, CUT_ITEM = 2, PASTE_ITEM = 4;
+constexpr int UNDO_ITEM = 1, CUT_ITEM = 2, PASTE_ITEM = 4, REDO_ITEM = 6;
 constexpr int DRAW_ITEM = 1, FILL_ITEM = 2, LINE_ITEM = 3, SELECT_ITEM = 7;
 
 std::string menu(int title, int item) { return "poll 10\n" + choose(title, title, item); }
@@ -82,6 +82,8 @@ Step type(const std::string& text) { return {Kind::Type, "poll 10\ntype " + text
 const Step kUndoKey = {Kind::Undo, key("0x2C1A")};  // Ctrl+Z
 const Step kUndoMenu = {Kind::Undo, menu(EDIT, UNDO_ITEM)};
 const Step kRedo = {Kind::Redo, key("0x2C00")};  // Alt+Z
+const Step kRedoCtrlY = {Kind::Redo, key("0x1519")};
+const Step kRedoMenu = {Kind::Redo, menu(EDIT, REDO_ITEM)};
 
 // The model: the picture, and whole copies of it from before every step that
 // is done and from the moment every undone step was undone.
@@ -129,6 +131,9 @@ TEST(UndoHistory, MatchesTheModelAfterEveryStep) {
        {colour(11), fill(20, 20), colour(5), stroke(10, 6, 50, 12), cut(4, 2, 20, 5), paste(40, 10), scroll(12),
         paste(10, 15), kUndoKey, kUndoKey, kUndoKey, kRedo, kRedo, kRedo, kUndoMenu, scroll(1), kUndoKey,
         paste(60, 2), kRedo, kUndoKey}},
+      {"Redo by Ctrl+Y and from the menu as by Alt+Z",
+       {colour(12), stroke(10, 4, 60, 10), colour(10), stroke(20, 20, 30, 40), kUndoKey, kUndoKey, kRedoCtrlY,
+        kRedoMenu, kRedoMenu, kUndoKey, kRedoCtrlY}},
       {"Line after an Undo rubber-bands over its own press",
        {colour(13), stroke(10, 4, 60, 10), stroke(20, 20, 30, 40), kUndoKey, line(0, 6, 120, 30), kUndoKey,
         kUndoKey, kRedo, kRedo, kRedo}},
@@ -144,13 +149,10 @@ TEST(UndoHistory, MatchesTheModelAfterEveryStep) {
       const Picture got = after(seq.steps, i + 1);
       switch (seq.steps[i].kind) {
         case Kind::Edit:
+        case Kind::Type:  // a run of typing is a step of its own
           ASSERT_NE(got, m.now) << "the step changed nothing";
           m.done.push_back(m.now);
           m.undone.clear();
-          m.now = got;
-          break;
-        case Kind::Type:
-          ASSERT_NE(got, m.now) << "nothing was typed";
           m.now = got;
           break;
         case Kind::Keep: break;

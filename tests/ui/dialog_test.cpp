@@ -113,14 +113,15 @@ TEST(SaveAsPrompt, EditingTable) {
     std::string keys;
     std::string name;
   } cases[] = {
-      {"type AB\npoll 20\n" + key("Backspace") + key("C"), "AC"},
+      // A name without an extension gets .ANS.
+      {"type AB\npoll 20\n" + key("Backspace") + key("C"), "AC.ANS"},
       // Enter on an empty name leaves the prompt: the name stays.
       {key("Backspace") + key("Backspace"), "untitled.ans"},
       {"", "untitled.ans"},
-      {"type AB\npoll 20\n" + key("Left") + key("C"), "AB"},  // a key without a character ends it
+      {"type AB\npoll 20\n" + key("Left") + key("C"), "AB.ANS"},  // a key without a character ends it
       {"type pic.ans\npoll 20\n", "pic.ans"},
-      {"type " + std::string(72, 'q') + "\npoll 200\n", std::string(70, 'q')},
-      {"type " + std::string(70, 'q') + "\npoll 200\n" + key("Backspace") + key("z"), std::string(69, 'q') + "z"},
+      {"type " + std::string(72, 'q') + "\npoll 200\n", std::string(70, 'q') + ".ANS"},
+      {"type " + std::string(70, 'q') + "\npoll 200\n" + key("Backspace") + key("z"), std::string(69, 'q') + "z.ANS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -148,7 +149,7 @@ TEST(SaveAsPrompt, RowAndCursor) {
 TEST(SaveAsPrompt, TabDoesNotStopTyping) {
   uitest::WorkDir w;
   ASSERT_EQ(test::play(save_as("type AB\npoll 20\n" + key("Tab") + key("C") + key("Enter"))), test::Ended::script);
-  EXPECT_STREQ(canvas.file_name, "AB");
+  EXPECT_STREQ(canvas.file_name, "AB.ANS");
   EXPECT_EQ(keyboard.key_pointer_mode, 0);
 }
 

@@ -35,11 +35,12 @@ const std::vector<const char*> kTools = {"Draw",   "Fill",           "Line",   "
 
 const Geometry kMenus[] = {
     {"[\xFE]", 0, 1, 5, 0, 1, 3, {}, -1},
-    {"File", 5, 17, 26, 10, 6, 9,
+    {"File", 5, 17, 26, 11, 6, 9,
      {"New", "Load", "Save", "Save As", "Save to ASCII", "Save to Binary", "Load from Binary",
-      "Shell to DOS", "Optimize ANSIs...", "Exit"},
+      "Shell to DOS", "Optimize ANSIs...", "Exit", "Picture info..."},
      -1},
-    {"Edit", 11, 6, 21, 5, 12, 15, {"Undo", "Cut", "Copy", "Paste", "Impose"}, -1},
+    {"Edit", 11, 18, 33, 7, 12, 15,
+     {"Undo", "Cut", "Copy", "Paste", "Impose", "Redo  Ctrl+Y Alt+Z", "iCE colours  Alt+I"}, -1},
     {"Button1", 17, 15, 36, 8, 18, 24, kTools, 0},
     {"Button2", 26, 15, 45, 8, 27, 33, kTools, 1},
     {"VGA View", 35, 6, 45, 0, 36, 43, {}, -1},
@@ -217,14 +218,14 @@ TEST(Menu, SlidingOntoAnotherTitleSwitchesMenus) {
   Snap s(d + "/s");
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(s.ch(11, 1), 0xDA);  // Edit is open
-  EXPECT_EQ(s.ch(21 - 1, 1), 0xBF);
+  EXPECT_EQ(s.ch(33 - 1, 1), 0xBF);
   EXPECT_EQ(s.attr(12, 0), 0x2F);
   EXPECT_EQ(s.attr(6, 0), 0x1F);  // File's title is back
-  for (int r = 1; r <= 10; ++r) {
-    EXPECT_EQ(s.ch(5, r), 0x20) << r;
+  for (int r = 1; r <= 10; ++r) EXPECT_EQ(s.ch(5, r), 0x20) << r;
+  for (int r = 8; r <= 10; ++r) {  // below Edit's seven items, File's are gone
+    EXPECT_EQ(s.ch(12, r), 0x20) << r;
     EXPECT_EQ(s.ch(25, r), 0x20) << r;
   }
-  for (int r = 6; r <= 10; ++r) EXPECT_EQ(s.ch(12, r), 0x20) << r;
 }
 
 // Choosing a tool binds it to the button and moves the menu's mark.

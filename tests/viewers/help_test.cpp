@@ -116,9 +116,10 @@ TEST(Help, ShortFilesNeverScroll) {
   }
 }
 
-// Keys are left for the editor; a click ends the viewer and the editor's
-// screen comes back whole.
-TEST(Help, ClickEndsAndKeysWait) {
+// Keys typed while the viewer shows are its own, and do not reach the
+// picture afterwards; a click ends the viewer and the editor's screen comes
+// back whole.
+TEST(Help, ClickEndsAndKeysAreNotReplayed) {
   std::string dir = test::temp_dir();
   write_help(dir, 366);
   viewers_test::Hooks hooks;
@@ -131,12 +132,38 @@ TEST(Help, ClickEndsAndKeysWait) {
   std::string script = "poll 30\nto 300 200\npoll 20\nkey q\npoll 20\nto 636 8\npoll 10\nbuttons 2\npoll 10\n"
                        "buttons 0\npoll 60\nto 300 200\npoll 20\n";
   ASSERT_EQ(viewers_test::run_script(script, hooks, dir + "/zeb"), test::Ended::script);
-  EXPECT_TRUE(key_waiting);
-  // The waiting key reached text entry once the viewer had ended.
-  EXPECT_EQ(test::screen_char(0, 1), 'q');
-  for (int r = 2; r <= 22; ++r) EXPECT_EQ(test::screen_char(0, r), 0x20) << "row " << r;
+  EXPECT_FALSE(key_waiting);
+  for (int r = 1; r <= 22; ++r) EXPECT_EQ(test::screen_char(0, r), 0x20) << "row " << r;
   EXPECT_EQ(test::screen_char(79, 1), 0xDB);  // the editor's own scroll bar again
   EXPECT_EQ(test::screen_text(67, 0, 12), "untitled.ans");
+}
+
+// The wheel scrolls 3 lines a step and PgDn, PgUp, Down and Up a page or a
+// line from where the text stands, until the pointer moves again; Esc ends
+// the viewer as a click does, and neither keys nor wheel turns move the
+// picture's view afterwards.
+TEST(Help, WheelAndPageKeysScroll) {
+  std::string dir = test::temp_dir();
+  write_help(dir, 366);
+  std::string script = "poll 30\nto 300 116\npoll 20\n";  // line 100 at the top
+  const char* steps[] = {"wheel 2", "key PgDn", "key Up", "wheel -1", "key PgUp", "key PgUp",
+                         "key PgUp", "key PgUp", "key PgUp", "to 300 216"};
+  for (std::size_t i = 0; i < std::size(steps); ++i)
+    script += std::string(steps[i]) + "\npoll 20\nsnap " + dir + "/s" + std::to_string(i) + "\n";
+  script += "wheel 5\nkey PgDn\npoll 10\nkey Esc\npoll 40\n";
+  viewers_test::Hooks hooks;
+  hooks.after_reset = [] { std::strcpy(help.share_dir, "/nonexistent"); };
+  hooks.after_start = [] { help_command(); };
+  ASSERT_EQ(viewers_test::run_script(script, hooks, dir + "/zeb"), test::Ended::script);
+  const int tops[] = {106, 128, 127, 124, 102, 80, 58, 36, 14, 200};
+  for (std::size_t i = 0; i < std::size(tops); ++i) {
+    const std::vector<std::uint8_t> snap = test::read_file(dir + "/s" + std::to_string(i));
+    ASSERT_EQ(snap.size(), 4000u);
+    EXPECT_EQ(line_on_row(snap, 1), tops[i]) << steps[i];
+    EXPECT_EQ(line_on_row(snap, 22), tops[i] + 21) << steps[i];
+  }
+  EXPECT_EQ(canvas.view_top, 0) << "nothing reached the picture";
+  EXPECT_EQ(test::screen_char(79, 1), 0xDB);  // the editor's screen is back
 }
 
 // The help file built with the program is found beside it and documents the

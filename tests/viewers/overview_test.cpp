@@ -60,8 +60,9 @@ TEST(Overview, KnownPictureMapsCellsAndBlendsColours) {
     set_cell(8, 0, 0xB2, 0x1E);    // dark shade: three quarters yellow over blue
     set_cell(9, 0, 0xDB, 0x1E);    // the same colour again reuses its entry
     set_cell(0, 100, 0xDB, 0x0C);  // strip 1 starts at pixel column 80
-    set_cell(78, 399, 0xDB, 0x0A); // the last shown cell
-    set_cell(79, 50, 0xDB, 0x0F);  // column 79 is never shown
+    set_cell(78, 399, 0xDB, 0x0A);
+    set_cell(79, 50, 0xDB, 0x0F);  // column 80: the last pixel column of its strip
+    set_cell(79, 399, 0xDB, 0x09); // the last cell, at the screen's right edge
     before.assign(canvas.canvas, canvas.canvas + CANVAS_BYTES);
     vga_view_command();
   };
@@ -84,6 +85,8 @@ TEST(Overview, KnownPictureMapsCellsAndBlendsColours) {
       {8, 0, {47, 47, 26}}, {8, 1, {47, 47, 26}},   // (3 * 63) / 4, (3 * 21 + 42) / 4
       {80, 0, {63, 21, 21}}, {80, 1, {63, 21, 21}},
       {318, 198, {21, 63, 21}}, {318, 199, {21, 63, 21}},
+      {79, 100, {63, 63, 63}}, {79, 101, {63, 63, 63}},
+      {319, 198, {21, 21, 63}}, {319, 199, {21, 21, 63}},
   };
   std::set<std::pair<int, int>> coloured;
   for (const Px& p : expected) {
@@ -92,13 +95,12 @@ TEST(Overview, KnownPictureMapsCellsAndBlendsColours) {
   }
   EXPECT_EQ(s.index(9, 0), s.index(0, 0));
   EXPECT_EQ(s.index(9, 1), s.index(0, 0));
-  // Everything else, pixel columns 79, 159, 239 and 319 included, is entry 0.
+  // Everything else is entry 0.
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x)
       if (!coloured.count({x, y}) && !(y < 2 && x == 9)) {
         ASSERT_EQ(s.index(x, y), 0) << x << "," << y;
       }
-  EXPECT_EQ(s.rgb(79, 100), (Rgb{0, 0, 0}));
 
   // Entries are handed out from 1 in the order the colours first appear, and
   // no colour is held twice.

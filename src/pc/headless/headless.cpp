@@ -11,6 +11,7 @@
 
 #include "pc/headless/picture.h"
 #include "pc/machine.h"
+#include "pc/safe_name.h"
 
 namespace pc {
 
@@ -63,7 +64,7 @@ static void write_file(const std::string& path, const void* a, std::size_t na, c
   bool ok = f != nullptr;
   if (ok) ok = std::fwrite(a, 1, na, f) == na && (nb == 0 || std::fwrite(b, 1, nb, f) == nb);
   if (f && std::fclose(f) != 0) ok = false;
-  if (!ok) std::fprintf(stderr, "zeb: could not write %s\n", path.c_str());
+  if (!ok) std::fprintf(stderr, "zeb: could not write %s\n", safe_name(path).c_str());
 }
 
 void HeadlessFrontEnd::execute(const script::Command& c) {
@@ -78,6 +79,7 @@ void HeadlessFrontEnd::execute(const script::Command& c) {
     case Op::Move: event_mouse_motion(static_cast<int>(c.a), static_cast<int>(c.b)); break;
     case Op::To: event_mouse_position(static_cast<int>(c.a), static_cast<int>(c.b)); break;
     case Op::Buttons: event_mouse_buttons(static_cast<std::uint16_t>(c.a)); break;
+    case Op::Wheel: event_mouse_wheel(static_cast<int>(c.a)); break;
     case Op::Poll: break;
     case Op::Snap:
       if (machine.video_mode == 0x13)
@@ -86,6 +88,7 @@ void HeadlessFrontEnd::execute(const script::Command& c) {
         write_file(c.path, machine.text, TEXT_BYTES, nullptr, 0);
       break;
     case Op::Font: write_file(c.path, machine.font, FONT_BYTES, nullptr, 0); break;
+    case Op::Clipboard: write_file(c.path, clipboard_.data(), clipboard_.size(), nullptr, 0); break;
     case Op::Picture: {
       const std::vector<std::uint8_t> image = screen_picture(machine);
       write_file(c.path, image.data(), image.size(), nullptr, 0);
@@ -97,7 +100,7 @@ void HeadlessFrontEnd::execute(const script::Command& c) {
 // A query either passes (while a poll line still counts down) or carries out
 // the next lines up to the next poll line; a query that finds nothing left
 // ends the run.
-void HeadlessFrontEnd::pump() {
+void HeadlessFrontEnd::pump(const Machine&) {
   if (remaining_ > 0) {
     --remaining_;
     return;

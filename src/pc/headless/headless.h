@@ -17,16 +17,19 @@ struct ScriptEnded {};
 class HeadlessFrontEnd : public FrontEnd {
  public:
   explicit HeadlessFrontEnd(std::vector<script::Command> commands);
-  void pump() override;
+  void pump(const Machine& m) override;
   void idle(const Machine&, std::int64_t) override {}
   // A shell started from a script reads nothing and ends.
   ChildTerminal child_terminal() const override { return ChildTerminal::no_input; }
+  // Kept for the script's "clipboard FILE".
+  void set_clipboard_text(const char* utf8) override { clipboard_ = utf8; }
 
  private:
   void execute(const script::Command& c);
   std::vector<script::Command> commands_;
   std::size_t next_ = 0;
   long remaining_ = 0;
+  std::string clipboard_;
 };
 
 // A script is a readable regular file of at most this many bytes.

@@ -1,7 +1,6 @@
 #include "pc/headless/picture.h"
 
 #include <cstdio>
-#include <string>
 
 namespace pc {
 

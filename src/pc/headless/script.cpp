@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
-#include <strings.h>
 
 #include "pc/keytable.h"
 
@@ -25,6 +24,11 @@ const Named kNames[] = {
     {"F6", 0x40},    {"F7", 0x41},    {"F8", 0x42},        {"F9", 0x43},   {"F10", 0x44},
     {"Ctrl", 0x1D},  {"Alt", 0x38},   {"Shift", 0x2A},
 };
+
+// The keypad's digit keys (not the grey keys), as with Num Lock on.
+const Named kPadKeys[10] = {{"Pad0", 0x52}, {"Pad1", 0x4F}, {"Pad2", 0x50}, {"Pad3", 0x51},
+                            {"Pad4", 0x4B}, {"Pad5", 0x4C}, {"Pad6", 0x4D}, {"Pad7", 0x47},
+                            {"Pad8", 0x48}, {"Pad9", 0x49}};
 
 bool parse_number(const std::string& s, long& v) {
   if (s.empty()) return false;
@@ -71,6 +75,13 @@ bool parse_key(const std::string& name, std::uint8_t& scan, std::uint16_t& word)
     if (name == n.name) {
       scan = n.scan;
       word = key_words(scan).normal;
+      return true;
+    }
+  }
+  for (const Named& n : kPadKeys) {
+    if (name == n.name) {
+      scan = n.scan;
+      word = key_words(scan).shift;
       return true;
     }
   }
@@ -124,18 +135,23 @@ bool parse(const std::string& text, std::vector<Command>& out, std::string& erro
         return fail("expected two numbers");
       c.op = verb == "move" ? Op::Move : Op::To;
       out.push_back(c);
+    } else if (verb == "wheel") {
+      if (args.size() != 1 || !parse_number(args[0], c.a) || c.a < -1000 || c.a > 1000)
+        return fail("expected one number, -1000 to 1000");
+      c.op = Op::Wheel;
+      out.push_back(c);
     } else if (verb == "buttons" || verb == "poll") {
       if (args.size() != 1 || !parse_number(args[0], c.a) || c.a < 0)
         return fail("expected one number, 0 or more");
       c.op = verb == "buttons" ? Op::Buttons : Op::Poll;
       out.push_back(c);
-    } else if (verb == "snap" || verb == "font" || verb == "picture") {
+    } else if (verb == "snap" || verb == "font" || verb == "picture" || verb == "clipboard") {
       // The name is the rest of the line without the blanks around it.
       std::size_t begin = rest.find_first_not_of(" \t");
       std::size_t end = rest.find_last_not_of(" \t");
       if (end == std::string::npos) return fail("expected a file name");
       c.path = rest.substr(begin, end + 1 - begin);
-      c.op = verb == "snap" ? Op::Snap : verb == "font" ? Op::Font : Op::Picture;
+      c.op = verb == "snap" ? Op::Snap : verb == "font" ? Op::Font : verb == "picture" ? Op::Picture : Op::Clipboard;
       out.push_back(c);
     } else {
       return fail("unknown command '" + verb + "'");

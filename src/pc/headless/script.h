@@ -6,15 +6,15 @@
 
 namespace pc::script {
 
-enum class Op { Press, Release, Key, Move, To, Buttons, Poll, Snap, Font, Picture };
+enum class Op { Press, Release, Key, Move, To, Buttons, Wheel, Poll, Snap, Font, Picture, Clipboard };
 
 struct Command {
   Op op;
   int line;               // 1-based line number in the script
   std::uint8_t scan = 0;  // Press, Release, Key
   std::uint16_t word = 0; // Press, Key: the key word the press produces
-  long a = 0, b = 0;      // Move dx dy, To x y, Buttons b, Poll n
-  std::string path;       // Snap, Font, Picture
+  long a = 0, b = 0;      // Move dx dy, To x y, Buttons b, Wheel steps, Poll n
+  std::string path;       // Snap, Font, Picture, Clipboard
 };
 
 // Parses a whole script. On a malformed line returns false and sets error to

@@ -2,7 +2,6 @@
 
 #include "pc/cp437.h"
 #include "pc/keytable.h"
-#include "pc/machine.h"
 
 namespace pc::sdl {
 
@@ -116,7 +115,7 @@ void KeyTranslator::flush() {
     sink_.press(pending_scan_, pending_fallback_, pending_extended_);
 }
 
-void KeyTranslator::key_down(SDL_Scancode sc, std::uint16_t mod) {
+void KeyTranslator::key_down(SDL_Scancode sc, std::uint16_t mod, bool to_handler) {
   flush();
   std::uint8_t scan = 0;
   bool extended = false;
@@ -143,7 +142,7 @@ void KeyTranslator::key_down(SDL_Scancode sc, std::uint16_t mod) {
       pending_fallback_ = 0;  // a dead key types nothing by itself
     // A replacement keyboard handler takes the press now: it wants the scan
     // code, not the word, and the text that follows is dropped.
-    pending_delivered_ = machine.keyboard_handler != nullptr;
+    pending_delivered_ = to_handler;
     if (pending_delivered_) sink_.press(scan, 0, extended);
     return;
   }

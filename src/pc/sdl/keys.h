@@ -27,7 +27,9 @@ class KeyTranslator {
  public:
   KeyTranslator() = default;
   explicit KeyTranslator(KeySink sink) : sink_(sink) {}
-  void key_down(SDL_Scancode sc, std::uint16_t mod);
+  // to_handler: a replacement keyboard handler is installed, and takes the
+  // press as its scan code.
+  void key_down(SDL_Scancode sc, std::uint16_t mod, bool to_handler);
   void key_up(SDL_Scancode sc);
   void text(const char* utf8);
   // Any other event: a key still waiting for its text typed none (a dead

@@ -36,6 +36,7 @@ struct SdlApi {
   decltype(&SDL_PumpEvents) PumpEvents;
   decltype(&SDL_HasEvents) HasEvents;
   decltype(&SDL_GetWindowWMInfo) GetWindowWMInfo;
+  decltype(&SDL_SetClipboardText) SetClipboardText;
 };
 
 // Loads the library once; on failure returns null and sets error to a

@@ -5,22 +5,25 @@
 
 #include <algorithm>
 #include <csignal>
-#include <chrono>
-#include <thread>
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/clock.h"
 #include "pc/cp437.h"
 #include "pc/end_request.h"
 #include "pc/frontend_registry.h"
 #include "pc/sdl/sanitizer.h"
 #include "pc/sdl/sdl_api.h"
+#include "pc/wakeup.h"
 
 namespace pc::sdl {
 
 namespace {
 
 SDL_Window* win(void* w) { return static_cast<SDL_Window*>(w); }
+
+// Where SDL does the waiting, the longest a signal waits to be seen.
+constexpr int SDL_WAIT_SLICE_MS = 100;
 
 // Writes a 0x00RRGGBB colour as a surface pixel.
 struct PixelWriter {
@@ -122,6 +125,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
   api->SetWindowMinimumSize(w, SCREEN_W, SCREEN_H);
   api->ShowCursor(SDL_DISABLE);
   api->StartTextInput();
+  open_wakeup();
   return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(api, w));
 }
 
@@ -160,11 +164,14 @@ WindowFrontEnd::WindowFrontEnd(const SdlApi* api, void* window) : api_(api), win
   }
 }
 
+// Waits on the X connection and the wake-up together. Without the X
+// connection's descriptor (Wayland) SDL waits, and SDL resumes its wait
+// after a signal: it waits in slices, looking at the wake-up between them.
 bool WindowFrontEnd::wait(int timeout_ms) {
-  if (x_fd_ < 0) return api_->WaitEventTimeout(nullptr, timeout_ms) != 0;
+  const int wake = wakeup_fd();
   const std::int64_t until = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
   for (;;) {
-    api_->PumpEvents();  // reads everything the server sent so far
+    if (x_fd_ >= 0) api_->PumpEvents();  // reads everything the server sent so far
     if (api_->HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
     int left = -1;
     if (until >= 0) {
@@ -172,9 +179,23 @@ bool WindowFrontEnd::wait(int timeout_ms) {
       if (left <= 0) return false;
     }
     if (g_x_lost) return false;
-    pollfd p{x_fd_, POLLIN, 0};
-    const int r = poll(&p, 1, left);
+    if (x_fd_ < 0) {
+      const int slice = left < 0 ? SDL_WAIT_SLICE_MS : std::min(left, SDL_WAIT_SLICE_MS);
+      if (api_->WaitEventTimeout(nullptr, slice) != 0) return true;
+      pollfd w{wake, POLLIN, 0};
+      if (wake >= 0 && poll(&w, 1, 0) > 0) {
+        drain_wakeup();
+        return false;  // a signal
+      }
+      continue;
+    }
+    pollfd p[2] = {{x_fd_, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int r = poll(p, wake >= 0 ? 2 : 1, left);
     if (r <= 0) return false;  // timed out, or a signal (EINTR)
+    if (p[1].revents & POLLIN) {
+      drain_wakeup();
+      return false;  // a signal
+    }
   }
 }
 
@@ -275,7 +296,7 @@ void WindowFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhase 
 
 // A child (the shell) takes over and nothing is shown until it ends: show
 // the screen as it is now, not the last frame before it.
-void WindowFrontEnd::suspend() { present_now(machine); }
+void WindowFrontEnd::suspend(const Machine& m) { present_now(m); }
 
 void WindowFrontEnd::note_input(std::uint32_t sdl_ticks) {
   if (input_ticks_ < 0) input_ticks_ = sdl_ticks;
@@ -293,13 +314,13 @@ void WindowFrontEnd::mouse_at(int wx, int wy) {
 
 // Every event goes to the input queue, which lets the program see a quick
 // click's press before its release.
-void WindowFrontEnd::deliver() {
+void WindowFrontEnd::deliver(const Machine& m) {
   if (g_x_lost) return;
   SDL_Event ev;
   while (api_->PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_KEYDOWN:
-        keys_.key_down(ev.key.keysym.scancode, ev.key.keysym.mod);
+        keys_.key_down(ev.key.keysym.scancode, ev.key.keysym.mod, m.keyboard_handler != nullptr);
         note_input(ev.key.timestamp);
         break;
       case SDL_KEYUP:
@@ -398,6 +419,10 @@ void WindowFrontEnd::set_title(const char* file_name) {
   }
   api_->SetWindowTitle(win(window_), t.c_str());
 }
+
+// X11 serves the text to whoever asks while the window handles its events,
+// which SDL does whenever the editor polls or waits.
+void WindowFrontEnd::set_clipboard_text(const char* utf8) { api_->SetClipboardText(utf8); }
 
 std::uint32_t WindowFrontEnd::window_pixel(int x, int y) const {
   SDL_Surface* s = api_->GetWindowSurface(win(window_));

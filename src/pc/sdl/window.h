@@ -42,8 +42,9 @@ class WindowFrontEnd : public ScreenFrontEnd {
   static std::unique_ptr<WindowFrontEnd> open(std::string& error);
   ~WindowFrontEnd() override;
 
-  void suspend() override;
+  void suspend(const Machine& m) override;
   void set_title(const char* file_name) override;
+  void set_clipboard_text(const char* utf8) override;
 
   // For tests and the benchmark.
   const WindowStats& stats() const { return stats_; }
@@ -52,7 +53,7 @@ class WindowFrontEnd : public ScreenFrontEnd {
   Layout layout() const { return layout_; }
 
  protected:
-  void deliver() override;
+  void deliver(const Machine& m) override;
   void present(const Machine& m, const Damage& damage, BlinkPhase ph) override;
   bool wait(int timeout_ms) override;
   int frame_interval_ms(const Machine&) const override { return frame_interval_ms_; }

@@ -296,6 +296,16 @@ void csi_event(const Csi& c, std::vector<Event>& out) {
     if (kitty_key(c, e)) out.push_back(e);
     return;
   }
+  if (c.final >= 'a' && c.final <= 'd' && c.count == 0) {  // rxvt: Shift+arrow
+    letter_scan(static_cast<char>(c.final - 'a' + 'A'), scan, ext);
+    out.push_back(scan_key(KeyAction::Tap, scan, ext, MOD_SHIFT));
+    return;
+  }
+  if (c.final == '$' || c.final == '^' || c.final == '@') {  // rxvt: Shift, Ctrl, both with a ~ key
+    const std::uint8_t mods = c.final == '$' ? MOD_SHIFT : c.final == '^' ? MOD_CTRL : MOD_SHIFT | MOD_CTRL;
+    if (tilde_scan(c.get(0, 0, 0), scan, ext)) out.push_back(scan_key(KeyAction::Tap, scan, ext, mods));
+    return;
+  }
   if (c.final == 'Z') {  // Shift+Tab
     out.push_back(scan_key(KeyAction::Tap, SCAN_TAB, false, MOD_SHIFT));
     return;
@@ -359,6 +369,11 @@ Parse parse_csi(const std::uint8_t* buf, std::size_t n, std::size_t i, Csi& c, s
       if (!kept()) continue;
       int k = c.count - 1;
       if (c.subs[k] < MAX_SUB) c.p[k][c.subs[k]++] = -1;
+    } else if (b == '$' && c.prefix == 0 && c.inter == 0 && c.count == 1 && in_param) {
+      // rxvt's Shift with a key of the number ~ form ends in $ instead.
+      c.final = '$';
+      end = i + 1;
+      return Parse::Done;
     } else if (b >= 0x20 && b <= 0x2F) {
       c.inter = static_cast<char>(b);
     } else if (b >= 0x40 && b <= 0x7E) {
@@ -386,7 +401,14 @@ int utf8_length(std::uint8_t b) {
 
 }  // namespace
 
-std::size_t decode(const std::uint8_t* buf, std::size_t n, bool flush, std::vector<Event>& out) {
+std::size_t decode(const std::uint8_t* buf, std::size_t n, bool flush, std::vector<Event>& out,
+                   bool latin1_meta) {
+  // A key typed with the terminal's 8-bit meta: Alt with the byte's low 7 bits.
+  auto meta_key = [&out](std::uint32_t code) {
+    Event e{};
+    // 80h-9Fh would be Alt with a control byte: far more often junk.
+    if (code >= 0xA0 && byte_key(static_cast<std::uint8_t>(code & 0x7F), MOD_ALT, e)) out.push_back(e);
+  };
   std::size_t i = 0;
   while (i < n) {
     std::uint8_t b = buf[i];
@@ -399,17 +421,31 @@ std::size_t decode(const std::uint8_t* buf, std::size_t n, bool flush, std::vect
       }
       int len = utf8_length(b);
       if (len == 0) {
+        meta_key(b);
         ++i;
         continue;
       }
       if (i + static_cast<std::size_t>(len) > n) {
-        if (!flush) return i;
-        i = n;
-        break;
+        bool fits = true;  // no byte so far breaks the character
+        for (std::size_t k = i + 1; k < n; ++k) fits = fits && (buf[k] & 0xC0) == 0x80;
+        if (!flush && fits) return i;
+        if (fits && i + 1 == n) {  // a lone byte: no character follows it
+          meta_key(b);
+          i = n;
+          break;
+        }
+        if (fits) {
+          i = n;
+          break;
+        }
       }
       char32_t u = b & (0x7F >> len);
       bool ok = true;
       for (int k = 1; k < len; ++k) {
+        if (i + static_cast<std::size_t>(k) >= n) {
+          ok = false;
+          break;
+        }
         std::uint8_t cb = buf[i + static_cast<std::size_t>(k)];
         if ((cb & 0xC0) != 0x80) {
           ok = false;
@@ -418,10 +454,15 @@ std::size_t decode(const std::uint8_t* buf, std::size_t n, bool flush, std::vect
         u = u << 6 | (cb & 0x3F);
       }
       if (!ok) {
+        meta_key(b);
         ++i;
         continue;
       }
       i += static_cast<std::size_t>(len);
+      if (latin1_meta && u >= 0xA0 && u <= 0xFF) {
+        meta_key(u);
+        continue;
+      }
       std::uint8_t code = 0;
       if (unicode_to_cp437(u, code) && char_key(KeyAction::Tap, code, 0, e)) out.push_back(e);
       continue;
@@ -496,8 +537,12 @@ std::size_t decode(const std::uint8_t* buf, std::size_t n, bool flush, std::vect
       }
       std::uint8_t scan = 0;
       bool ext = false;
-      if (letter_scan(static_cast<char>(buf[j]), scan, ext) && scan != 0x4C)
+      if (buf[j] >= 'a' && buf[j] <= 'd') {  // rxvt: Ctrl+arrow
+        letter_scan(static_cast<char>(buf[j] - 'a' + 'A'), scan, ext);
+        out.push_back(scan_key(KeyAction::Tap, scan, ext, MOD_CTRL));
+      } else if (letter_scan(static_cast<char>(buf[j]), scan, ext) && scan != 0x4C) {
         out.push_back(scan_key(KeyAction::Tap, scan, ext, mods_from_param(m)));
+      }
       i = j + 1;
       continue;
     }
@@ -576,7 +621,7 @@ void InputAssembler::take(std::int64_t now, std::vector<Event>& out) {
   if (skipped > 0) buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(skipped));
   const std::int64_t due = deadline();
   const bool flush = due >= 0 && now >= due;
-  std::size_t used = decode(buf_.data(), buf_.size(), false, out);
+  std::size_t used = decode(buf_.data(), buf_.size(), false, out, latin1_meta_);
   if (flush && used < buf_.size()) {
     // What is left cannot be completed by more bytes in time: a lone ESC
     // is the Esc key; the start of a longer sequence is dropped, and so is
@@ -593,7 +638,7 @@ void InputAssembler::take(std::int64_t now, std::vector<Event>& out) {
         left = 0;
       }
     }
-    if (left > 0) used += decode(buf_.data() + used, left, true, out);
+    if (left > 0) used += decode(buf_.data() + used, left, true, out, latin1_meta_);
   }
   buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(used));
   since_ = buf_.empty() ? -1 : (used > 0 ? now : since_);

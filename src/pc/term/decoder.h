@@ -57,7 +57,13 @@ struct Event {
 // is left for the next call, unless flush is set (the caller waited long
 // enough): then a lone ESC is the Esc key and other fragments are taken as
 // they stand.
-std::size_t decode(const std::uint8_t* buf, std::size_t n, bool flush, std::vector<Event>& out);
+// A byte from 80h up that is no part of a UTF-8 character is a key with
+// Alt held (the terminal's 8-bit meta). With latin1_meta set the Latin-1
+// characters (A0h to FFh as UTF-8) are taken that way too: a terminal
+// multiplexer inside a terminal that sends Alt as 8-bit meta passes Alt+I on
+// as an i with an acute accent.
+std::size_t decode(const std::uint8_t* buf, std::size_t n, bool flush, std::vector<Event>& out,
+                   bool latin1_meta = false);
 
 // Scan codes the kitty protocol names by its private key numbers.
 constexpr std::uint32_t KITTY_LEFT_SHIFT = 57441, KITTY_LEFT_CTRL = 57442, KITTY_LEFT_ALT = 57443,
@@ -76,6 +82,7 @@ class InputAssembler {
   static constexpr std::int64_t ANSWER_WAIT_MS = 1500;
 
   void expect_answers(std::int64_t now);  // queries were just sent
+  void set_latin1_meta(bool on) { latin1_meta_ = on; }  // see decode
   void answers_done();                    // the last answer came
   void feed(const std::uint8_t* p, std::size_t n, std::int64_t now);
   // Appends the events of everything complete (or given up on) by now.
@@ -91,6 +98,7 @@ class InputAssembler {
   std::int64_t answers_until_ = -1;  // answers are due until then
   bool after_lone_esc_ = false;      // the last thing flushed was a lone ESC
   bool cut_answer_ = false;          // the start of a sequence was dropped
+  bool latin1_meta_ = false;
 };
 
 }  // namespace pc::term

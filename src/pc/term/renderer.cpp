@@ -1,62 +1,15 @@
 #include "pc/term/renderer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 
 #include "pc/cp437.h"
-#include "pc/font.h"
 #include "pc/machine.h"
 
 namespace pc::term {
 
 namespace {
-
-struct Candidate {
-  std::uint8_t bits[16];
-  char32_t ch;
-};
-
-// Block elements that code page 437 lacks, drawn on the 8 x 16 cell.
-void block_elements(std::vector<Candidate>& out) {
-  auto add = [&](char32_t ch, auto pixel) {
-    Candidate c{};
-    c.ch = ch;
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 8; ++x)
-        if (pixel(x, y)) c.bits[y] |= static_cast<std::uint8_t>(0x80 >> x);
-    out.push_back(c);
-  };
-  for (int n = 1; n <= 7; ++n)  // lower eighths
-    add(static_cast<char32_t>(0x2580 + n), [n](int, int y) { return y >= 16 - 2 * n; });
-  for (int k = 7; k >= 1; --k)  // left eighths
-    add(static_cast<char32_t>(0x2589 + 7 - k), [k](int x, int) { return x < k; });
-  add(0x2594, [](int, int y) { return y < 2; });
-  add(0x2595, [](int x, int) { return x == 7; });
-  // Quadrants: bit 0 upper left, 1 upper right, 2 lower left, 3 lower right.
-  const std::pair<char32_t, int> quads[] = {{0x2596, 4}, {0x2597, 8},  {0x2598, 1},
-                                            {0x2599, 13}, {0x259A, 9}, {0x259B, 7},
-                                            {0x259C, 11}, {0x259D, 2}, {0x259E, 6},
-                                            {0x259F, 14}};
-  for (auto [ch, q] : quads)
-    add(ch, [q](int x, int y) { return (q >> ((x >= 4 ? 1 : 0) + (y >= 8 ? 2 : 0))) & 1; });
-}
-
-const std::vector<Candidate>& candidates() {
-  static const std::vector<Candidate> list = [] {
-    std::vector<Candidate> v;
-    for (int code = 1; code < 255; ++code) {
-      Candidate c{};
-      std::memcpy(c.bits, font_8x16 + code * 16, 16);
-      c.ch = cp437_to_unicode(static_cast<std::uint8_t>(code));
-      v.push_back(c);
-    }
-    block_elements(v);
-    return v;
-  }();
-  return list;
-}
 
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour order to ANSI
 
@@ -98,82 +51,30 @@ int csi_count_length(int n) { return 3 + (n != 1 ? digits(n) : 0); }
 
 }  // namespace
 
-char32_t closest_character(const std::uint8_t glyph[16]) {
-  char32_t best = U' ';
-  int best_d = 999;
-  for (const Candidate& c : candidates()) {
-    int d = 0;
-    for (int i = 0; i < 16; ++i) d += std::popcount(static_cast<unsigned>(glyph[i] ^ c.bits[i]));
-    if (d < best_d) {
-      best_d = d;
-      best = c.ch;
-    }
-  }
-  return best;
-}
-
 namespace {
 
-int distance(const std::uint8_t a[16], const std::uint8_t b[16]) {
-  int d = 0;
-  for (int i = 0; i < 16; ++i) d += std::popcount(static_cast<unsigned>(a[i] ^ b[i]));
-  return d;
+std::uint32_t vga_rgb(int colour) {
+  const std::uint8_t* c = ega_palette[colour & 15];
+  return RGB_FLAG | std::uint32_t{dac_to_8bit(c[0])} << 16 | std::uint32_t{dac_to_8bit(c[1])} << 8 |
+         dac_to_8bit(c[2]);
 }
 
-bool blank_or_full(const std::uint8_t g[16]) {
-  bool any = false, all = true;
-  for (int i = 0; i < 16; ++i) {
-    any = any || g[i] != 0;
-    all = all && g[i] == 0xFF;
+// The cell under the pointer's hot spot: its colours swapped. A cell of one
+// colour takes white for the character's colour first (black on bright
+// white), as the drawn pointer does, so that the swap shows.
+OutCell hot_spot_cell(const Machine& m, std::uint8_t ch, std::uint8_t a) {
+  std::uint32_t fg = a & 15;
+  std::uint32_t bg = static_cast<std::uint32_t>(text_background(m, a));
+  if (fg == bg) {
+    fg = bg == 15 ? 0 : 15;
+    ch = 0x20;
   }
-  return !any || all;
+  return {cp437_to_unicode(ch), bg, fg};
 }
 
 }  // namespace
 
-GlyphChoice visible_character(const std::uint8_t glyph[16]) {
-  GlyphChoice best{U' ', false};
-  int best_d = 999;
-  for (const Candidate& c : candidates()) {
-    if (distance(glyph, c.bits) == 0) return {c.ch, false};  // the font's own glyph
-  }
-  if (blank_or_full(glyph)) return {closest_character(glyph), false};
-  std::uint8_t inverse[16];
-  for (int i = 0; i < 16; ++i) inverse[i] = static_cast<std::uint8_t>(~glyph[i]);
-  for (const Candidate& c : candidates()) {
-    if (blank_or_full(c.bits)) continue;
-    int d = distance(glyph, c.bits);
-    if (d < best_d) best = {c.ch, false}, best_d = d;
-    int di = distance(inverse, c.bits);
-    if (di < best_d) best = {c.ch, true}, best_d = di;
-  }
-  return best;
-}
-
-GlyphMap::GlyphMap() {
-  std::memset(inverted_, 0, sizeof inverted_);
-  std::memcpy(font_, font_8x16, sizeof font_);
-  for (int c = 0; c < 256; ++c) map_[c] = cp437_to_unicode(static_cast<std::uint8_t>(c));
-}
-
-void GlyphMap::update(const std::uint8_t* font) {
-  if (std::memcmp(font, font_, sizeof font_) == 0) return;
-  for (int c = 0; c < 256; ++c) {
-    const std::uint8_t* g = font + c * 16;
-    if (std::memcmp(g, font_ + c * 16, 16) == 0) continue;
-    std::memcpy(font_ + c * 16, g, 16);
-    inverted_[c] = false;
-    if (std::memcmp(g, font_8x16 + c * 16, 16) == 0) {
-      map_[c] = cp437_to_unicode(static_cast<std::uint8_t>(c));
-    } else {
-      GlyphChoice v = visible_character(g);
-      map_[c] = v.ch;
-      inverted_[c] = v.inverted;
-    }
-  }
-}
-
-bool build_text_frame(const Machine& m, const GlyphMap& glyphs, bool blink_on, OutCell* out) {
+bool build_text_frame(const Machine& m, bool blink_on, Colours colours, OutCell* out) {
   bool any_blink = false;
   for (int i = 0; i < TEXT_COLS * TEXT_ROWS; ++i) {
     std::uint8_t ch = m.text[i * 2];
@@ -184,12 +85,36 @@ bool build_text_frame(const Machine& m, const GlyphMap& glyphs, bool blink_on, O
       any_blink = true;
       if (!blink_on) fg = bg;
     }
-    char32_t u = glyphs[ch];
-    if (glyphs.inverted(ch)) std::swap(fg, bg);
-    if (u == 0 || u == 0xA0) u = U' ';
-    if (fg == bg) u = U' ';  // nothing of the glyph shows
-    if (u == U' ') fg = bg;  // a blank's foreground does not matter
-    out[i] = {u, fg, bg};
+    out[i] = {cp437_to_unicode(ch), fg, bg};
+  }
+  // The pointer's pieces, where they still stand, show what they cover.
+  const PointerCells& p = m.pointer;
+  if (p.shown) {
+    for (int piece = 0; piece < 4; ++piece) {
+      const int col = p.col + piece % 2, row = p.row + piece / 2;
+      if (col < 0 || col >= TEXT_COLS || row < 0 || row >= TEXT_ROWS) continue;
+      const int i = row * TEXT_COLS + col;
+      if (m.text[i * 2] != p.first_code + piece) continue;
+      const std::uint8_t ch = p.under[piece][0], a = p.under[piece][1];
+      if (piece == 0) {
+        out[i] = hot_spot_cell(m, ch, a);
+        continue;
+      }
+      std::uint32_t fg = a & 15;
+      const std::uint32_t bg = static_cast<std::uint32_t>(text_background(m, a));
+      if (text_blinks(m, a) && !blink_on) fg = bg;
+      out[i] = {cp437_to_unicode(ch), fg, bg};
+    }
+  }
+  for (int i = 0; i < TEXT_COLS * TEXT_ROWS; ++i) {
+    OutCell& c = out[i];
+    if (c.ch == 0 || c.ch == 0xA0) c.ch = U' ';
+    if (c.fg == c.bg) c.ch = U' ';  // nothing of the glyph shows
+    if (c.ch == U' ') c.fg = c.bg;  // a blank's foreground does not matter
+    if (colours == Colours::Vga) {
+      c.fg = vga_rgb(static_cast<int>(c.fg));
+      c.bg = vga_rgb(static_cast<int>(c.bg));
+    }
   }
   return any_blink;
 }
@@ -262,10 +187,6 @@ void Renderer::invalidate() {
   pending_wrap_ = false;
   sgr_known_ = false;
   cursor_visible_ = -1;
-}
-
-bool Renderer::differs(const OutCell* want) const {
-  return !valid_ || !std::equal(shown_.begin(), shown_.end(), want);
 }
 
 void Renderer::set_colours(const OutCell& c, std::string& out) {

@@ -24,42 +24,17 @@ struct OutCell {
   bool operator==(const OutCell&) const = default;
 };
 
-// The character whose shape comes closest to an 8 x 16 glyph (bits set
-// where the glyph has pixels), among the characters of the program's font
-// and the Unicode block elements.
-char32_t closest_character(const std::uint8_t glyph[16]);
+// How a frame gives the 16 text colours: as the terminal's own (the PC
+// colour numbers, sent as 16-colour codes) or as the VGA's RGB values.
+enum class Colours : std::uint8_t { Sixteen, Vga };
 
-// How a redefined glyph (a piece of the drawn pointer) is shown: the closest
-// character, drawn with foreground and background swapped when inverted.
-struct GlyphChoice {
-  char32_t ch;
-  bool inverted;
-};
-// Like closest_character, but a glyph that is neither empty nor full is never
-// shown as a blank or a full block: over a solid block or a blank the
-// pointer's outline would vanish. Its inverse (colours swapped) is tried too.
-GlyphChoice visible_character(const std::uint8_t glyph[16]);
-
-// The character shown for each code page 437 code under a font: the code's
-// Unicode character while its glyph is the font's own, else the closest
-// character to the glyph it was given (the drawn pointer's pieces).
-class GlyphMap {
- public:
-  GlyphMap();
-  void update(const std::uint8_t* font);  // 4096 bytes
-  char32_t operator[](std::uint8_t code) const { return map_[code]; }
-  bool inverted(std::uint8_t code) const { return inverted_[code]; }
-
- private:
-  std::uint8_t font_[4096];
-  char32_t map_[256];
-  bool inverted_[256];
-};
-
-// The 80 x 25 text screen as terminal cells. Blinking cells show their
+// The 80 x 25 text screen as terminal cells, each code page 437 code as its
+// own character: a terminal cannot show the glyphs that the program
+// redefines. The program's pointer shows as the cells it covers, the one
+// under its hot spot with its colours swapped. Blinking cells show their
 // foreground only while blink_on; with blinking disabled bit 7 gives a
 // bright background instead. Returns true when some cell blinks.
-bool build_text_frame(const Machine& m, const GlyphMap& glyphs, bool blink_on, OutCell* out);
+bool build_text_frame(const Machine& m, bool blink_on, Colours colours, OutCell* out);
 
 // The size in cells of the half-block picture of mode 13h that fits a
 // terminal of cols x rows, keeping the picture's shape.
@@ -89,8 +64,6 @@ class Renderer {
   void draw(const OutCell* want, const Damage& damage, std::string& out);
   // Shows the cursor at (col, row), or hides it.
   void cursor(bool visible, int col, int row, std::string& out);
-  // Whether want differs from what is shown.
-  bool differs(const OutCell* want) const;
 
  private:
   void move_to(int row, int col, const OutCell* want, std::string& out);

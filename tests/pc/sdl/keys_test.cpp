@@ -13,7 +13,7 @@ namespace {
 // One key typed: down, the text the layout gives (if any), up.
 std::vector<std::uint16_t> type(SDL_Scancode sc, std::uint16_t mod, const char* text) {
   pc::sdl::KeyTranslator k;
-  k.key_down(sc, mod);
+  k.key_down(sc, mod, false);
   if (text) k.text(text);
   k.key_up(sc);
   return test::take_key_words();
@@ -83,13 +83,13 @@ TEST(WindowKeys, KeyWordsFromKeysAndText) {
 TEST(WindowKeys, RepeatRepeatsTheWordAndOrderIsKept) {
   pc::reset();
   pc::sdl::KeyTranslator k;
-  k.key_down(SDL_SCANCODE_B, 0);
+  k.key_down(SDL_SCANCODE_B, 0, false);
   k.text("b");
-  k.key_down(SDL_SCANCODE_B, 0);  // auto-repeat
+  k.key_down(SDL_SCANCODE_B, 0, false);  // auto-repeat
   k.text("b");
   k.key_up(SDL_SCANCODE_B);
-  k.key_down(SDL_SCANCODE_RIGHT, 0);
-  k.key_down(SDL_SCANCODE_C, 0);
+  k.key_down(SDL_SCANCODE_RIGHT, 0, false);
+  k.key_down(SDL_SCANCODE_C, 0, false);
   k.text("c");
   k.key_up(SDL_SCANCODE_C);
   k.key_up(SDL_SCANCODE_RIGHT);
@@ -117,7 +117,7 @@ TEST(WindowKeys, ReplacementHandlerSeesMakeAndBreakCodes) {
   };
   for (const Case& c : cases) {
     g_bytes.clear();
-    k.key_down(c.sc, 0);
+    k.key_down(c.sc, 0, true);
     if (c.sc == SDL_SCANCODE_A) k.text("a");
     k.key_up(c.sc);
     EXPECT_EQ(g_bytes, c.bytes) << "scancode " << c.sc;
@@ -125,8 +125,8 @@ TEST(WindowKeys, ReplacementHandlerSeesMakeAndBreakCodes) {
   EXPECT_EQ(pc::machine.key_count, 0);
   // Focus lost with keys held: each is let go.
   g_bytes.clear();
-  k.key_down(SDL_SCANCODE_LCTRL, 0);
-  k.key_down(SDL_SCANCODE_RIGHT, 0);
+  k.key_down(SDL_SCANCODE_LCTRL, 0, true);
+  k.key_down(SDL_SCANCODE_RIGHT, 0, true);
   k.release_all();
   EXPECT_EQ(g_bytes, (std::vector<std::uint8_t>{0x1D, 0xE0, 0x4D, 0x9D, 0xE0, 0xCD}));
   pc::set_keyboard_handler(nullptr);

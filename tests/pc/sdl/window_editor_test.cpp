@@ -32,7 +32,7 @@ using xtest::at;
 using xtest::eventually;
 using xtest::sleep_ms;
 
-bool question_shown() { return test::screen_text(1, 11, 35) == " Are you sure you wish to quit ZEB?"; }
+bool changes_question_shown() { return test::screen_text(1, 11, 30) == " Save changes to untitled.ans?"; }
 
 class EditorWindow : public xtest::EditorWindowTest {};
 
@@ -125,19 +125,20 @@ TEST_F(EditorWindow, KeysReachTextEntryAndClosingAsksFirst) {
     xtest::xdotool("type --delay 20 Hi");
     xtest::xdotool("key --delay 20 F1 Right shift+a ctrl+b Return exclam");
     eventually([] { return canvas_cell(0, 1)[0] == '!'; });
-    // Closing the window asks; "n" keeps the editor running...
+    // Closing the window asks whether to save the changes; Cancel keeps the
+    // editor running...
     pc::sdl::push_close_request();
     xtest::xdotool("mousemove --window " + wid + " " + at(401, 300));  // wakes the wait
-    asked = eventually(question_shown);
-    xtest::xdotool("key n");
-    eventually([] { return !question_shown(); });
+    asked = eventually(changes_question_shown);
+    xtest::xdotool("key c");
+    eventually([] { return !changes_question_shown(); });
     xtest::xdotool("key z");
     eventually([] { return canvas_cell(1, 1)[0] == 'z'; });
-    // ...and "y" quits.
+    // ...and No quits without saving.
     pc::sdl::push_close_request();
     xtest::xdotool("mousemove --window " + wid + " " + at(400, 300));
-    asked_again = eventually(question_shown);
-    xtest::xdotool("key y");
+    asked_again = eventually(changes_question_shown);
+    xtest::xdotool("key n");
     sleep_ms(300);
   });
   EXPECT_TRUE(asked);
@@ -147,7 +148,7 @@ TEST_F(EditorWindow, KeysReachTextEntryAndClosingAsksFirst) {
   const std::uint8_t want0[] = {'H', 'i', 0xB0, ' ', 'A', 0x02};
   for (int c = 0; c < 6; ++c) EXPECT_EQ(canvas_cell(c, 0)[0], want0[c]) << "column " << c;
   EXPECT_EQ(canvas_cell(0, 1)[0], '!');
-  EXPECT_EQ(canvas_cell(1, 1)[0], 'z');  // typed after answering no
+  EXPECT_EQ(canvas_cell(1, 1)[0], 'z');  // typed after cancelling
   EXPECT_EQ(canvas_cell(2, 1)[0], ' ');
 }
 

@@ -54,7 +54,7 @@ class WindowX : public ::testing::Test {
     auto until = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < until) {
       ++pc::machine.queries;
-      fe_->pump();
+      fe_->pump(pc::machine);
       if (pred()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -64,7 +64,7 @@ class WindowX : public ::testing::Test {
     auto until = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < until) {
       ++pc::machine.queries;
-      fe_->pump();
+      fe_->pump(pc::machine);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
@@ -281,7 +281,7 @@ TEST_F(WindowX, PresentsOnlyWhenSomethingChanged) {
   while (pc::now_ms() < quiet_until) {
     fe_->idle(pc::machine, quiet_until);
     ++pc::machine.queries;
-    fe_->pump();
+    fe_->pump(pc::machine);
   }
   EXPECT_EQ(fe_->stats().frames, frames);
   pc::machine.text[2 * 500] = 'y';
@@ -307,7 +307,7 @@ TEST_F(WindowX, TextBlinksAboutTwiceASecond) {
   while (pc::now_ms() < until) {
     fe_->idle(pc::machine, until);
     ++pc::machine.queries;
-    fe_->pump();
+    fe_->pump(pc::machine);
   }
   const std::uint64_t shown = fe_->stats().frames - frames;
   EXPECT_GE(shown, 6u);   // 2 s / 0.228 s = 8.8
@@ -339,7 +339,7 @@ TEST_F(WindowX, BlinkingDisabledShowsBrightBackgroundsSteadily) {
   while (pc::now_ms() < until) {
     fe_->idle(pc::machine, until);
     ++pc::machine.queries;
-    fe_->pump();
+    fe_->pump(pc::machine);
   }
   EXPECT_EQ(fe_->stats().frames, frames + 1);  // three blink phases passed unseen
 }
@@ -371,9 +371,9 @@ TEST_F(WindowX, SuspendShowsTheScreenAsItIsNow) {
   pc::bios_set_mode(0x03);  // clears the screen
   pc::machine.text[0] = 'S';
   pc::machine.text[1] = 0x07;
-  fe_->suspend();
+  fe_->suspend(pc::machine);
   expect_window_matches(fe_, 1280, 800);
-  fe_->resume();
+  fe_->resume(pc::machine);
 }
 
 TEST_F(WindowX, TitleAndCloseRequest) {

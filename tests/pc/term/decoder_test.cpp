@@ -80,11 +80,20 @@ const KeyCase kKeys[] = {
     {"\x1b[1;2P", 0x5400, 0x3B, false},  // Shift+F1
     {"\x1b[1;5R", 0x6000, 0x3D, false},  // Ctrl+F3
     {"\x1b[Z", 0x0F00, 0x0F, false},     // Shift+Tab
+    // rxvt's own forms of Shift and Ctrl with the grey keys.
+    {"\x1b[c", 0x4D00, 0x4D, true},    // Shift+Right
+    {"\x1b[a", 0x4800, 0x48, true},    // Shift+Up
+    {"\x1bOd", 0x7300, 0x4B, true},    // Ctrl+Left
+    {"\x1b[7$", 0x4700, 0x47, true},   // Shift+Home
+    {"\x1b[5^", 0x8400, 0x49, true},   // Ctrl+PgUp
     // Alt as an ESC prefix.
     {"\x1bx", 0x2D00, 0x2D, false},
     {"\x1bz", 0x2C00, 0x2C, false},  // Alt+Z: Redo
     {"\x1b" "F", 0x2100, 0x21, false},
     {"\x1b\r", 0x1C00, 0x1C, false},
+    // Alt as 8-bit meta: a byte that is no part of a UTF-8 character.
+    {"\xe9", 0x1700, 0x17, false},  // Alt+I
+    {"\xfa", 0x2C00, 0x2C, false},  // Alt+Z
     // UTF-8 text in code page 437.
     {"\xc3\xa9", 0x0082, 0x00, false},      // e acute
     {"\xe2\x96\x91", 0x00B0, 0x00, false},  // light shade
@@ -139,6 +148,23 @@ TEST(TermDecoder, IncompleteSequencesWaitUnlessFlushed) {
   auto alt_bracket = run("\x1b[", true);
   ASSERT_EQ(alt_bracket.size(), 1u);
   EXPECT_EQ(alt_bracket[0].word, 0x1A00);
+}
+
+// Inside a multiplexer (tmux, screen) that a terminal with 8-bit meta runs
+// in, Alt+I arrives as an i with an acute accent in UTF-8; elsewhere that
+// is the character typed.
+TEST(TermDecoder, Latin1AsMetaWhereAsked) {
+  const std::string s = "\xc3\xa9\xc3\xba" "a\xe9" "b";
+  for (bool meta : {false, true}) {
+    std::vector<Event> out;
+    EXPECT_EQ(decode(reinterpret_cast<const std::uint8_t*>(s.data()), s.size(), true, out, meta), s.size());
+    std::vector<std::uint16_t> words;
+    for (const Event& e : out) words.push_back(e.word);
+    if (meta)
+      EXPECT_EQ(words, (std::vector<std::uint16_t>{0x1700, 0x2C00, 0x1E61, 0x1700, 0x3062}));
+    else
+      EXPECT_EQ(words, (std::vector<std::uint16_t>{0x0082, 0x00A3, 0x1E61, 0x1700, 0x3062}));
+  }
 }
 
 TEST(TermDecoder, SequencesInARow) {

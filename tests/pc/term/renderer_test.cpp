@@ -161,7 +161,6 @@ TEST(TermRenderer, ReplayedOutputShowsEveryFrame) {
       std::string again;
       r.draw(frame.data(), again);
       EXPECT_EQ(again, "") << "nothing changed, nothing sent";
-      EXPECT_FALSE(r.differs(frame.data()));
     }
   }
 }
@@ -228,14 +227,13 @@ TEST(TermRenderer, TextFrameColoursAndBlink) {
   cell[2] = 0x01; cell[3] = 0x07;    // smiley
   cell[4] = 'B'; cell[5] = 0xC9;     // blinking light blue on red
   cell[6] = 'C'; cell[7] = 0x44;     // invisible: red on red
-  pc::term::GlyphMap glyphs;
   std::vector<OutCell> f(2000);
-  EXPECT_TRUE(pc::term::build_text_frame(pc::machine, glyphs, true, f.data()));
+  EXPECT_TRUE(pc::term::build_text_frame(pc::machine, true, pc::term::Colours::Sixteen, f.data()));
   EXPECT_EQ(f[0], (OutCell{U'A', 14, 1}));
   EXPECT_EQ(f[1], (OutCell{0x263A, 7, 0}));
   EXPECT_EQ(f[2], (OutCell{U'B', 9, 4}));
   EXPECT_EQ(f[3].ch, U' ');
-  pc::term::build_text_frame(pc::machine, glyphs, false, f.data());
+  pc::term::build_text_frame(pc::machine, false, pc::term::Colours::Sixteen, f.data());
   EXPECT_EQ(f[2].ch, U' ') << "the blink's off phase hides the foreground";
   EXPECT_EQ(f[2].bg, 4u);
   std::string sgr;
@@ -256,13 +254,12 @@ TEST(TermRenderer, TextFrameWithBlinkingDisabled) {
   cell[0] = 'B'; cell[1] = 0xC9;     // light blue on light red
   cell[2] = ' '; cell[3] = 0x80;     // dark grey blank
   cell[4] = 'A'; cell[5] = 0x1E;     // yellow on blue, as ever
-  pc::term::GlyphMap glyphs;
   std::vector<OutCell> f(2000);
-  EXPECT_FALSE(pc::term::build_text_frame(pc::machine, glyphs, true, f.data()));
+  EXPECT_FALSE(pc::term::build_text_frame(pc::machine, true, pc::term::Colours::Sixteen, f.data()));
   EXPECT_EQ(f[0], (OutCell{U'B', 9, 12}));
   EXPECT_EQ(f[1].bg, 8u);
   EXPECT_EQ(f[2], (OutCell{U'A', 14, 1}));
-  pc::term::build_text_frame(pc::machine, glyphs, false, f.data());
+  pc::term::build_text_frame(pc::machine, false, pc::term::Colours::Sixteen, f.data());
   EXPECT_EQ(f[0], (OutCell{U'B', 9, 12})) << "no off phase";
   std::string sgr;
   pc::term::append_sgr_colour(sgr, 12, true);
@@ -273,57 +270,64 @@ TEST(TermRenderer, TextFrameWithBlinkingDisabled) {
   EXPECT_EQ(sgr, "101,100,41");
 }
 
-// Glyphs that are the font's own keep their character; a redefined glyph
-// is shown as the character of the closest shape.
-TEST(TermRenderer, RedefinedGlyphsShownAsClosestCharacter) {
-  std::uint8_t font[4096];
-  std::memcpy(font, font_8x16, sizeof font);
-  pc::term::GlyphMap glyphs;
-  glyphs.update(font);
-  EXPECT_EQ(glyphs[204], 0x2560u);
-  EXPECT_EQ(glyphs[0x41], U'A');
-  // 204 takes the shape of 'A', 205 the upper-left quadrant, 206 a full block
-  // with one pixel missing (shown inverted, so the missing pixel stays
-  // visible instead of vanishing into a full block), 207 a blank.
-  std::memcpy(font + 204 * 16, font_8x16 + 'A' * 16, 16);
-  for (int k = 0; k < 16; ++k) font[205 * 16 + k] = k < 8 ? 0xF0 : 0x00;
-  std::memset(font + 206 * 16, 0xFF, 16);
-  font[206 * 16 + 5] = 0xFE;
-  std::memset(font + 207 * 16, 0, 16);
-  glyphs.update(font);
-  EXPECT_EQ(glyphs[204], U'A');
-  EXPECT_EQ(glyphs[205], 0x2598u);
-  EXPECT_NE(glyphs[206], 0x2588u);
-  EXPECT_NE(glyphs[206], U' ');
-  EXPECT_TRUE(glyphs.inverted(206));
-  EXPECT_FALSE(glyphs.inverted(204));
-  EXPECT_EQ(glyphs[207], U' ');
-  // Back to the font's own glyphs after a mode set.
-  std::memcpy(font, font_8x16, sizeof font);
-  glyphs.update(font);
-  EXPECT_EQ(glyphs[204], 0x2560u);
+// The pointer's pieces show the cells they cover, the hot spot's cell with
+// its colours swapped; a piece written over since, and the pointer's codes
+// anywhere else, show what text memory holds.
+TEST(TermRenderer, PointerShowsAsTheCellsItCovers) {
+  pc::reset();
+  auto at = [](int col, int row) { return pc::machine.text + (row * 80 + col) * 2; };
+  const std::uint8_t under[4][2] = {{'A', 0x1E}, {'B', 0x4F}, {'C', 0x07}, {0x20, 0x00}};
+  for (int piece = 0; piece < 4; ++piece) {
+    at(3 + piece % 2, 2 + piece / 2)[0] = static_cast<std::uint8_t>(204 + piece);
+    at(3 + piece % 2, 2 + piece / 2)[1] = 0x0F;
+  }
+  at(3, 3)[0] = 'x';  // the lower left piece was written over
+  at(50, 10)[0] = 204;
+  pc::pointer_drawn(3, 2, 204, under);
+  std::vector<OutCell> f(2000);
+  pc::term::build_text_frame(pc::machine, true, pc::term::Colours::Sixteen, f.data());
+  EXPECT_EQ(f[2 * 80 + 3], (OutCell{U'A', 1, 14})) << "hot spot: blue on yellow";
+  EXPECT_EQ(f[2 * 80 + 4], (OutCell{U'B', 15, 4}));
+  EXPECT_EQ(f[3 * 80 + 3].ch, U'x');
+  EXPECT_EQ(f[3 * 80 + 4], (OutCell{U' ', 0, 0}));
+  EXPECT_EQ(f[10 * 80 + 50].ch, 0x2560u) << "not the pointer: the code's own character";
+  pc::pointer_hidden();
+  pc::term::build_text_frame(pc::machine, true, pc::term::Colours::Sixteen, f.data());
+  EXPECT_EQ(f[2 * 80 + 3].ch, 0x2560u);
 }
 
-// The arrow over a solid block or a blank must not vanish: its piece is shown
-// as some character that is neither blank nor full, in either polarity.
-TEST(TermRenderer, PointerOverSolidBlockStaysVisible) {
-  for (std::uint8_t under : {std::uint8_t{0xDB}, std::uint8_t{0x20}}) {
-    std::uint8_t glyph[16];
-    // The arrow at offset (2, 3) inside the cell, composed as the pointer does.
-    static const std::uint8_t image[16] = {0x00, 0x40, 0x60, 0x70, 0x78, 0x7C, 0x7E, 0x78,
-                                           0x0C, 0x0C, 0x06, 0x06, 0, 0, 0, 0};
-    static const std::uint8_t mask[16] = {0x3F, 0x0F, 0x07, 0x03, 0x01, 0x00, 0x00, 0x00,
-                                          0x01, 0xE0, 0xE0, 0xF0, 0xF0, 0xFF, 0xFF, 0xFF};
-    for (int k = 0; k < 16; ++k) {
-      int j = k - 3;
-      std::uint8_t m = j >= 0 ? static_cast<std::uint8_t>((mask[j] >> 2) | 0xC0) : 0xFF;
-      std::uint8_t i = j >= 0 ? static_cast<std::uint8_t>(image[j] >> 2) : 0;
-      glyph[k] = static_cast<std::uint8_t>((font_8x16[under * 16 + k] & m) | i);
-    }
-    pc::term::GlyphChoice v = pc::term::visible_character(glyph);
-    EXPECT_NE(v.ch, 0x2588u) << int(under);
-    EXPECT_NE(v.ch, U' ') << int(under);
+// Over a cell of one colour the swap would show nothing: the hot spot is
+// a blank in white, or black over bright white.
+TEST(TermRenderer, PointerOverOneColourStaysVisible) {
+  pc::reset();
+  pc::bios_set_blink(false);
+  struct Case {
+    std::uint8_t attr;
+    std::uint32_t shown;
+  } cases[] = {{0x00, 15}, {0x44, 15}, {0xFF, 0}};
+  for (const Case& c : cases) {
+    const std::uint8_t under[4][2] = {{'Q', c.attr}, {0x20, 0x07}, {0x20, 0x07}, {0x20, 0x07}};
+    pc::machine.text[0] = 204;
+    pc::pointer_drawn(0, 0, 204, under);
+    std::vector<OutCell> f(2000);
+    pc::term::build_text_frame(pc::machine, true, pc::term::Colours::Sixteen, f.data());
+    EXPECT_EQ(f[0].ch, U' ') << int(c.attr);
+    EXPECT_EQ(f[0].bg, c.shown) << int(c.attr);
   }
+}
+
+// In 24-bit colour every colour is the VGA's own: brown, not olive, and
+// light red with its green and blue.
+TEST(TermRenderer, VgaColoursAsRgb) {
+  pc::reset();
+  pc::machine.text[0] = 'A';
+  pc::machine.text[1] = 0x6C;  // light red on brown
+  std::vector<OutCell> f(2000);
+  pc::term::build_text_frame(pc::machine, true, pc::term::Colours::Vga, f.data());
+  EXPECT_EQ(f[0], (OutCell{U'A', pc::term::RGB_FLAG | 0xFF5555, pc::term::RGB_FLAG | 0xAA5500}));
+  std::string sgr;
+  pc::term::append_sgr_colour(sgr, f[0].bg, true);
+  EXPECT_EQ(sgr, "48;2;170;85;0");
 }
 
 TEST(TermRenderer, HalfBlocksFitTheTerminal) {

@@ -60,10 +60,8 @@ class Pane : public test::TmuxPane {
 // The screen that text memory shows in the terminal, as capture-pane gives
 // it: one line per row, trailing blanks dropped.
 std::string expected_screen() {
-  pc::term::GlyphMap glyphs;
-  glyphs.update(pc::machine.font);
   std::vector<pc::term::OutCell> frame(2000);
-  pc::term::build_text_frame(pc::machine, glyphs, true, frame.data());
+  pc::term::build_text_frame(pc::machine, true, pc::term::Colours::Sixteen, frame.data());
   std::string out;
   for (int r = 0; r < 25; ++r) {
     std::string line;
@@ -176,10 +174,8 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
   // The click picks foreground 2, so the pane only matches if it was handled.
   ASSERT_EQ(canvas.current_attr, 0x02);
   std::string want = expected_screen();
-  pc::term::GlyphMap glyphs;
-  glyphs.update(pc::machine.font);
   std::vector<pc::term::OutCell> frame(2000);
-  pc::term::build_text_frame(pc::machine, glyphs, true, frame.data());
+  pc::term::build_text_frame(pc::machine, true, pc::term::Colours::Sixteen, frame.data());
 
   Pane pane(80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });

@@ -1,0 +1,62 @@
+// What the terminal offers beyond xterm's basics, learnt from its answers to
+// queries sent at start: the kitty keyboard protocol (key releases, used
+// while keyboard pointer mode is on), sixel graphics, pixel mouse positions
+// and the size of a cell. Pure state: the mode changes it calls for are
+// appended to a string for the caller to send.
+#pragma once
+#include <string>
+
+#include "pc/term/decoder.h"
+
+namespace pc::term {
+
+class Caps {
+ public:
+  // The queries, sent once at start. The device attributes come last:
+  // nearly every terminal answers them, so their answer ends the wait for
+  // answers.
+  static constexpr char QUERIES[] = "\x1b[?u\x1b[?1016$p\x1b[16t\x1b[c";
+  // Answers are bounded before any arithmetic: no cell is larger than this
+  // many pixels.
+  static constexpr int MAX_CELL_PIXELS = 512;
+
+  // Whether the terminal is a multiplexer (tmux, GNU screen), from TERM and
+  // the variables they set (null when not set). Such a one passes on Alt as
+  // the terminal it runs in sends it, which may be 8-bit meta.
+  static bool multiplexer(const char* term, const char* tmux, const char* sty);
+
+  // Takes an answer (an event that is neither a key nor a mouse report);
+  // true when it was the last one the queries ask for.
+  bool take_answer(const Event& e);
+  // The cell size from a terminal size given in cells and pixels (pixels
+  // 0: not reported).
+  void take_window_size(int cols, int rows, int xpixel, int ypixel);
+
+  // Appends what turns on pixel positions once they are offered and the
+  // cell size is known, and the kitty key flags on or off as want_kitty
+  // asks (only where they are offered).
+  void update_modes(bool want_kitty, std::string& out);
+  void set_kitty(bool on, std::string& out);
+  // Appends the modes that were on, for a terminal entered again.
+  void append_modes_on(std::string& out) const;
+  // Appends the question for the cell size, where pixel positions are on
+  // (a resize may come with a new font size).
+  void append_cell_size_query(std::string& out) const;
+
+  bool kitty_on() const { return kitty_on_; }
+  bool sixel_offered() const { return sixel_offered_; }
+  // Mouse reports come in pixels of a known cell size.
+  bool pixel_positions() const { return pixels_on_ && cell_w_ > 0 && cell_h_ > 0; }
+  int cell_w() const { return cell_w_; }
+  int cell_h() const { return cell_h_; }
+
+ private:
+  bool kitty_offered_ = false;
+  bool kitty_on_ = false;
+  bool sixel_offered_ = false;
+  bool pixels_offered_ = false;
+  bool pixels_on_ = false;
+  int cell_w_ = 0, cell_h_ = 0;
+};
+
+}  // namespace pc::term
