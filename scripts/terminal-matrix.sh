@@ -324,10 +324,11 @@ function menu_bar(r) { return count(r, 0, 79, "blue") >= 60 }
 function colour_row(r) { return count(r, 0, 4, "dark") >= 4 && count(r, 5, 9, "blue") >= 4 && count(r, 10, 14, "colour") >= 4 }
 # The terminal row (1 to 22) that shows the dragged line, 0 for none.
 function line_row(   r) { for (r = 1; r <= 22; r++) if (count(r, 21, 29, "dark") == 0) return r; return 0 }
+function question() { return count(11 - pan, 20, 60, "colour") >= 30 }
 function editor_shown() { return menu_bar(0) || colour_row(rows - 1) }
 { red[$1, $2] = $3; green[$1, $2] = $4; blue[$1, $2] = $5 }'
-grid_test() { awk -v rows="$ROWS" "$GRID_AWK END { exit !($1) }" "$CASE/grid"; }
-grid_eval() { awk -v rows="$ROWS" "$GRID_AWK END { print $1 }" "$CASE/grid"; }
+grid_test() { awk -v rows="$ROWS" -v pan="$PAN" "$GRID_AWK END { exit !($1) }" "$CASE/grid"; }
+grid_eval() { awk -v rows="$ROWS" -v pan="$PAN" "$GRID_AWK END { print $1 }" "$CASE/grid"; }
 
 # Waits up to $1 seconds until the awk condition $2 holds on the screen.
 wait_screen() {
@@ -438,7 +439,7 @@ run_case() {
   mkdir -p "$CASE/config"
   : > "$CASE/results"
   export XDG_CONFIG_HOME="$CASE/config"
-  ROWS0=$rows ROWS=$rows PAN=0 VIEW_TOP=3
+  ROWS0=$rows ROWS=$rows PAN=0 VIEW_TOP=3 SAVED=no
   launch "$t" "$rows" "$NAME" > "$CASE/terminal.log" 2>&1 &
   TERM_PID=$!
   if ! wait_file 30 "$CASE/stack.ready"; then
@@ -571,7 +572,7 @@ run_case() {
   else result alt_i "no: no message"; fi
 
   # The File menu: open it, choose Save to Binary (row 6), name the file.
-  local saved=no
+  SAVED=no
   point 7 0
   find_pan
   point 7 0
@@ -585,7 +586,7 @@ run_case() {
       xdotool type dump.bin
       key Return
       if wait_file 10 "$CASE/dump.bin" && wait_screen 10 "count($(trow 11), 20, 70, \"colour\") == 0"; then
-        saved=yes
+        SAVED=yes
         result menus yes
       else result menus "no: Save to Binary wrote nothing"; fi
     else result menus "no: Save to Binary asked for no name"; fi
@@ -595,20 +596,19 @@ run_case() {
   fi
   park
 
-  # Esc asks to quit, Y answers.
+  # Esc asks to quit; the answer ends the editor.
   find_pan
   key Escape
-  if wait_screen 10 "count($(trow 11), 20, 60, \"colour\") >= 30"; then
-    key y
-    if wait_file 15 "$CASE/zeb.status"; then result esc yes
-    else result esc "no: Y did not end the editor"; fi
+  if wait_screen 10 "question()"; then
+    if answer_quit; then result esc yes
+    else result esc "no: the answer did not end the editor"; fi
   else
     result esc "no: Esc asked nothing"
   fi
   quit_editor
 
   # The files: what the clicks, the drag and the wheel drew.
-  if [ $saved = yes ]; then
+  if [ $SAVED = yes ]; then
     local cells want got="" stray
     cells=$(dump_cells "$CASE/dump.bin")
     echo "$cells" > "$CASE/dump.cells"
@@ -647,13 +647,28 @@ run_case() {
 # a signal is the last resort).
 quit_editor() {
   [ -e "$CASE/zeb.status" ] && return
+  # The menu bar's first title runs Exit.
+  find_pan
+  xdotool mousemove "$(cell_x 2)" "$(cell_y 0)" click 1
+  wait_screen 10 "question()" && answer_quit && return
   local pid
   pid=$(cat "$CASE/zeb.pid" 2> /dev/null)
-  key Escape
-  wait_screen 5 "count($(trow 11), 20, 60, \"colour\") >= 30" && key y
-  wait_file 10 "$CASE/zeb.status" && return
   [ -n "$pid" ] && kill "$pid" 2> /dev/null
   wait_file 10 "$CASE/zeb.status"
+  echo "the editor ended on SIGTERM" >> "$CASE/notes"
+}
+
+# Answers the question on row 11 that quitting asks: Y to quit, or N where
+# it asks whether to save changes that no file holds (a picture that was
+# not saved); the other where that did not end the editor.
+answer_quit() {
+  local first=y second=n
+  [ "$SAVED" = yes ] || { first=n second=y; }
+  key $first
+  wait_file 8 "$CASE/zeb.status" && return 0
+  snap
+  grid_test "question()" && key $second
+  wait_file 8 "$CASE/zeb.status"
 }
 
 # Mode answers and input bytes, before and after the editor ran.
