@@ -60,7 +60,13 @@ bool load_picture(const Source& in) {
   // A dump says nothing of iCE colours: the mode of a fresh editor.
   if (binary) set_ice_colours(false);
   const char* name = in.name.c_str();
-  if (binary ? load_binary_at(in.dir, name, in.follow_link) : read_ansi_at(in.dir, name, in.follow_link)) return true;
+  if (binary ? load_binary_at(in.dir, name, in.follow_link) : read_ansi_at(in.dir, name, in.follow_link)) {
+    // The picture is drawn all the same, from what the Canvas holds.
+    if (!binary && ansi_reader.rows_cut)
+      batch::print_error("zeb: " + pc::safe_name(in.shown) + ": drew the first " + std::to_string(CANVAS_ROWS) +
+                         " of its " + std::to_string(ansi_reader.file_rows) + " rows\n");
+    return true;
+  }
   const int err = errno;
   if (err == ELOOP && !in.follow_link) fail(in.shown, "is a symbolic link, left alone");
   else if (err == EINVAL || err == EISDIR) fail(in.shown, "not a regular file");

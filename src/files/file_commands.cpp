@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/canvas.h"
 #include "core/ice_colours.h"
@@ -17,6 +19,9 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/binary_formats.h"
+#include "files/cut_load.h"
+#include "files/disk_change.h"
+#include "files/interrupted_save.h"
 #include "files/rescue.h"
 #include "files/save_questions.h"
 #include "pc/cp437.h"
@@ -64,9 +69,15 @@ void report_rows_cut(const char* name) {
 // it the old name comes back and the user is told.
 void load_chosen(bool (*reader)(), const char* old_name) {
   if (reader()) {
+    note_file_loaded(canvas.file_name);
     note_picture_named(true);
     clear_undo_history();  // the old picture's rows must not come back over the new one
-    if (reader == read_ansi) report_rows_cut(canvas.file_name);
+    if (reader == read_ansi) {
+      note_ansi_load(canvas.file_name);
+      report_rows_cut(canvas.file_name);
+    } else {
+      forget_cut_load();
+    }
     return;
   }
   char chosen[FILE_NAME_SIZE];
@@ -76,14 +87,14 @@ void load_chosen(bool (*reader)(), const char* old_name) {
   report_failure("load", chosen);
 }
 
-void load_with(bool (*reader)()) {
+void load_with(bool (*reader)(), const char* types) {
   // Asked before the picker, as New asks: the picture is what a load replaces.
   if (picture_unstored() && !confirm(kLoadQuestion)) return;
   char old_name[FILE_NAME_SIZE];
   std::snprintf(old_name, sizeof old_name, "%s", canvas.file_name);
   static char old_dir[PATH_MAX];
   if (!getcwd(old_dir, sizeof old_dir)) old_dir[0] = '\0';
-  if (file_picker(1) != 1) return;
+  if (file_picker(1, types) != 1) return;
   keep_name_across_chdir(old_dir, old_name);  // should the old name come back
   load_chosen(reader, old_name);
 }
@@ -158,14 +169,46 @@ void new_command() {
     return;
   set_ice_colours(false);
   reset_picture();
+  forget_cut_load();
   clear_undo_history();
 }
 
-void load_command() { load_with(read_ansi); }
+void load_command() { load_with(read_ansi, ".ANS"); }
+
+namespace {
+
+// Changed on disk since it was loaded or saved here (another editor saved
+// it, say): the user decides whether this save replaces that.
+bool save_over_change_allowed(const char* name) {
+  const std::string what = change_on_disk(name);
+  if (what.empty()) return true;
+  char shown[FILE_NAME_SIZE];
+  shown[pc::utf8_to_screen(name, shown, FILE_NAME_SIZE - 1)] = '\0';
+  const std::string tail = " changed on disk (" + what + "). Save over it?";
+  std::string file = shown;
+  const std::size_t room = 70 - 1 - tail.size();  // the box adds " [YES]/N"
+  if (file.size() > room) file = "..." + file.substr(file.size() - (room - 3));
+  const std::string question = " " + file + tail;
+  return confirm(question.c_str());
+}
+
+// The picture as an ANSI file under file_name; false when it was not
+// written (*declined set when the user chose not to write over a change,
+// or not to cut a file that was loaded cut).
+bool write_picture(bool* declined) {
+  *declined = !save_over_change_allowed(canvas.file_name) || !cut_file_may_shrink(canvas.file_name);
+  if (*declined) return false;
+  if (!write_ansi()) return false;
+  note_file_saved(canvas.file_name);
+  return true;
+}
+
+}  // namespace
 
 bool save_picture() {
-  if (write_ansi()) return true;
-  report_failure("save", canvas.file_name);
+  bool declined = false;
+  if (write_picture(&declined)) return true;
+  if (!declined) report_failure("save", canvas.file_name);
   return false;
 }
 
@@ -180,18 +223,22 @@ bool save_as_command(const char* name) {
   char old_name[FILE_NAME_SIZE];
   std::snprintf(old_name, sizeof old_name, "%s", canvas.file_name);
   set_file_name(name);
-  const bool ok = write_ansi();
+  bool declined = false;
+  const bool ok = write_picture(&declined);
   if (!ok) set_file_name(old_name);  // the picture is still the old file's
   if (ok) note_picture_named(true);
   redraw_screen();
-  if (!ok) report_failure("save", name);
+  if (!ok && !declined) report_failure("save", name);
   return ok;
 }
 
 void open_start_file(const char* name) {
+  tidy_before_open(name);
   set_file_name(name);
   note_picture_named(true);
   if (read_ansi()) {
+    note_file_loaded(name);
+    note_ansi_load(name);
     report_rows_cut(name);
     return;
   }
@@ -205,7 +252,7 @@ void save_ascii_command() { save_with(save_ascii_to, ".TXT"); }
 
 void save_binary_command() { save_with(save_binary_to, ".BIN"); }
 
-void load_binary_command() { load_with(load_binary); }
+void load_binary_command() { load_with(load_binary, ".BIN"); }
 
 void shell_command() {
   pc::FrontEnd* fe = pc::front_end();

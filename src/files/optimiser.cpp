@@ -1,3 +1,4 @@
+#include "files/cut_load.h"
 #include "files/optimiser.h"
 
 #include <dirent.h>
@@ -363,6 +364,7 @@ bool optimize_open_directory(int dir) {
   // Every input went through the Canvas: the rows an Undo would bring back
   // belong to a picture that is gone and must not land on the log.
   clear_undo_history();
+  forget_cut_load();
   if (log_ok) {
     read_ansi_at(dir, OPTIMISER_LOG, false);
   } else {

@@ -9,6 +9,7 @@
 
 #include "core/canvas.h"
 #include "core/state.h"
+#include "files/cut_load.h"
 #include "files/file_commands.h"
 #include "files/rescue.h"
 #include "pc/cp437.h"
@@ -111,4 +112,17 @@ bool typed_name_to_path(const char* typed, const char* extension, char* out) {
   const int n = std::snprintf(out, FILE_NAME_SIZE, "%s%s%.*s%s", dir, sep, typed_len, typed,
                               has_extension ? "" : extension);
   return n > 0 && n < FILE_NAME_SIZE;
+}
+
+bool cut_file_may_shrink(const char* host_name) {
+  std::int32_t rows = 0;
+  if (!is_cut_file(host_name, &rows)) return true;
+  char tail[80];
+  std::snprintf(tail, sizeof tail, " has %ld rows, only %d loaded. Save and lose the rest?", static_cast<long>(rows),
+                CANVAS_ROWS);
+  char question[FILE_NAME_SIZE + 80];
+  question_about(" ", last_component(host_name), tail, 9, question, sizeof question);
+  if (!confirm(question)) return false;
+  forget_cut_load();  // agreed: the file may hold the picture as it stands
+  return true;
 }

@@ -33,3 +33,8 @@ void picture_directory(char* out, int size);
 // The current directory when the program started (picture_directory for a
 // new picture); start_up records it.
 void note_start_directory();
+
+// Before the picture is saved over the file it was loaded cut from: true
+// when it is another file, or the user says yes to " NAME has N rows, only
+// 400 loaded. Save and lose the rest?" (which is asked once).
+bool cut_file_may_shrink(const char* host_name);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,17 +16,27 @@
 
 #include "core/canvas.h"
 #include "core/state.h"
+#include "files/save_questions.h"
 #include "pc/cp437.h"
+#include "pc/keytable.h"
 #include "platform/console.h"
 
 FilePicker picker;
 
-static void reset_picker() { std::memset(&picker, 0, sizeof picker); }
+static void reset_picker() {
+  std::memset(&picker, 0, sizeof picker);
+  picker.types = nullptr;
+}
 ZEB_REGISTER_RESET(reset_picker);
 
 namespace {
 
 constexpr int NAME_COLUMN_WIDTH = 14;
+constexpr int TYPED_ROW = 3;   // "Open: " and the name being typed
+constexpr int WHOLE_ROW = 20;  // the whole name of the entry under the pointer
+constexpr int HINT_ROW = 22;
+constexpr int TYPED_MAX = 160;
+constexpr std::uint8_t SCAN_SHOW_ALL = pc::SCAN_F1 + 1;  // F2: every file, or only the types
 
 struct Listed {
   std::string name;
@@ -64,12 +75,20 @@ bool classify(const dirent* e, std::uint8_t& attr) {
   return false;
 }
 
-// "." and ".." first, then every other entry in name order.
+// "." and "..", the other directories, then the files, each in name order.
 bool listing_before(const Listed& a, const Listed& b) {
-  const int ra = a.name == "." ? 0 : a.name == ".." ? 1 : 2;
-  const int rb = b.name == "." ? 0 : b.name == ".." ? 1 : 2;
-  if (ra != rb) return ra < rb;
+  const auto rank = [](const Listed& e) {
+    return e.name == "." ? 0 : e.name == ".." ? 1 : e.attr == ENTRY_DIRECTORY ? 2 : 3;
+  };
+  if (rank(a) != rank(b)) return rank(a) < rank(b);
   return a.name < b.name;
+}
+
+// A file the listing shows: every file, or those of the picker's type.
+bool listed_file(const char* name) {
+  if (!picker.types || picker.show_all) return true;
+  const std::size_t n = std::strlen(name), t = std::strlen(picker.types);
+  return n > t && strcasecmp(name + n - t, picker.types) == 0;
 }
 
 void read_listing() {
@@ -90,7 +109,7 @@ void read_listing() {
     std::uint8_t attr = 0;
     if (!classify(e, attr)) continue;
     // file_name must be able to hold a file's whole name.
-    if (attr != ENTRY_DIRECTORY && std::strlen(n) >= FILE_NAME_SIZE) continue;
+    if (attr != ENTRY_DIRECTORY && (std::strlen(n) >= FILE_NAME_SIZE || !listed_file(n))) continue;
     listing.push_back({n, attr});
   }
   closedir(d);
@@ -129,6 +148,59 @@ void draw_listing(int mode) {
   write_text(0x1F, "     <     ", 15, 21);
   write_text(0x1F, "     >     ", 55, 21);
   write_text(0x5C, mode == 1 ? "[ Cancel ]" : "[   OK   ]", 36, 21);
+  char hint[80];
+  std::snprintf(hint, sizeof hint, "Type a name or path, Enter opens it  F2: %s  Esc leaves",
+                !picker.types ? "" : picker.show_all ? "only the types" : "all files");
+  if (picker.types) write_text(0x07, hint, 0, HINT_ROW);
+}
+
+// The name being typed, on its row, with the cursor after it.
+void draw_typed(const char* typed) {
+  char shown[TYPED_MAX + 8];
+  std::snprintf(shown, sizeof shown, "Open: %s", typed);
+  const int len = static_cast<int>(std::strlen(shown));
+  fill_row(0x0F, TYPED_ROW);
+  // A long name shows its end, where the typing is.
+  write_text(0x0E, len > 79 ? shown + (len - 79) : shown, 0, TYPED_ROW);
+  set_cursor(static_cast<std::int16_t>(len > 79 ? 79 : len), TYPED_ROW);
+}
+
+// The entry under the pointer (cell col, row), or -1.
+int entry_at(int col, int row) {
+  if (row < 4 || row > 19 || col < 3 || col > 78) return -1;
+  const int c = (col - 3) / 15, index = (row - 4) * 5 + c;
+  return c < 5 && index < picker.entry_count ? index : -1;
+}
+
+// The whole name of the pointer's entry below the list: a column shows
+// only its first 13 characters.
+void draw_whole_name(int index) {
+  char shown[82];
+  shown[0] = '\0';
+  if (index >= 0) {
+    char name[PATH_MAX];
+    const int n = pc::utf8_to_screen(picker.file_entries[index].name, name, sizeof name - 1);
+    name[n] = '\0';
+    std::snprintf(shown, sizeof shown, "%.80s", n > 80 ? name + (n - 80) : name);
+  }
+  pause_pointer();
+  fill_row(0x0F, WHOLE_ROW);
+  write_text(0x0A, shown, 0, WHOLE_ROW);
+  resume_pointer();
+}
+
+// The typed name, from code page 437 as the keys give it into the host's
+// UTF-8 (ASCII stays as typed).
+void typed_to_host(const char* typed, char* out, std::size_t size) {
+  std::size_t n = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(typed); *p; ++p) {
+    char utf8[4];
+    const int len = *p < 0x80 ? (utf8[0] = static_cast<char>(*p), 1) : pc::utf8_encode(pc::cp437_to_unicode(*p), utf8);
+    if (n + static_cast<std::size_t>(len) >= size) break;
+    std::memcpy(out + n, utf8, static_cast<std::size_t>(len));
+    n += static_cast<std::size_t>(len);
+  }
+  out[n] = '\0';
 }
 
 }  // namespace
@@ -158,9 +230,19 @@ void keep_name_across_chdir(const char* old_dir, char* name) {
   std::memcpy(name, full, static_cast<std::size_t>(n) + 1);
 }
 
-int file_picker(int mode) {
+int file_picker(int mode, const char* types) {
   static char start_dir[PATH_MAX];
   if (!getcwd(start_dir, sizeof start_dir)) start_dir[0] = '\0';
+  // The picker opens where the picture is.
+  static char picture_dir[PATH_MAX];
+  picture_directory(picture_dir, sizeof picture_dir);
+  if (picture_dir[0] && chdir(picture_dir) != 0) {
+    // It stays in the current directory.
+  }
+  picker.types = types;
+  picker.show_all = false;
+  static char typed[TYPED_MAX + 1];
+  typed[0] = '\0';
   int page = 0;
   int result = 0;
   redraw_screen();
@@ -178,9 +260,15 @@ int file_picker(int mode) {
     clear_edit_area();
     mouse_call(MOUSE_HIDE);
     draw_listing(mode);
+    if (typed[0]) draw_typed(typed);
     mouse_call(MOUSE_SHOW);
 
-    while (pointer.buttons == 0 && key_ready() == 0) mouse_call(MOUSE_TRACK);
+    int shown_entry = -2;
+    while (pointer.buttons == 0 && key_ready() == 0) {
+      mouse_call(MOUSE_TRACK);
+      const int e = entry_at(pointer.col, pointer.row);
+      if (e != shown_entry) draw_whole_name(shown_entry = e);
+    }
 
     if (pointer.buttons != 0) {
       const int col = pointer.col, row = pointer.row;
@@ -196,9 +284,8 @@ int file_picker(int mode) {
       } else if (row < 4 || row > 19 || col < 3 || col > 78) {
         break;
       } else {
-        const int r = row - 4, c = (col - 3) / 15;
-        const int index = r * 5 + c;
-        if (c < 5 && index < picker.entry_count) {
+        const int index = entry_at(col, row);
+        if (index >= 0) {
           const FileEntry& e = picker.file_entries[index];
           if (e.attr & ENTRY_DIRECTORY) {
             page = 0;
@@ -214,11 +301,45 @@ int file_picker(int mode) {
       }
       wait_release();
     } else {
-      // No drives here: a letter only starts again from the first page.
-      const int ch = std::toupper(read_key() & 0xFF);
-      if (ch >= 'A' && ch <= 'Z') page = 0;
+      const std::uint16_t word = read_key();
+      const std::uint8_t scan = static_cast<std::uint8_t>(word >> 8);
+      const std::uint8_t ch = static_cast<std::uint8_t>(word & 0xFF);
+      const std::size_t len = std::strlen(typed);
+      if (word == 0 && keyboard.key_pointer_mode) {
+        // Tab: keyboard pointer mode, as everywhere
+      } else if (scan == pc::SCAN_ESC) {
+        break;
+      } else if (scan == SCAN_SHOW_ALL && picker.types) {
+        picker.show_all = !picker.show_all;
+        page = 0;
+      } else if (scan == pc::SCAN_BACKSPACE) {
+        if (len > 0) typed[len - 1] = '\0';
+      } else if (scan == pc::SCAN_ENTER) {
+        if (len > 0) {
+          char host[FILE_NAME_SIZE];
+          typed_to_host(typed, host, sizeof host);
+          typed[0] = '\0';
+          struct stat st;
+          if (::stat(host, &st) == 0 && S_ISDIR(st.st_mode)) {
+            page = 0;
+            if (chdir(host) != 0) {
+              // The listing stays where it was.
+            }
+          } else {
+            // A file, or a name that is not there: the load says so.
+            set_file_name(host);
+            result = 1;
+            break;
+          }
+        }
+      } else if (ch >= 0x20 && ch != 0x7F && len < TYPED_MAX) {
+        typed[len] = static_cast<char>(ch);
+        typed[len + 1] = '\0';
+        page = 0;  // the listing starts again from its first page
+      }
     }
   }
+  picker.types = nullptr;
   // Save must still write the picture's own file, wherever the user went.
   if (result != 1) {
     char name[FILE_NAME_SIZE];

@@ -2,6 +2,7 @@
 // picker through the headless front end.
 #pragma once
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,15 +23,27 @@ inline std::string typed(const std::string& name) {
 }
 
 // Where the picker shows `name` in the current directory: "." and "..",
-// then the visible names in order; the press on its cell.
+// the other visible directories, then the visible files of name's own
+// extension (the type Load or Load from Binary lists), each in name order;
+// the press on its cell.
 inline std::string pick(const std::string& name) {
-  std::vector<std::string> names;
+  const auto lower_ext = [](const std::string& n) {
+    std::string e = std::filesystem::path(n).extension().string();
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+  };
+  std::vector<std::string> dirs, files;
   for (const auto& e : std::filesystem::directory_iterator(".")) {
     std::string n = e.path().filename().string();
-    if (n[0] != '.') names.push_back(n);
+    if (n[0] == '.') continue;
+    if (e.is_directory()) dirs.push_back(n);
+    else if (lower_ext(n) == lower_ext(name)) files.push_back(n);
   }
-  std::sort(names.begin(), names.end());
-  names.insert(names.begin(), {".", ".."});
+  std::sort(dirs.begin(), dirs.end());
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> names = {".", ".."};
+  names.insert(names.end(), dirs.begin(), dirs.end());
+  names.insert(names.end(), files.begin(), files.end());
   const int i = static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()) % 80;
   return uitest::click(3 + 15 * (i % 5) + 1, 4 + i / 5);
 }

@@ -146,11 +146,12 @@ TEST(FileFlows, LoadThroughPickerPagesAndDirectories) {
   std::filesystem::create_directory(w / "other");
   char n[16];
   for (int i = 0; i < 85; ++i) {
-    std::snprintf(n, sizeof n, "f%02d", i);
+    std::snprintf(n, sizeof n, "f%02d.ans", i);
     test::write_file(w / "deep/" + n, "x");
   }
   test::write_file(w / "deep/pic.ans", "\x1b[0;1;33;44mHELLO");
-  // Work: . .. deep other; other: . ..; deep: . .. f00-f84 pic.ans (entry 87).
+  // Work: . .. deep other; other: . ..; deep: . .. f00.ans-f84.ans pic.ans
+  // (entry 87).
   ASSERT_EQ(test::play(file_item(LOAD) + click(3 + 45 + 1, 4) + click(3 + 15 + 1, 4) + click(3 + 30 + 1, 4) +
                        click(60, 21) + click(3 + 15 * 2 + 1, 5) + at(40, 20)),
             test::Ended::script);
@@ -254,16 +255,21 @@ TEST(FileFlows, SaveAfterBrowsingElsewhereWritesTheSameFile) {
   std::filesystem::create_symlink("nowhere", w / "sub/lost.ans");
   // The typed T is held by no file: each Load asks first, and yes goes on.
   const std::string into_sub = file_item(LOAD) + key("y") + pick("sub");
-  const std::string browse[] = {
-      into_sub + click(40, 22),  // into sub, then out without a choice
-      into_sub + click(40, 22) + file_item(LOAD) + key("y") + click(40, 22),
-      into_sub + click(3 + 15 * 2 + 1, 4) + key("Space"),  // sub/lost.ans cannot be loaded
+  // The picker opens in the picture's directory: a second Load goes back.
+  const struct {
+    std::string keys;
+    std::string ends_in;
+  } browse[] = {
+      {into_sub + click(40, 22), w / "sub"},  // into sub, then out without a choice
+      {into_sub + click(40, 22) + file_item(LOAD) + key("y") + click(40, 22), w.path()},
+      {into_sub + click(3 + 15 * 2 + 1, 4) + key("Space"), w / "sub"},  // sub/lost.ans cannot be loaded
   };
-  for (const std::string& b : browse) {
+  for (const auto& b : browse) {
     SCOPED_TRACE(&b - browse);
     ASSERT_EQ(::chdir(w.path().c_str()), 0);
-    ASSERT_EQ(test::play("poll 30\ntype T\npoll 30\n" + b + file_item(SAVE) + at(40, 20), {"pic.ans"}), test::Ended::script);
-    EXPECT_EQ(uitest::cwd(), w / "sub");
+    ASSERT_EQ(test::play("poll 30\ntype T\npoll 30\n" + b.keys + file_item(SAVE) + at(40, 20), {"pic.ans"}),
+              test::Ended::script);
+    EXPECT_EQ(uitest::cwd(), b.ends_in);
     EXPECT_EQ(slurp(w / "sub/pic.ans"), "other\r\n");
     EXPECT_NE(slurp(w / "pic.ans").find("Top"), std::string::npos) << slurp(w / "pic.ans");
     EXPECT_EQ(canvas.file_name, w / "pic.ans");

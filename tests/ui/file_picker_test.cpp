@@ -41,11 +41,11 @@ std::string load() { return "poll 20\n" + choose(6, 10, 2); }
 int entry_col(int i) { return 3 + 15 * (i % 5) + 1; }
 int entry_row(int i) { return 4 + i / 5; }
 
-// A directory of "." and "..", then f00 ... f78: 81 entries.
+// A directory of "." and "..", then f00.ans ... f78.ans: 81 entries.
 void make_81(const uitest::WorkDir& w) {
-  char n[8];
+  char n[16];
   for (int i = 0; i < 79; ++i) {
-    std::snprintf(n, sizeof n, "f%02d", i);
+    std::snprintf(n, sizeof n, "f%02d.ans", i);
     touch(w / n);
   }
 }
@@ -71,7 +71,7 @@ TEST(ReadDirectory, OrderAndWhatIsListed) {
   std::filesystem::create_directory(w / std::string(200, 'd'));  // a directory may be
   core::reset_all_state();
   read_directory(0);
-  EXPECT_EQ(names_of_page(), "./ ../ Z.ANS a.ans b.ans dangling " + std::string(200, 'd') + "/ linkdir/ sub/ ");
+  EXPECT_EQ(names_of_page(), "./ ../ " + std::string(200, 'd') + "/ linkdir/ sub/ Z.ANS a.ans b.ans dangling ");
 }
 
 TEST(ReadDirectory, Pages) {
@@ -80,10 +80,10 @@ TEST(ReadDirectory, Pages) {
   core::reset_all_state();
   read_directory(0);
   ASSERT_EQ(picker.entry_count, 80);
-  EXPECT_STREQ(picker.file_entries[79].name, "f77");
+  EXPECT_STREQ(picker.file_entries[79].name, "f77.ans");
   read_directory(1);
   ASSERT_EQ(picker.entry_count, 1);
-  EXPECT_STREQ(picker.file_entries[0].name, "f78");
+  EXPECT_STREQ(picker.file_entries[0].name, "f78.ans");
   read_directory(2);
   EXPECT_EQ(picker.entry_count, 0);
 }
@@ -101,13 +101,13 @@ TEST(FilePicker, LayoutAndColours) {
   EXPECT_EQ(p.attr(0, 2), 0x0C);
   EXPECT_EQ(p.text(3, 4, 2), ". ");
   EXPECT_EQ(p.text(18, 4, 3), ".. ");
-  EXPECT_EQ(p.text(33, 4, 15), "a_rather_long~ ");  // shortened in its column
-  EXPECT_EQ(p.text(48, 4, 8), "pic.ans ");
-  EXPECT_EQ(p.text(63, 4, 4), "sub ");
+  EXPECT_EQ(p.text(33, 4, 4), "sub ");  // directories first
+  EXPECT_EQ(p.text(48, 4, 15), "a_rather_long~ ");  // shortened in its column
+  EXPECT_EQ(p.text(63, 4, 8), "pic.ans ");
   EXPECT_EQ(p.attr(3, 4), 0x0C);
-  EXPECT_EQ(p.attr(33, 4), 0x0A);
+  EXPECT_EQ(p.attr(33, 4), 0x0C);
   EXPECT_EQ(p.attr(48, 4), 0x0A);
-  EXPECT_EQ(p.attr(63, 4), 0x0C);
+  EXPECT_EQ(p.attr(63, 4), 0x0A);
   EXPECT_EQ(p.ch(3, 5), 0x20);
   EXPECT_EQ(p.text(15, 21, 11), "     <     ");
   EXPECT_EQ(p.text(55, 21, 11), "     >     ");
@@ -132,14 +132,14 @@ TEST(FilePicker, Paging) {
   for (const char* f : {"/p1", "/p1b"}) {
     Snap s(d + f);
     ASSERT_TRUE(s.ok());
-    EXPECT_EQ(s.text(3, 4, 4), "f78 ") << f;
+    EXPECT_EQ(s.text(3, 4, 8), "f78.ans ") << f;
     EXPECT_EQ(s.ch(18, 4), 0x20) << f;
   }
   for (const char* f : {"/p0", "/p0b", "/key"}) {
     Snap s(d + f);
     ASSERT_TRUE(s.ok());
     EXPECT_EQ(s.text(3, 4, 2), ". ") << f;
-    EXPECT_EQ(s.text(63, 19, 4), "f77 ") << f;  // entry 79, the last of the page
+    EXPECT_EQ(s.text(63, 19, 8), "f77.ans ") << f;  // entry 79, the last of the page
   }
 }
 
@@ -242,8 +242,8 @@ TEST(FilePicker, NamesShownInCodePage437) {
   touch(w / "caf\xC3\xA9.ans");          // é
   touch(w / "\xE6\x97\xA5\xE6\x9C\xAC");  // two CJK characters
   touch(w / "bad\xFF" "byte");
-  // . .. bad?byte café.ans 日本
-  ASSERT_EQ(test::play(load() + at(40, 23) + uitest::snap(d + "/p") + click(entry_col(3), entry_row(3))), test::Ended::script);
+  // . .. bad?byte café.ans 日本, all files shown (F2)
+  ASSERT_EQ(test::play(load() + key("0x3C00") + at(40, 23) + uitest::snap(d + "/p") + click(entry_col(3), entry_row(3))), test::Ended::script);
   Snap p(d + "/p");
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.text(33, 4, 8), "bad?byte");
@@ -310,4 +310,72 @@ TEST(FilePicker, UnreadableDirectoryLeadsBackOut) {
   chmod((w / "locked").c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(st));
   EXPECT_EQ(WEXITSTATUS(st), 0);
+}
+
+// Load lists the directories and the .ANS files (in any case); F2 shows
+// every file, and again only the .ANS ones.
+TEST(FilePicker, LoadListsItsTypeAndF2ShowsAll) {
+  std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  std::filesystem::create_directory(w / "zdir");
+  for (const char* f : {"a.txt", "b.ans", "C.ANS", "d.bin"}) touch(w / f);
+  const std::string f2 = key("0x3C00");
+  ASSERT_EQ(test::play(load() + at(40, 23) + uitest::snap(d + "/ans") + f2 + at(40, 23) + uitest::snap(d + "/all") +
+                       f2 + at(40, 23) + uitest::snap(d + "/again")),
+            test::Ended::script);
+  const auto row = [&](const char* f) {
+    Snap s(d + f);
+    std::string names;
+    for (int i = 2; i < 7; ++i) names += s.text(3 + 15 * (i % 5), 4 + i / 5, 6) + "|";
+    return names;
+  };
+  EXPECT_EQ(row("/ans"), "zdir  |C.ANS |b.ans |      |      |");
+  EXPECT_EQ(row("/all"), "zdir  |C.ANS |a.txt |b.ans |d.bin |");
+  EXPECT_EQ(row("/again"), row("/ans"));
+  // Load from Binary lists the .BIN files.
+  ASSERT_EQ(test::play("poll 20\n" + choose(6, 10, 7) + at(40, 23) + uitest::snap(d + "/bin")), test::Ended::script);
+  EXPECT_EQ(row("/bin"), "zdir  |d.bin |      |      |      |");
+}
+
+// The entry under the pointer shows its whole name on row 20.
+TEST(FilePicker, PointerShowsTheWholeName) {
+  std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  const std::string name = "a_rather_long_picture_name_indeed.ans";
+  touch(w / name);
+  ASSERT_EQ(test::play(load() + at(entry_col(2), entry_row(2)) + uitest::snap(d + "/on") + at(40, 23) +
+                       uitest::snap(d + "/off")),
+            test::Ended::script);
+  EXPECT_EQ(Snap(d + "/on").text(0, 20, static_cast<int>(name.size()) + 1), name + " ");
+  EXPECT_EQ(Snap(d + "/on").text(36, 4, 11), "ather_long~");  // the column, beside the pointer
+  EXPECT_EQ(Snap(d + "/off").text(0, 20, 10), std::string(10, ' '));
+}
+
+// A name or path typed and Enter: a directory is entered, a file loaded
+// (also one the listing does not show); Backspace takes a character back.
+TEST(FilePicker, TypedNameOrPathOpens) {
+  uitest::WorkDir w;
+  std::filesystem::create_directories(w / "art/old");
+  test::write_file(w / "art/old/pic.txt", "\x1b[0;1;33;44mHELLO");
+  ASSERT_EQ(test::play(load() + "type art\npoll 60\n" + key("Enter") + "type old/pic.txx\npoll 100\n" +
+                       key("Backspace") + key("t") + key("Enter") + "poll 20\n"),
+            test::Ended::script);
+  EXPECT_EQ(uitest::cwd(), w / "art");
+  EXPECT_STREQ(canvas.file_name, "old/pic.txt");
+  EXPECT_EQ(canvas_cell(0, 0)[0], 'H');
+  EXPECT_EQ(canvas_cell(0, 0)[1], 0x1E);
+}
+
+// The picker opens in the current picture's directory, wherever the
+// current directory is.
+TEST(FilePicker, OpensInThePicturesDirectory) {
+  std::string d = test::temp_dir();
+  uitest::WorkDir w;
+  std::filesystem::create_directory(w / "art");
+  touch(w / "art/pic.ans");
+  touch(w / "art/second.ans");
+  ASSERT_EQ(test::play(load() + at(40, 23) + uitest::snap(d + "/p"), {"art/pic.ans"}), test::Ended::script);
+  Snap p(d + "/p");
+  EXPECT_EQ(p.text(0, 2, 80), shown_path(w / "art"));
+  EXPECT_EQ(p.text(48, 4, 10), "second.ans");
 }

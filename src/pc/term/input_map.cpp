@@ -84,6 +84,7 @@ void InputMap::deliver_mouse(const Event& e, const InputContext& c) {
     x = col * 8 + in_cell_x_;
     y = row * 16 + in_cell_y_;
   }
+  y += c.row_offset * 16;
   // In a terminal larger than the text screen, the cells right of it and
   // below it show nothing: a press there is not a press on the screen's
   // last column or row. Drags that leave the screen stay at its edge.

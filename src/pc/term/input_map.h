@@ -29,6 +29,9 @@ struct InputContext {
   bool unseen = false;        // the terminal is too small to show the screen
   // Mouse reports in pixels of a cell this large; 0: reports in cells.
   int cell_w = 0, cell_h = 0;
+  // Text screen rows above the terminal's first row (a terminal of 24 rows
+  // shows 24 of the 25).
+  int row_offset = 0;
 };
 
 class InputMap {

@@ -31,6 +31,7 @@
 #include "pc/term/renderer.h"
 #include "pc/term/sixel.h"
 #include "pc/term/tty.h"
+#include "pc/term/view_pan.h"
 #include "pc/wakeup.h"
 
 namespace pc::term {
@@ -42,6 +43,9 @@ constexpr int SIXEL_FRAME_MS = 200;   // a whole sixel image each time: less oft
 // A terminal smaller than the text screen is asked to grow; the note that
 // it is too small shows only if it has not grown after this long.
 constexpr int GROW_WAIT_MS = 1000;
+// The fewest rows that show the screen: with one row fewer than it has, the
+// view pans to the row that is needed.
+constexpr int MIN_TEXT_ROWS = TEXT_ROWS - 1;
 
 class TerminalFrontEnd final : public ScreenFrontEnd {
  public:
@@ -72,8 +76,11 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   void check_resize();
   void ask_to_grow();
   bool too_small(const Machine& m) const {
-    return m.video_mode != 0x13 && (cols_ < TEXT_COLS || rows_ < TEXT_ROWS);
+    return m.video_mode != 0x13 && (cols_ < TEXT_COLS || rows_ < MIN_TEXT_ROWS);
   }
+  // Pans the view of a short terminal to show screen row `row`.
+  void follow(int row);
+  void follow_pointer_and_cursor(const Machine& m);
   void update_modes(const Machine& m);
   bool wait_input(int timeout_ms);
 
@@ -98,6 +105,10 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   bool want_cursor_ = false;
   int cursor_col_ = 0, cursor_row_ = 0;
   int message_cols_ = 0, message_rows_ = 0;
+  ViewPan pan_;
+  // Where the pointer (in keyboard pointer mode) and the text cursor stood
+  // when the view last looked: it follows them only as they move.
+  int followed_pointer_ = -1, followed_cursor_ = -1;
   std::int64_t grow_until_ = -1;  // asked to grow: the note waits until then
 
   InputAssembler input_;
@@ -152,6 +163,7 @@ void TerminalFrontEnd::query_size() {
   if (!tty::size(s)) return;
   cols_ = s.cols;
   rows_ = s.rows;
+  pan_.set_rows(rows_);
   caps_.take_window_size(s.cols, s.rows, s.xpixel, s.ypixel);
 }
 
@@ -261,6 +273,15 @@ void TerminalFrontEnd::deliver(const Machine& m) {
       c.cell_w = caps_.cell_w();
       c.cell_h = caps_.cell_h();
     }
+    if (!c.graphics) {
+      // The mouse moving with no button down onto the view's first or last
+      // row pans it; a press or a drag acts on the row it was made on.
+      if (e.type == EventType::Mouse && e.motion && e.button == 3 && !e.wheel) {
+        const int t = c.cell_h > 0 ? (std::max(e.y, 1) - 1) / c.cell_h : std::max(e.y, 1) - 1;
+        follow(pan_.screen_row(t));
+      }
+      c.row_offset = pan_.top();
+    }
     map_.deliver(e, c, now);
   }
   map_.release_due(now);
@@ -333,6 +354,25 @@ void TerminalFrontEnd::ask_to_grow() {
   grow_until_ = now_ms() + GROW_WAIT_MS;
 }
 
+void TerminalFrontEnd::follow(int row) {
+  if (!pan_.follow(row)) return;
+  renderer_.invalidate();
+  display_invalidate();
+}
+
+// Keyboard pointer mode moves the pointer on the screen, not a mouse over
+// the terminal: the view follows it. The text cursor is followed wherever
+// it moves.
+void TerminalFrontEnd::follow_pointer_and_cursor(const Machine& m) {
+  const PointerCells& p = m.pointer;
+  const int pointer = p.shown ? p.row * TEXT_COLS + p.col : -1;
+  if (m.keyboard_handler != nullptr && pointer >= 0 && pointer != followed_pointer_) follow(p.row);
+  followed_pointer_ = pointer;
+  const int cursor = cursor_on_screen(m) ? m.cursor_row * TEXT_COLS + m.cursor_col : -1;
+  if (cursor >= 0 && cursor != followed_cursor_) follow(m.cursor_row);
+  followed_cursor_ = cursor;
+}
+
 // Builds the frame that shows m in phase ph (text or half blocks; sixels
 // are encoded as they are sent).
 void TerminalFrontEnd::prepare(const Machine& m, BlinkPhase ph) {
@@ -350,8 +390,9 @@ void TerminalFrontEnd::prepare(const Machine& m, BlinkPhase ph) {
     return;
   }
   if (too_small(m)) return;
-  if (renderer_.width() != TEXT_COLS || renderer_.height() != TEXT_ROWS || shown_ != Shown::Text) {
-    renderer_.resize(TEXT_COLS, TEXT_ROWS, cols_);
+  follow_pointer_and_cursor(m);
+  if (renderer_.width() != TEXT_COLS || renderer_.height() != pan_.shown() || shown_ != Shown::Text) {
+    renderer_.resize(TEXT_COLS, pan_.shown(), cols_);
     shown_ = Shown::Nothing;
   }
   frame_.resize(TEXT_COLS * TEXT_ROWS);
@@ -381,7 +422,7 @@ void TerminalFrontEnd::send_too_small() {
   if (shown_ == Shown::Message && message_cols_ == cols_ && message_rows_ == rows_) return;
   char line1[96], line2[96];
   std::snprintf(line1, sizeof line1, "ZEB needs a terminal of at least %d x %d characters.",
-                TEXT_COLS, TEXT_ROWS);
+                TEXT_COLS, MIN_TEXT_ROWS);
   std::snprintf(line2, sizeof line2, "This one is %d x %d: please make the window larger.", cols_,
                 rows_);
   out_ += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
@@ -437,13 +478,15 @@ void TerminalFrontEnd::send(const Machine& m, const Damage& damage) {
   if (m.video_mode == 0x13)
     renderer_.draw(frame_.data(), out_);  // half blocks: each cell averages several pixel rows
   else
-    renderer_.draw(frame_.data(), damage, out_);
+    renderer_.draw(frame_.data() + pan_.top() * TEXT_COLS, damage, out_);
   if (m.video_mode == 0x13) {
     shown_ = Shown::HalfBlocks;
     renderer_.cursor(false, 0, 0, out_);
   } else {
     shown_ = Shown::Text;
-    renderer_.cursor(want_cursor_, cursor_col_, cursor_row_, out_);
+    const int row = cursor_row_ - pan_.top();
+    const bool in_view = row >= 0 && row < pan_.shown();
+    renderer_.cursor(want_cursor_ && in_view, cursor_col_, row, out_);
   }
   if (!out_.empty()) write_out();
 }

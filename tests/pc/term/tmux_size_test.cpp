@@ -24,7 +24,7 @@ std::string read_all(const std::string& path) {
   if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)"
 
 const char kGrow[] = "\x1b[8;25;80t";
-const char kNote[] = "needs a terminal of at least 80 x 25";
+const char kNote[] = "needs a terminal of at least 80 x 24";
 
 TEST(TermSize, AskedToGrowTheNoteOnlyWhenItDoesNot) {
   REQUIRE_TMUX();
@@ -32,7 +32,7 @@ TEST(TermSize, AskedToGrowTheNoteOnlyWhenItDoesNot) {
     const std::string dir = test::temp_dir();
     const std::string out = dir + "/out.bin";
     // The editor starts a moment later, once its output is recorded.
-    test::TmuxPane pane(grows ? "zeb-term-grows" : "zeb-term-stays", 80, 24, dir,
+    test::TmuxPane pane(grows ? "zeb-term-grows" : "zeb-term-stays", 80, 23, dir,
                         "sleep 0.5; exec " + std::string(ZEB_BINARY) + " --console=terminal");
     pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out));
     bool asked = false;
@@ -50,7 +50,7 @@ TEST(TermSize, AskedToGrowTheNoteOnlyWhenItDoesNot) {
       EXPECT_EQ(read_all(out).find(kNote), std::string::npos) << "the note showed although it grew";
       EXPECT_EQ(pane.capture().find(kNote), std::string::npos);
     } else {
-      EXPECT_NE(got.find("80 x 24"), std::string::npos) << got;
+      EXPECT_NE(got.find("80 x 23"), std::string::npos) << got;
     }
   }
 }

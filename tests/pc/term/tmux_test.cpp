@@ -206,8 +206,8 @@ TEST(TermTmux, SmallPaneShowsMessageUntilResized) {
   ASSERT_EQ(test::play("poll 200\n"), test::Ended::script);
   std::string want = expected_screen();
   Pane pane(79, 24);
-  std::string got = pane.wait_for([](const std::string& s) { return s.find("at least 80 x 25") != std::string::npos; });
-  ASSERT_NE(got.find("at least 80 x 25"), std::string::npos) << got;
+  std::string got = pane.wait_for([](const std::string& s) { return s.find("at least 80 x 24") != std::string::npos; });
+  ASSERT_NE(got.find("at least 80 x 24"), std::string::npos) << got;
   EXPECT_NE(got.find("79 x 24"), std::string::npos) << got;
   // What is done while only the message shows must not reach the hidden
   // screen: a click in the edit area, typing, Esc.
