@@ -464,10 +464,18 @@ TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
   // No releases come: each key is let go when its hold time runs out after
   // its last repeat, and only then does the next step begin.
   test::input_gap(2 * pc::BUTTON_REPEAT_HOLD_MS);  // the button comes up
-  for (int i = 0; i < 12; ++i) {
+  // Down as the terminal repeats it, until the pointer (the status line
+  // shows its row) is a few rows below the line: how far each repeat moves
+  // it depends on how often the editor gets to poll.
+  auto pointer_row = [&] {
+    const std::string top = test::capture_row(pane.capture(), 0);
+    const std::size_t comma = top.find(',', top.find("]  "));
+    return comma == std::string::npos ? -1 : std::atoi(top.c_str() + comma + 1);
+  };
+  EXPECT_TRUE(test::wait_until([&] {
     pane.send_bytes("\x1b[B");
-    test::input_gap(kRepeatMs);
-  }
+    return pointer_row() >= 14;
+  }, 15000, kRepeatMs)) << "the arrow moves the pointer down";
   ASSERT_TRUE(pane.wait_read());
   test::input_gap(2 * pc::MOVE_REPEAT_HOLD_MS);
   ASSERT_TRUE(pane.feed(" "));
