@@ -478,17 +478,20 @@ TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
   }, 15000, kRepeatMs)) << "the arrow moves the pointer down";
   ASSERT_TRUE(pane.wait_read());
   test::input_gap(2 * pc::MOVE_REPEAT_HOLD_MS);
-  ASSERT_TRUE(pane.feed(" "));
-  test::input_gap(2 * pc::CLICK_HOLD_MS);
-  // Out of the mode again, and the mouse away to the top right: what is
-  // left below the line is the click's pixel.
-  ASSERT_TRUE(pane.feed("\t"));
-  pane.send_bytes("\x1b[<35;70;5M");
   auto below = [](const std::string& s) {
     int n = 0;
     for (int r = 11; r <= 22; ++r) n += drawn_cells(row_chars(s, r), 0, 78);
     return n;
   };
+  ASSERT_TRUE(pane.feed(" "));
+  // The pointer shows the cell under it: the click's pixel shows at once,
+  // and the button comes up when the click's hold time is over.
+  pane.wait_for([&](const std::string& s) { return below(s) == 1; }, 15000);
+  test::input_gap(2 * pc::CLICK_HOLD_MS);
+  // Out of the mode again, and the mouse away to the top right: what is
+  // left below the line is the click's pixel.
+  ASSERT_TRUE(pane.feed("\t"));
+  pane.send_bytes("\x1b[<35;70;5M");
   got = pane.wait_for([&](const std::string& s) { return below(s) == 1; }, 15000);
   EXPECT_EQ(below(got), 1) << "Space clicks the left button\n" << got;
 
