@@ -544,6 +544,53 @@ void feed_byte(std::uint8_t b) {
   }
 }
 
+namespace {
+
+// A byte that feed_byte draws as a character (outside a sequence).
+bool is_plain(std::uint8_t b) { return b != kEsc && b != 0x09 && b != kLf && b != kCr && b != 0x1A; }
+
+// Draws the plain bytes at the start of text (n of them at most, the first
+// one plain, outside any sequence) up to the end of the cursor's row, as
+// feed_byte would one by one; returns how many it took. Most of a picture
+// is such runs: their cells go into the row in one pass.
+std::size_t draw_plain_run(const std::uint8_t* text, std::size_t n) {
+  const int col = st.ansi_col;
+  if (col < 0 || col > kLastKeptCol) {
+    feed_byte(text[0]);
+    return 1;
+  }
+  const std::size_t room = static_cast<std::size_t>(kLastKeptCol + 1 - col);
+  std::size_t k = 1;
+  while (k < n && k < room && is_plain(text[k])) ++k;
+  st.after_cr = false;
+  const int r = st.ansi_row;
+  // What write_cell notes of a cell that shows something.
+  bool shows = (st.ansi_attr & 0x70) != 0;
+  for (std::size_t i = 0; i < k && !shows; ++i) shows = text[i] != 0x20 && text[i] != 0x00 && text[i] != 0xFF;
+  if (shows) {
+    if (r >= CANVAS_ROWS) st.rows_cut = true;
+    if (r >= st.file_rows) st.file_rows = r + 1;
+  }
+  if (r < CANVAS_ROWS) {
+    bring_row_up_to_date(r);
+    std::uint8_t* cell = canvas_cell(col, r);
+    for (std::size_t i = 0; i < k; ++i, cell += 2) {
+      cell[0] = text[i];
+      cell[1] = st.ansi_attr;
+    }
+    if (r >= canvas.view_top && r < canvas.view_top + EDIT_ROWS) repaint();
+  }
+  st.ansi_col = static_cast<std::int16_t>(col + static_cast<int>(k));
+  if (st.ansi_col > 79) {
+    next_row();
+    st.ansi_col = 0;
+    follow_row();
+  }
+  return k;
+}
+
+}  // namespace
+
 bool read_ansi() { return read_ansi_from(canvas.file_name); }
 
 bool read_ansi_from(const char* path) { return read_ansi_at(AT_FDCWD, path, true); }
@@ -580,12 +627,19 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
     ssize_t n = read_retrying(fd, read_buffer, want);
     if (n <= 0) break;
     remaining -= n;
-    for (ssize_t i = 0; i < n; ++i) {
-      if (read_buffer[i] == 0x1A) {
+    const std::size_t got = static_cast<std::size_t>(n);
+    for (std::size_t i = 0; i < got;) {
+      const std::uint8_t b = read_buffer[i];
+      if (b == 0x1A) {
         ended = true;
         break;
       }
-      feed_byte(read_buffer[i]);
+      if (st.esc_len == 0 && is_plain(b)) {
+        i += draw_plain_run(read_buffer + i, got - i);
+      } else {
+        feed_byte(b);
+        ++i;
+      }
     }
     refresh_now_and_then();
   }
