@@ -165,6 +165,19 @@ long saving_percent(long before, long after) {
 
 std::string log_name(const std::string& name) { return pc::safe_name(name); }
 
+namespace {
+
+// The input is the file st, in the directory dst.
+void identify(OptimiserInput& in, const struct stat& st, const struct stat& dst) {
+  in.dev = st.st_dev;
+  in.ino = st.st_ino;
+  in.size = static_cast<long>(st.st_size);
+  in.dir_dev = dst.st_dev;
+  in.dir_ino = dst.st_ino;
+}
+
+}  // namespace
+
 bool find_ansi_files(int dir, const std::string& shown_prefix, std::vector<OptimiserInput>& out) {
   struct stat dst;
   if (::fstat(dir, &dst) != 0) return false;
@@ -198,11 +211,7 @@ bool find_ansi_files(int dir, const std::string& shown_prefix, std::vector<Optim
     if (!S_ISREG(st.st_mode)) {
       in.problem = std::string("not read: it is ") + kind_of(st.st_mode) + ", left alone";
     } else {
-      in.dev = st.st_dev;
-      in.ino = st.st_ino;
-      in.size = static_cast<long>(st.st_size);
-      in.dir_dev = dst.st_dev;
-      in.dir_ino = dst.st_ino;
+      identify(in, st, dst);
     }
     found.push_back(std::move(in));
   }
@@ -230,11 +239,7 @@ OptimiserInput optimiser_input(int dir, const std::string& name, const std::stri
   } else if (::fstat(dir, &dst) != 0) {
     in.problem = reason("cannot be read", errno);
   } else {
-    in.dev = st.st_dev;
-    in.ino = st.st_ino;
-    in.size = static_cast<long>(st.st_size);
-    in.dir_dev = dst.st_dev;
-    in.dir_ino = dst.st_ino;
+    identify(in, st, dst);
   }
   return in;
 }

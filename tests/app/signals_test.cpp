@@ -50,24 +50,25 @@ int wait_status(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
 
-TEST(EndSignals, SecondSignalWithinMillisecondsWaitsForTheRescue) {
+// Runs the editor kRuns times, sends it first(run) and 0 to 5 ms later
+// (spread over the runs) second(run); returns how many runs left the
+// whole rescue, named on standard error.
+template <typename First, typename Second>
+int rescued_after_pairs(int runs, First first_of, Second second_of) {
   const std::string root = test::temp_dir();
-  constexpr int kRuns = 50;
   int rescued = 0;
-  for (int run = 0; run < kRuns; ++run) {
+  for (int run = 0; run < runs; ++run) {
     const std::string dir = root + "/" + std::to_string(run);
     fs::create_directories(dir);
-    const int first = run % 2 ? SIGTERM : SIGHUP;
-    const int second = run % 3 ? SIGHUP : SIGTERM;
+    const int first = first_of(run), second = second_of(run);
     const pid_t pid = start_ready(dir);
-    ASSERT_GT(pid, 0) << "zeb ended before it was signalled: " << test::read_text(dir + "/stderr.txt");
+    EXPECT_GT(pid, 0) << "zeb ended before it was signalled: " << test::read_text(dir + "/stderr.txt");
+    if (pid <= 0) continue;
     ::kill(pid, first);
-    // 0 to 5 ms apart, spread over the runs.
-    std::this_thread::sleep_for(std::chrono::microseconds(run * 5000 / (kRuns - 1)));
+    std::this_thread::sleep_for(std::chrono::microseconds(run * 5000 / (runs - 1)));
     ::kill(pid, second);
     const int status = wait_status(pid);
-    const std::string rescue = dir + "/zeb-rescue-1.ans";
-    const std::string text = test::read_text(rescue);
+    const std::string text = test::read_text(dir + "/zeb-rescue-1.ans");
     const std::string err = test::read_text(dir + "/stderr.txt");
     // Both may be pending when the process next runs; the lower number comes first.
     const bool ok = (status == 128 + first || status == 128 + second) && text.find("Rescue me") != std::string::npos &&
@@ -75,35 +76,23 @@ TEST(EndSignals, SecondSignalWithinMillisecondsWaitsForTheRescue) {
     EXPECT_TRUE(ok) << "run " << run << ": status " << status << ", stderr " << err;
     rescued += ok;
   }
-  EXPECT_EQ(rescued, kRuns);
+  return rescued;
+}
+
+TEST(EndSignals, SecondSignalWithinMillisecondsWaitsForTheRescue) {
+  EXPECT_EQ(rescued_after_pairs(
+                50, [](int run) { return run % 2 ? SIGTERM : SIGHUP; },
+                [](int run) { return run % 3 ? SIGHUP : SIGTERM; }),
+            50);
 }
 
 // The keyboard's signals too: a SIGINT or SIGQUIT 0 to 5 ms after any end
 // signal (or another of its own kind) waits until the rescue is named.
 TEST(EndSignals, KeyboardSignalDuringTheRescueWaits) {
-  const std::string root = test::temp_dir();
-  constexpr int kRuns = 40;
   const int firsts[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-  int rescued = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    const std::string dir = root + "/" + std::to_string(run);
-    fs::create_directories(dir);
-    const int first = firsts[run % 4];
-    const int second = run % 3 ? SIGINT : SIGQUIT;
-    const pid_t pid = start_ready(dir);
-    ASSERT_GT(pid, 0) << "zeb ended before it was signalled: " << test::read_text(dir + "/stderr.txt");
-    ::kill(pid, first);
-    std::this_thread::sleep_for(std::chrono::microseconds(run * 5000 / (kRuns - 1)));
-    ::kill(pid, second);
-    const int status = wait_status(pid);
-    const std::string text = test::read_text(dir + "/zeb-rescue-1.ans");
-    const std::string err = test::read_text(dir + "/stderr.txt");
-    const bool ok = (status == 128 + first || status == 128 + second) && text.find("Rescue me") != std::string::npos &&
-                    err.find(fs::canonical(dir).string() + "/zeb-rescue-1.ans") != std::string::npos;
-    EXPECT_TRUE(ok) << "run " << run << ": status " << status << ", stderr " << err;
-    rescued += ok;
-  }
-  EXPECT_EQ(rescued, kRuns);
+  EXPECT_EQ(rescued_after_pairs(
+                40, [&](int run) { return firsts[run % 4]; }, [](int run) { return run % 3 ? SIGINT : SIGQUIT; }),
+            40);
 }
 
 // The rescue file after a signal is the whole picture: the same bytes as

@@ -33,6 +33,13 @@ class FilesTest : public ::testing::Test {
   static void text(int col, int row, const std::string& s, std::uint8_t attr) {
     for (char c : s) cell(col++, row, static_cast<std::uint8_t>(c), attr);
   }
+  // A picture whose file is some 250 kB: every cell changes colour, so that
+  // its file takes several buffers to write.
+  static void draw_huge_picture() {
+    for (int r = 0; r < CANVAS_ROWS; ++r)
+      for (int c = 0; c < 79; ++c)
+        cell(c, r, static_cast<std::uint8_t>('a' + (c + r) % 26), static_cast<std::uint8_t>(1 + (c * 7 + r * 3) % 127));
+  }
   static std::uint8_t ch_at(int col, int row) { return canvas_cell(col, row)[0]; }
   static std::uint8_t attr_at(int col, int row) { return canvas_cell(col, row)[1]; }
 

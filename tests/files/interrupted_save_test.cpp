@@ -24,12 +24,6 @@ namespace fs = std::filesystem;
 
 class InterruptedSave : public test::FilesTest {
  protected:
-  // Some 250 kB of file: several buffers to write over the old file.
-  static void draw_huge_picture() {
-    for (int r = 0; r < CANVAS_ROWS; ++r)
-      for (int c = 0; c < 79; ++c)
-        cell(c, r, static_cast<std::uint8_t>('a' + (c + r) % 26), static_cast<std::uint8_t>(1 + (c * 7 + r * 3) % 127));
-  }
   // zeb --play on script with FILE pic; true when the script ran out.
   bool start_on(const std::string& pic, const std::string& script) {
     const std::string script_path = test::write_file(path("script.txt"), script);

@@ -33,16 +33,7 @@ std::string run(const std::string& command, bool* ok = nullptr) {
 using test::have_program;
 using test::shell_quote;
 
-class SafeSaveKeeps : public test::FilesTest {
- protected:
-  // A picture whose file is some 250 kB: every cell changes colour, so that
-  // its file takes several buffers to write.
-  static void draw_huge_picture() {
-    for (int r = 0; r < CANVAS_ROWS; ++r)
-      for (int c = 0; c < 79; ++c)
-        cell(c, r, static_cast<std::uint8_t>('a' + (c + r) % 26), static_cast<std::uint8_t>(1 + (c * 7 + r * 3) % 127));
-  }
-};
+using SafeSaveKeeps = test::FilesTest;
 
 // The hostile set-up: mode 0660 with an ACL that lets the group only read
 // (the group bits show the ACL's mask, rw), a named user that may write, an
