@@ -520,18 +520,19 @@ TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  pane.send_bytes(" ");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  // Out of the mode again, and the mouse away to the top right: what is
-  // left below the line is the click's pixel.
-  pane.send_bytes("\t");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  pane.send_bytes("\x1b[<35;70;5M");
   auto below = [](const std::string& s) {
     int n = 0;
     for (int r = 11; r <= 22; ++r) n += drawn_cells(row_chars(s, r), 0, 78);
     return n;
   };
+  pane.send_bytes(" ");
+  // The pointer shows the cell under it: the click's pixel shows at once.
+  pane.wait_for([&](const std::string& s) { return below(s) == 1; }, 15000);
+  // Out of the mode again, and the mouse away to the top right: what is
+  // left below the line is the click's pixel.
+  pane.send_bytes("\t");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.send_bytes("\x1b[<35;70;5M");
   got = pane.wait_for([&](const std::string& s) { return below(s) == 1; }, 15000);
   EXPECT_EQ(below(got), 1) << "Space clicks the left button\n" << got;
 
