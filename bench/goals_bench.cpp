@@ -8,6 +8,7 @@
 // median of the runs (the best run beside it).
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,11 +59,21 @@ struct Job {
   std::function<bool()> work;
 };
 
-double time_ms(const Job& j, bool& ok) {
+// The CPU time (user and system) of every child that has ended, in ms.
+double children_cpu_ms() {
+  rusage ru{};
+  getrusage(RUSAGE_CHILDREN, &ru);
+  return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+}
+
+double time_ms(const Job& j, bool& ok, double* cpu = nullptr) {
   if (j.prepare) j.prepare();
+  const double c0 = children_cpu_ms();
   const double t0 = bench::wall_seconds();
   ok = j.work() && ok;
-  return (bench::wall_seconds() - t0) * 1e3;
+  const double t = (bench::wall_seconds() - t0) * 1e3;
+  if (cpu) *cpu = children_cpu_ms() - c0;
+  return t;
 }
 
 double median(std::vector<double> v) {
@@ -75,26 +86,29 @@ struct Ratio {
   double ours_ms, peer_ms;  // medians
   double median, best;      // of the per-run ratios
   bool ok;
+  double ours_cpu_ms, peer_cpu_ms;  // medians of the CPU time the commands took
 };
 
 // reps runs of each, interleaved and in alternating order.
 Ratio compare(const Job& ours, const Job& peer, int reps) {
-  std::vector<double> a, b, r;
+  std::vector<double> a, b, r, ca, cb;
   bool ok = true;
   for (int i = 0; i < reps; ++i) {
-    double ta, tb;
+    double ta, tb, cpu_a, cpu_b;
     if (i % 2 == 0) {
-      ta = time_ms(ours, ok);
-      tb = time_ms(peer, ok);
+      ta = time_ms(ours, ok, &cpu_a);
+      tb = time_ms(peer, ok, &cpu_b);
     } else {
-      tb = time_ms(peer, ok);
-      ta = time_ms(ours, ok);
+      tb = time_ms(peer, ok, &cpu_b);
+      ta = time_ms(ours, ok, &cpu_a);
     }
     a.push_back(ta);
     b.push_back(tb);
     r.push_back(ta / tb);
+    ca.push_back(cpu_a);
+    cb.push_back(cpu_b);
   }
-  return {median(a), median(b), median(r), *std::min_element(r.begin(), r.end()), ok};
+  return {median(a), median(b), median(r), *std::min_element(r.begin(), r.end()), ok, median(ca), median(cb)};
 }
 
 // The same work done many times a run, so that one run lasts long enough
@@ -173,12 +187,20 @@ ZEB_BENCH(goals) {
               r.median <= 0.10);
   }
 
+  // Where the outputs go: a RAM disk, where a sync costs nothing, shows the
+  // work of the two programs; the disk adds the flushes that make each of
+  // the editor's saves durable (ansilove makes none).
+  const fs::path ram = access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") / tmp.filename() : tmp;
+  fs::create_directories(ram);
+  std::vector<fs::path> places{ram};
+  if (ram != tmp) places.push_back(tmp);
+
   // --render FILE against ansilove FILE, every file above 10 KB.
-  {
+  for (const fs::path& where : places) {
     std::vector<double> ratios;
     double worst = 0;
     std::string worst_name;
-    const std::string out_z = tmp / "z.png", out_a = tmp / "a.png";
+    const std::string out_z = where / "z.png", out_a = where / "a.png";
     for (const fs::path& f : files) {
       if (fs::file_size(f) <= 10 * 1024) continue;
       const Ratio r = compare({nullptr, times(5, {zeb, "--render", f, out_z})},
@@ -187,25 +209,28 @@ ZEB_BENCH(goals) {
       if (r.median > worst) worst = r.median, worst_name = f.filename().string();
     }
     std::sort(ratios.begin(), ratios.end());
-    std::printf("%-58s %s %zu files: ratio %.3f to %.3f, median %.3f; the worst: %s\n",
-                "--render FILE / ansilove FILE, files above 10 KB", "", ratios.size(), ratios.front(),
-                ratios.back(), median(ratios), worst_name.c_str());
-    std::printf("%-58s %9s %9s  %6.3f              goal %-7s %s\n", "  (the worst file above)", "", "", worst,
-                "<= 0.10", worst <= 0.10 ? "met" : "NOT MET");
+    std::printf("--render FILE / ansilove FILE into %s, %zu files above 10 KB: ratio %.3f to %.3f, median %.3f\n",
+                where.c_str(), ratios.size(), ratios.front(), ratios.back(), median(ratios));
+    std::printf("%-58s %9s %9s  %6.3f              goal %-7s %s\n", ("  the worst: " + worst_name).c_str(), "", "",
+                worst, "<= 0.10", worst <= 0.10 ? "met" : "NOT MET");
   }
 
   // Load and Save of a small file (File > Save by the mouse) against ansilove.
-  {
+  for (const fs::path& where : places) {
     fs::path small = files.front();
     for (const fs::path& f : files)
       if (fs::file_size(f) < fs::file_size(small)) small = f;
-    const fs::path pic = tmp / "small.ans", script = tmp / "save.script", out_a = tmp / "a.png";
+    const fs::path pic = where / "small.ans", script = where / "save.script", out_a = where / "a.png";
     std::ofstream(script) << "to 52 8\npoll 30\nbuttons 1\npoll 40\nto 84 56\npoll 30\nbuttons 0\npoll 40\n";
-    Job ours{[&] { fs::copy_file(small, pic, fs::copy_options::overwrite_existing); },
+    Job ours{[&] {
+               fs::copy_file(small, pic, fs::copy_options::overwrite_existing);
+               fs::permissions(pic, fs::perms::owner_read | fs::perms::owner_write);
+             },
              times(5, {zeb, "--play", script, pic})};
     const Ratio r = compare(ours, {nullptr, times(5, {"ansilove", "-q", "-o", out_a, small})}, reps);
-    print_row("load + Save of " + std::to_string(fs::file_size(small)) + " B (--play) / ansilove", r, "<= 0.15",
-              r.median <= 0.15);
+    print_row("load + Save of " + std::to_string(fs::file_size(small)) + " B (--play) on " + where.string() +
+                  " / ansilove",
+              r, "<= 0.15", r.median <= 0.15);
   }
 
   // Start-up.
@@ -215,7 +240,6 @@ ZEB_BENCH(goals) {
   }
 
   // The optimiser on a RAM disk against cp -r.
-  const fs::path ram = access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") / tmp.filename() : tmp;
   {
     const fs::path dir = ram / "opt", copy = ram / "copy";
     copy_files(files, dir, 10);
@@ -225,7 +249,8 @@ ZEB_BENCH(goals) {
     const Ratio r = compare(ours, peer, reps);
     print_row("--optimize of " + std::to_string(n) + " files on " + ram.parent_path().string() + " / cp -r", r,
               "<= 1.5", r.median <= 1.5);
-    std::printf("%-58s %9.0f files a second\n", "", n / (r.ours_ms / 1e3));
+    std::printf("%-58s %9.0f files a second; CPU %.0f ms against %.0f ms\n", "", n / (r.ours_ms / 1e3),
+                r.ours_cpu_ms, r.peer_cpu_ms);
     fs::remove_all(copy);
     fs::remove_all(dir);
   }
@@ -250,6 +275,10 @@ ZEB_BENCH(goals) {
     std::printf("%-58s %9.2f %9.2f  %6.2fx (best %6.2fx)  goal >= 7x    %s%s\n",
                 ("xargs -P 8 / -P 1, " + std::to_string(n) + " files on " + where.string()).c_str(), r.ours_ms,
                 r.peer_ms, speedup, 1 / r.best, speedup >= 7 ? "met" : "NOT MET", r.ok ? "" : "  (a command failed)");
+    // Equal CPU times mean the processes do not slow each other down: then
+    // only the cores free on the machine (and the disk's flushes) limit it.
+    std::printf("%-58s CPU %.0f ms against %.0f ms (%.2f); %.1f cores busy on average with 8\n", "",
+                r.ours_cpu_ms, r.peer_cpu_ms, r.ours_cpu_ms / r.peer_cpu_ms, r.ours_cpu_ms / r.ours_ms);
     fs::remove_all(dir);
   }
   std::printf("load average after: %s (%ld cores)\n", loadavg().c_str(), sysconf(_SC_NPROCESSORS_ONLN));

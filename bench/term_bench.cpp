@@ -39,28 +39,26 @@ Screen screen_after(const std::string& lines) {
   return s;
 }
 
-std::vector<pc::term::OutCell> frame_of(const Screen& s, pc::term::GlyphMap& glyphs) {
+std::vector<pc::term::OutCell> frame_of(const Screen& s) {
   std::memcpy(pc::machine.text, s.text, sizeof s.text);
   std::memcpy(pc::machine.font, s.font, sizeof s.font);
-  glyphs.update(pc::machine.font);
   std::vector<pc::term::OutCell> f(2000);
-  pc::term::build_text_frame(pc::machine, glyphs, true, f.data());
+  pc::term::build_text_frame(pc::machine, true, pc::term::Colours::Sixteen, f.data());
   return f;
 }
 
 // Bytes the renderer sends for screen b after screen a (null: b as the
 // first frame, a full repaint).
 std::size_t bytes_for(const Screen* a, const Screen& b) {
-  pc::term::GlyphMap glyphs;
   pc::term::Renderer r;
   r.resize(80, 25, 80);
   std::string out;
   if (a) {
-    auto fa = frame_of(*a, glyphs);
+    auto fa = frame_of(*a);
     r.draw(fa.data(), out);
     out.clear();
   }
-  auto fb = frame_of(b, glyphs);
+  auto fb = frame_of(b);
   r.draw(fb.data(), out);
   return out.size();
 }

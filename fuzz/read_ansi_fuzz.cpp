@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(canvas.view_top == 0, "view_top not back at 0");
   check(canvas.write_through == 0, "write_through left set");
   check(ansi_reader.esc_len == 0, "a sequence left pending");
+  check(!ansi_reader.in_tune && ansi_reader.tune_len == 0, "a tune left pending");
   check(ansi_reader.ansi_col >= 0 && ansi_reader.ansi_col <= 79, "cursor column out of range");
   check(ansi_reader.ansi_row >= 0, "cursor row wrapped round");
 

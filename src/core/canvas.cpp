@@ -1,5 +1,6 @@
 #include "core/canvas.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +49,20 @@ void put_cell(std::int16_t ch, std::int16_t attr, std::int16_t col, std::int16_t
     c[0] = static_cast<std::uint8_t>(ch);
     c[1] = static_cast<std::uint8_t>(attr);
   }
+}
+
+int canvas_rows_in_use() {
+  static const auto blank_row = [] {
+    std::array<std::uint8_t, CANVAS_ROW_BYTES> row{};
+    for (int i = 0; i < CANVAS_ROW_BYTES; i += 2) {
+      row[static_cast<std::size_t>(i)] = 0x20;
+      row[static_cast<std::size_t>(i) + 1] = 0x0F;
+    }
+    return row;
+  }();
+  int rows = CANVAS_ROWS;
+  while (rows > 0 && std::memcmp(canvas_cell(0, rows - 1), blank_row.data(), CANVAS_ROW_BYTES) == 0) --rows;
+  return rows;
 }
 
 void redraw_screen() {

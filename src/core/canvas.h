@@ -60,6 +60,11 @@ inline bool cell_is_visible(int col, int canvas_row) {
   if (c[0] == 0xDB && f == 0) return false;
   return true;
 }
+// The number of rows from the top down to the lowest that holds anything
+// but blanks (0x20 on 0x0F, as a cleared Canvas holds): every row from there
+// on is such blanks, which show nothing. Passes over the whole Canvas stop
+// there.
+int canvas_rows_in_use();
 void redraw_screen();
 void redraw_edit_area();
 void clear_canvas(std::uint8_t attr);

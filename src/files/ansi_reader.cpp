@@ -16,6 +16,7 @@
 #include "files/ice_sauce.h"
 #include "files/rescue.h"
 #include "files/sauce.h"
+#include "files/utf8_picture.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
 #include "platform/mouse.h"
@@ -29,13 +30,17 @@ constexpr int kMaxParamText = 10;
 constexpr int kMaxValue = 32767;   // larger values act like this one
 constexpr std::int16_t kMaxRow = 32767;
 constexpr std::size_t kChunk = 65536;
-constexpr std::uint8_t kEsc = 0x1B, kBel = 0x07, kLf = 0x0A, kCr = 0x0D;
+constexpr std::uint8_t kEsc = 0x1B, kBel = 0x07, kLf = 0x0A, kCr = 0x0D, kSo = 0x0E, kSub = 0x1A;
+// A byte that goes on no sequence: what a character of several UTF-8 bytes
+// is to one.
+constexpr std::uint8_t kNoSequenceByte = 0xFF;
 constexpr int kIceMode = 33;  // ESC[?33h: bit 7 of a cell is a bright background
 constexpr std::uint8_t kStartAttr = 0x07;  // light grey on black, as ESC[0m gives
 constexpr int kLastKeptCol = CANVAS_COLS - 1;  // the last column the reader stores
 
 std::uint8_t read_buffer[kChunk];
 std::uint8_t tail_buffer[SAUCE_MAX_TAIL];
+std::uint8_t tune_buf[TUNE_MAX];
 
 AnsiReaderState& st = ansi_reader;
 
@@ -79,8 +84,7 @@ const Erase* newest_covering(const Erase* stack, int count, Covers covers) {
   return lo > 0 ? &stack[lo - 1] : nullptr;
 }
 
-void bring_row_up_to_date(int r) {
-  if (r < 0 || r >= CANVAS_ROWS || deferred.row_checked[r] == deferred.erase_count) return;
+void bring_row_up_to_date_now(int r) {
   deferred.row_checked[r] = deferred.erase_count;
   const Erase* a = newest_covering(deferred.above, deferred.above_count, [r](int edge) { return edge >= r; });
   const Erase* b = newest_covering(deferred.below, deferred.below_count, [r](int edge) { return edge <= r; });
@@ -92,6 +96,11 @@ void bring_row_up_to_date(int r) {
     cell[0] = 0x20;
     cell[1] = e->attr;
   }
+}
+
+// Does the erases still pending for row r (0-399), if any.
+inline void bring_row_up_to_date(int r) {
+  if (deferred.row_checked[r] != deferred.erase_count) bring_row_up_to_date_now(r);
 }
 
 // Blanks rows 0..last (from_top) or first..399 in the Attribute in force;
@@ -138,21 +147,22 @@ void refresh_now_and_then() {
 // Stores a character of the file at column col of the cursor row. Every
 // row of the Canvas keeps what the file writes on it, whether or not the
 // view shows the row at that moment (after ESC[2J in a scrolled view, say).
-void write_cell(std::uint8_t ch, int col) {
+[[gnu::noinline]] void write_cell(std::uint8_t ch, int col) {
   const int r = st.ansi_row;
   if (col < 0 || col > kLastKeptCol) return;
   // The Canvas holds 400 rows; a cell that would show something below them
-  // is lost, and the user is told how many rows the file has.
-  if ((ch != 0x20 && ch != 0x00 && ch != 0xFF) || (st.ansi_attr & 0x70) != 0) {
+  // is lost, and the user is told how many rows the file has. (The row is
+  // compared first: it is seldom below the lowest that shows.)
+  if (r >= st.file_rows && ((ch != 0x20 && ch != 0x00 && ch != 0xFF) || (st.ansi_attr & 0x70) != 0)) {
+    st.file_rows = r + 1;
     if (r >= CANVAS_ROWS) st.rows_cut = true;
-    if (r >= st.file_rows) st.file_rows = r + 1;
   }
   if (r >= CANVAS_ROWS) return;
   bring_row_up_to_date(r);
   std::uint8_t* cell = canvas_cell(col, r);
   cell[0] = ch;
   cell[1] = st.ansi_attr;
-  if (r >= canvas.view_top && r < canvas.view_top + EDIT_ROWS) repaint();
+  if (r >= canvas.view_top && r < canvas.view_top + EDIT_ROWS && !deferred.screen_stale) repaint();
 }
 
 // Blanks columns first..last of the cursor row in the Attribute in force,
@@ -244,22 +254,25 @@ void set_attributes(const int* params, int count) {
   std::uint8_t& a = st.ansi_attr;
   for (int i = 0; i < count; ++i) {
     int p = params[i];
-    if (p == 0 || p == 5 || p == 8 || p == 25 || p == 49) st.bit7_is_background = false;
     if (p == 0) {
       a = 0x07;
+      st.bit7_is_background = false;
     } else if (p == 1) {
       a |= 0x08;
     } else if (p == 5) {
       a |= 0x80;
       st.blink_set = true;
+      st.bit7_is_background = false;
     } else if (p == 7) {
       a = static_cast<std::uint8_t>((a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07));
     } else if (p == 8) {
       a = 0x00;
+      st.bit7_is_background = false;
     } else if (p == 22) {
       a &= 0xF7;
     } else if (p == 25) {
       a &= 0x7F;
+      st.bit7_is_background = false;
     } else if (p >= 30 && p <= 37) {
       a = static_cast<std::uint8_t>((a & ~0x07) | (colour_digits[p - 30] - '0'));
     } else if (p == 38 || p == 48) {
@@ -277,6 +290,7 @@ void set_attributes(const int* params, int count) {
       set_background(colour_digits[p - 40] - '0');
     } else if (p == 49) {
       a &= 0x0F;
+      st.bit7_is_background = false;
     } else if (p >= 90 && p <= 97) {
       set_foreground(8 | (colour_digits[p - 90] - '0'));
     } else if (p >= 100 && p <= 107) {
@@ -460,6 +474,15 @@ void run_sequence() {
       blank_cells(first, last);
       break;
     }
+    case 'M':
+    case 'N':
+      // ANSI music: without parameters, the start of a tune that runs to SO.
+      if (len == 3) {
+        st.in_tune = true;
+        st.tune_len = 0;
+        st.esc_len = 3;  // pending until the tune's SO
+      }
+      break;
     case 'm': set_attributes(params, count); break;
     case 't': set_rgb_colour(params, count); break;
     case 's':
@@ -475,7 +498,13 @@ void run_sequence() {
 }
 
 // One byte inside a sequence or an OSC string.
+static void feed_tune_byte(std::uint8_t b);
+
 static void feed_sequence_byte(std::uint8_t b) {
+  if (st.in_tune) {
+    feed_tune_byte(b);
+    return;
+  }
   if (st.esc_len >= 2 && st.esc_buf[1] == ']') {
     // An OSC string (a window title, say) is skipped to its BEL or ESC \;
     // the ESC starts a sequence of its own, which the backslash ends.
@@ -497,6 +526,50 @@ static void feed_sequence_byte(std::uint8_t b) {
   bool goes_on = st.esc_len == 2 ? b == '[' : is_intermediate(b) || (is_parameter(b) && !is_intermediate(prev));
   if (goes_on && st.esc_buf[1] == '[' && st.esc_len <= ESC_BUF_SIZE - 1) return;
   run_sequence();
+}
+
+// A character at the cursor, which then moves on, to the next row after
+// the 80th column.
+[[gnu::always_inline]] static inline void put_character(std::uint8_t ch) {
+  if (st.ansi_col >= 0 && st.ansi_col < 80) write_cell(ch, st.ansi_col);
+  ++st.ansi_col;
+  if (st.ansi_col > 79) {
+    next_row();
+    st.ansi_col = 0;
+    follow_row();
+  }
+}
+
+// The notes, lengths, octaves and tempo of ANSI music.
+static bool is_tune_byte(std::uint8_t b) {
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == ' ' || b == '#' ||
+         b == '+' || b == '-' || b == '.' || b == '<' || b == '>';
+}
+
+// What was held as a tune is none after all: it is read as any text.
+static void end_tune() {
+  if (!st.in_tune) return;
+  st.in_tune = false;
+  st.esc_len = 0;
+  const int n = st.tune_len;
+  st.tune_len = 0;
+  for (int i = 0; i < n; ++i) feed_byte(tune_buf[i]);
+}
+
+// One byte after ESC[M or ESC[N.
+static void feed_tune_byte(std::uint8_t b) {
+  if (b == kSo) {  // the tune is skipped, with its SO
+    st.in_tune = false;
+    st.tune_len = 0;
+    st.esc_len = 0;
+    return;
+  }
+  if (is_tune_byte(b) && st.tune_len < TUNE_MAX) {
+    tune_buf[st.tune_len++] = b;
+    return;
+  }
+  end_tune();
+  feed_byte(b);
 }
 
 void feed_byte(std::uint8_t b) {
@@ -532,17 +605,73 @@ void feed_byte(std::uint8_t b) {
       next_row();
       follow_row();
       break;
-    default:
-      if (st.ansi_col >= 0 && st.ansi_col < 80) write_cell(b, st.ansi_col);
-      ++st.ansi_col;
-      if (st.ansi_col > 79) {
-        next_row();
-        st.ansi_col = 0;
-        follow_row();
-      }
-      break;
+    default: put_character(b); break;
   }
 }
+
+void feed_character(std::uint8_t code) {
+  if (st.in_tune) end_tune();
+  if (st.esc_len > 0) {
+    // It ends the sequence or OSC string and goes with it, as a byte from
+    // 80h up does.
+    if (st.esc_len >= 2 && st.esc_buf[1] == ']') {
+      st.esc_len = 0;
+    } else {
+      if (st.esc_len < ESC_BUF_SIZE) st.esc_buf[st.esc_len++] = kNoSequenceByte;
+      run_sequence();
+    }
+    return;
+  }
+  st.after_cr = false;
+  put_character(code);
+}
+
+namespace {
+
+// A byte that feed_byte draws as a character (outside a sequence).
+bool is_plain(std::uint8_t b) { return b != kEsc && b != 0x09 && b != kLf && b != kCr && b != 0x1A; }
+
+// Draws the plain bytes at the start of text (n of them at most, the first
+// one plain, outside any sequence) up to the end of the cursor's row, as
+// feed_byte would one by one; returns how many it took. Most of a picture
+// is such runs: their cells go into the row in one pass.
+std::size_t draw_plain_run(const std::uint8_t* text, std::size_t n) {
+  const int col = st.ansi_col;
+  if (col < 0 || col > kLastKeptCol) {
+    feed_byte(text[0]);
+    return 1;
+  }
+  const std::size_t room = static_cast<std::size_t>(kLastKeptCol + 1 - col);
+  std::size_t k = 1;
+  while (k < n && k < room && is_plain(text[k])) ++k;
+  st.after_cr = false;
+  const int r = st.ansi_row;
+  // What write_cell notes of a cell that shows something.
+  bool shows = (st.ansi_attr & 0x70) != 0;
+  for (std::size_t i = 0; i < k && !shows; ++i) shows = text[i] != 0x20 && text[i] != 0x00 && text[i] != 0xFF;
+  if (shows) {
+    if (r >= CANVAS_ROWS) st.rows_cut = true;
+    if (r >= st.file_rows) st.file_rows = r + 1;
+  }
+  if (r < CANVAS_ROWS) {
+    bring_row_up_to_date(r);
+    std::uint8_t* cell = canvas_cell(col, r);
+    for (std::size_t i = 0; i < k; ++i, cell += 2) {
+      cell[0] = text[i];
+      cell[1] = st.ansi_attr;
+    }
+    if (r >= canvas.view_top && r < canvas.view_top + EDIT_ROWS) repaint();
+  }
+  st.ansi_col = static_cast<std::int16_t>(col + static_cast<int>(k));
+  if (st.ansi_col > 79) {
+    next_row();
+    st.ansi_col = 0;
+    follow_row();
+  }
+  return k;
+}
+
+}  // namespace
 
 bool read_ansi() { return read_ansi_from(canvas.file_name); }
 
@@ -555,6 +684,7 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
   int fd = open_regular_file_at(dir, name, follow_link, &remaining);
   if (fd < 0) return false;
   remaining = take_sauce(fd, remaining);
+  st.read_as_utf8 = picture_is_utf8(fd, remaining, picture_sauce);
   set_ice_colours(sauce_ice(picture_sauce));  // the record is known before the picture
 
   mouse_call(MOUSE_HIDE);
@@ -568,28 +698,60 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
   st.rows_cut = false;
   st.file_rows = 0;
   st.bright_background_set = st.blink_set = st.bit7_is_background = false;
+  st.in_tune = false;
+  st.tune_len = 0;
   clear_canvas(0x0F);
   redraw_screen();
   std::memset(&deferred, 0, sizeof deferred);
   deferred.loading = true;
   st.ansi_attr = kStartAttr;
 
+  Utf8Decoder utf8{};
+  bool first_character = true;
   bool ended = false;
   while (!ended && remaining > 0) {
     std::size_t want = remaining < static_cast<std::int64_t>(kChunk) ? static_cast<std::size_t>(remaining) : kChunk;
     ssize_t n = read_retrying(fd, read_buffer, want);
     if (n <= 0) break;
     remaining -= n;
-    for (ssize_t i = 0; i < n; ++i) {
-      if (read_buffer[i] == 0x1A) {
-        ended = true;
-        break;
+    if (!st.read_as_utf8) {
+      const std::size_t got = static_cast<std::size_t>(n);
+      for (std::size_t i = 0; i < got;) {
+        const std::uint8_t b = read_buffer[i];
+        if (b == kSub) {
+          ended = true;
+          break;
+        }
+        if (st.esc_len == 0 && is_plain(b)) {
+          i += draw_plain_run(read_buffer + i, got - i);
+        } else {
+          feed_byte(b);
+          ++i;
+        }
       }
-      feed_byte(read_buffer[i]);
+    } else {
+      for (ssize_t i = 0; i < n; ++i) {
+        const std::uint8_t b = read_buffer[i];
+        if (b == kSub) {
+          ended = true;
+          break;
+        }
+        const std::int32_t u = utf8_step(utf8, b);
+        if (u == UTF8_MORE) continue;
+        const bool bom = first_character && u == 0xFEFF;  // a byte order mark, no character
+        first_character = false;
+        if (u == UTF8_INVALID)  // the file changed since it was looked at
+          feed_character('?');
+        else if (u < 0x80)
+          feed_byte(static_cast<std::uint8_t>(u));
+        else if (!bom)
+          feed_character(cp437_code_of(static_cast<char32_t>(u)));
+      }
     }
     refresh_now_and_then();
   }
   ::close(fd);
+  end_tune();  // a tune cut short by SUB or the end of the file
   catch_up();
   deferred.loading = false;
   st.esc_len = 0;

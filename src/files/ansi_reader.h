@@ -3,6 +3,7 @@
 #include <cstdint>
 
 constexpr int ESC_BUF_SIZE = 76;  // ESC, '[', 73 parameter bytes, the final byte
+constexpr int TUNE_MAX = 4096;    // the longest ANSI music tune skipped
 
 struct AnsiReaderState {
   std::int16_t ansi_col, ansi_row;    // the cursor; ansi_row is a Canvas row
@@ -10,7 +11,8 @@ struct AnsiReaderState {
   std::uint8_t ansi_attr;             // Attribute of the characters written
   std::uint8_t esc_buf[ESC_BUF_SIZE]; // the escape sequence being collected
   std::int16_t esc_len;               // bytes in esc_buf; 0 outside a sequence
-                                      // (an OSC string keeps only ESC ']')
+                                      // (an OSC string keeps only ESC ']', a
+                                      // tune ESC[M, its bytes in tune_buf)
   bool after_cr;                      // the last character or control byte was a CR
   std::int8_t ice_sequence;           // the last ESC[?33h (1) or ESC[?33l (0) of
                                       // the load; -1 none
@@ -22,6 +24,9 @@ struct AnsiReaderState {
   bool blink_set;                     // bit 7 set by ESC[5m
   bool bit7_is_background;            // bit 7 of ansi_attr is a bright background, which
                                       // the next background colour replaces
+  bool in_tune;                       // after ESC[M or ESC[N: holding what may be a tune
+  std::int16_t tune_len;              // the bytes held (tune_buf in the reader)
+  bool read_as_utf8;                  // the last load read its picture as UTF-8
 };
 
 extern AnsiReaderState ansi_reader;
@@ -37,6 +42,9 @@ bool read_ansi_from(const char* path);
 bool read_ansi_at(int dir, const char* name, bool follow_link);
 // One byte of the file (SUB is handled by read_ansi and never comes here).
 void feed_byte(std::uint8_t b);
+// One character of a UTF-8 picture that is no ASCII byte, as its code page
+// 437 code: drawn as it is, whatever the code (a control code's glyph too).
+void feed_character(std::uint8_t code);
 // Interprets the sequence collected in esc_buf and ends it.
 void run_sequence();
 // Scrolls the view to ansi_row when that row is not on the screen.

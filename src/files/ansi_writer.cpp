@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -194,7 +195,9 @@ bool write_ansi_new_at(int dir, mode_t mode) { return write_ansi_file(Replace::n
 
 void find_row_ends() {
   ansi_writer.last_row = -1;
-  for (int r = 0; r < CANVAS_ROWS; ++r) {
+  const int rows = canvas_rows_in_use();
+  std::fill(ansi_writer.row_end + rows, ansi_writer.row_end + CANVAS_ROWS, std::int16_t{0});
+  for (int r = 0; r < rows; ++r) {
     int end = 0;
     bool any = false;
     // Most rows of most pictures are blank: passed over whole.
@@ -293,7 +296,8 @@ void optimise_rows(int count) {
 }
 
 void blank_invisible() {
-  for (int r = 0; r < CANVAS_ROWS; ++r)
+  const int rows = canvas_rows_in_use();
+  for (int r = 0; r < rows; ++r)
     for (int c = 0; c < CANVAS_COLS; c += kBlankRun) {
       // Runs of blanks, most of the Canvas, are passed over whole.
       if (blank_cells(canvas_cell(c, r), kBlankRun)) continue;

@@ -65,6 +65,11 @@ void report_rows_cut(const char* name) {
   if (ansi_reader.rows_cut) report(" Warning, only the first 400 rows of ", name, " were loaded ");
 }
 
+// A picture read from UTF-8 is held, and saved, in code page 437.
+void report_utf8(const char* name) {
+  if (ansi_reader.read_as_utf8) report(" ", name, " was UTF-8 text; it will be saved as CP437 ");
+}
+
 // Runs a reader on the file the picker has just named; when it cannot read
 // it the old name comes back and the user is told.
 void load_chosen(bool (*reader)(), const char* old_name) {
@@ -75,6 +80,7 @@ void load_chosen(bool (*reader)(), const char* old_name) {
     if (reader == read_ansi) {
       note_ansi_load(canvas.file_name);
       report_rows_cut(canvas.file_name);
+      report_utf8(canvas.file_name);
     } else {
       forget_cut_load();
     }
@@ -240,6 +246,7 @@ void open_start_file(const char* name) {
     note_file_loaded(name);
     note_ansi_load(name);
     report_rows_cut(name);
+    report_utf8(name);
     return;
   }
   const int err = errno;

@@ -11,7 +11,7 @@
 #include "pc/machine.h"
 
 int picture_rows() {
-  for (int r = CANVAS_ROWS - 1; r > 0; --r)
+  for (int r = canvas_rows_in_use() - 1; r > 0; --r)
     for (int c = 0; c < CANVAS_COLS; ++c)
       if (cell_is_visible(c, r)) return r + 1;
   return 1;

@@ -36,7 +36,8 @@ void reset_stored_picture() {
 ZEB_REGISTER_RESET(reset_stored_picture);
 
 bool shows_anything() {
-  for (int r = 0; r < CANVAS_ROWS; ++r)
+  const int rows = canvas_rows_in_use();
+  for (int r = 0; r < rows; ++r)
     for (int c = 0; c < CANVAS_COLS; ++c)
       if (cell_is_visible(c, r)) return true;
   return false;

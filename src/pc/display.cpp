@@ -183,8 +183,6 @@ Damage display_take(const Machine& m, BlinkPhase ph) {
 
 void display_invalidate() { g_shown.valid = false; }
 
-BlinkPhase display_shown_phase() { return g_shown.phase; }
-
 std::uint64_t display_fingerprint(const Machine& m) {
   // FNV-1a over 64-bit words: not a copy of the screen, just enough to see
   // that it changed.

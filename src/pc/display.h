@@ -62,8 +62,6 @@ Damage display_take(const Machine& m, BlinkPhase ph);
 // What the front end shows is lost (a window exposed, a terminal resized
 // or given back by a child): the next frame is a full one.
 void display_invalidate();
-// The phase of the last frame taken.
-BlinkPhase display_shown_phase();
 
 // A cheap fingerprint of what m's screen shows (mode, cursor, text and font
 // or framebuffer and palette): the input queries use it to tell a program

@@ -23,12 +23,14 @@ struct Known {
   const char* why;
 };
 const Known kKnown[] = {
-    {"a2u8--blues.ans", "ANSI music (ESC[M up to SO): ansilove skips the tune, the reader draws its letters"},
+    {"a2u8--blues.ans", "ANSI music: ansilove reads past ESC[M to the B of the tune, a cursor down, and draws what "
+                        "follows a row lower"},
     {"a2u8--xmasu.ans", "an animation of 67 screen clears, ESC[P, ESC[T and ESC[2J on green: the reader keeps "
                         "the clears' colour over the whole Canvas, ansilove draws the frames over each other"},
     {"ansilove--yop-ANSilove.ans", "ansilove adds the bright bit again on ESC[1m while bright is on, drawing dark"},
     {"retrotxt--long-string.ans", "ansilove adds the bright bit again on ESC[1m while bright is on, drawing dark"},
     {"durdraw--file_id.utf8.ans", "UTF-8 text with xterm 256-colour sequences; ansilove draws the sequences as text"},
+    {"durdraw--indyz-kali.utf8.ans", "UTF-8 text, which ansilove draws byte by byte as code page 437"},
     {"enigma--40col-MAILMNU.ANS", "24-bit colour sequences (ESC[...t), which ansilove honours and 16 colours cannot hold"},
     {"pablodraw--Pencil.ans", "24-bit colour sequences (ESC[...t), which ansilove honours and 16 colours cannot hold"},
     {"pablodraw--README.ans", "24-bit colour sequences (ESC[...t), which ansilove honours and 16 colours cannot hold"},
@@ -118,5 +120,6 @@ TEST(RenderCorpus, EveryFileAsAnsiloveDrawsIt) {
   std::printf("%d of %zu files drawn as ansilove draws them (longer than %d rows, compared on those:%s);\n"
               "%d differ for known reasons:\n%s",
               same, files.size(), CANVAS_ROWS, longer.c_str(), known, report.c_str());
-  EXPECT_GE(same, 62) << "most of the corpus should be drawn the same";
+  // (UTF-8 pictures, read as UTF-8, are among those ansilove draws otherwise.)
+  EXPECT_GE(same, 61) << "most of the corpus should be drawn the same";
 }

@@ -336,6 +336,48 @@ TEST_F(AnsiReader, LaterErasesWinOverEarlierOnes) {
   check();
 }
 
+// ANSI music: ESC[M or ESC[N, a tune, SO. The tune and its SO are skipped;
+// anything else before the SO, and the bytes held, are read as usual.
+TEST_F(AnsiReader, MusicIsSkippedOnlyWhenItIsATune) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::vector<std::string> rows;  // columns 0-7 of rows 0, 1, ...
+  } cases[] = {
+      {"a tune", "a\x1b[MT120L8CDE\x0e" "b", {"ab      ", "        "}},
+      {"ESC[N and every tune byte", "a\x1b[NMFO3C#D+E-.<>xyz 0189\x0e" "b", {"ab      "}},
+      {"an empty tune", "a\x1b[M\x0e" "b", {"ab      "}},
+      {"the longest tune", "\x1b[M" + std::string(TUNE_MAX, 'C') + "\x0e" "b", {"b       ", "        "}},
+      {"a line end before SO", "a\x1b[MCDE\r\nb\x0e", {"aCDE    ", "b\x0e      "}},
+      {"an escape before SO", "a\x1b[Mtext\x1b[1mb\x0e", {"atextb\x0e "}},
+      {"a byte above 7Fh before SO", "\x1b[Ma\xb0\x0e", {"a\xb0\x0e     "}},
+      {"the end of the file", "\x1b[Mhello", {"hello   "}},
+      {"SUB", "\x1b[Mhi\x1ano\x0e", {"hi      "}},
+      {"a parameter: no tune", "\x1b[2Mab\x0e" "c", {"ab\x0e" "c    "}},
+      {"an empty parameter: no tune", "\x1b[;Mab\x0e", {"ab\x0e     "}},
+      {"ESC[M before text without SO", "\x1b[MHello world\r\nbye", {"Hello wo", "bye     "}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_TRUE(load(c.data)) << c.what;
+    for (std::size_t r = 0; r < c.rows.size(); ++r)
+      EXPECT_EQ(row_text(static_cast<int>(r), 0, 8), c.rows[r]) << c.what << ", row " << r;
+    EXPECT_FALSE(ansi_reader.in_tune) << c.what;
+  }
+  // One byte too many: the tune is read as text, all of it.
+  ASSERT_TRUE(load("\x1b[M" + std::string(TUNE_MAX + 1, 'C') + "\x0eX"));
+  const int end = TUNE_MAX + 1;  // cells taken by the C's
+  EXPECT_EQ(ch_at(0, 0), 'C');
+  EXPECT_EQ(ch_at(end % 80 - 1, end / 80), 'C');
+  EXPECT_EQ(ch_at(end % 80, end / 80), 0x0E);
+  EXPECT_EQ(ch_at(end % 80 + 1, end / 80), 'X');
+  // The colours in force when the held bytes are read.
+  ASSERT_TRUE(load("\x1b[MCD\x1b[31mE"));
+  EXPECT_EQ(row_text(0, 0, 3), "CDE");
+  EXPECT_EQ(attr_at(1, 0), 0x07);
+  EXPECT_EQ(attr_at(2, 0), 0x04);
+}
+
 // Files from Unix and from today's editors end their lines with LF alone.
 TEST_F(AnsiReader, LineEnds) {
   struct Case {

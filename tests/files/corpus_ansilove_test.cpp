@@ -157,7 +157,9 @@ const std::map<std::string, std::string> kDepartures = {
      "SGR 39 and 49 (default colours), which ansilove ignores; SGR 1 on an already bright colour, and SGR 7 kept by "
      "ansilove as a mode for later colours (ended by 27)"},
     {"durdraw--file_id.utf8.ans",
-     "sequences longer than 14 bytes (ESC[38;5;92;48;5;0m): ansilove gives up on them and draws them as text"},
+     "UTF-8, which ansilove draws byte by byte; and sequences longer than 14 bytes (ESC[38;5;92;48;5;0m): ansilove "
+     "gives up on them and draws them as text"},
+    {"durdraw--indyz-kali.utf8.ans", "UTF-8, which ansilove draws byte by byte as code page 437"},
     {"moebius--alpha-king-moebius-masked.ans",
      "SAUCE comments without a SUB before them: ansilove cuts 129 bytes off and draws the rest of the comment block and "
      "record as text"},

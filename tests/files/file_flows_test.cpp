@@ -244,6 +244,17 @@ TEST(FileFlows, LoadOfFileLongerThanTheCanvasWarns) {
   EXPECT_STREQ(canvas.file_name, "long.ans");
 }
 
+// Load of a UTF-8 picture says that it is held, and will be saved, in code
+// page 437.
+TEST(FileFlows, LoadOfAUtf8PictureSaysSo) {
+  uitest::WorkDir w;
+  test::write_file(w / "new.ans", "\xe2\x96\x88 box\r\n");
+  ASSERT_EQ(test::play(file_item(LOAD) + pick("new.ans") + "poll 100\n"), test::Ended::script);
+  const std::string msg = " new.ans was UTF-8 text; it will be saved as CP437 ";
+  EXPECT_EQ(message_shown(msg), msg);
+  EXPECT_EQ(canvas_cell(0, 0)[0], 0xDB);
+}
+
 // The picker changes the current directory for good; a picture named
 // relative to the old one is still saved to its own file, not to a file of
 // the same name in the directory the user looked into.

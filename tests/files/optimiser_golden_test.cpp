@@ -1,9 +1,10 @@
 // The optimiser's outputs over the corpus, byte for byte, against their
 // SHA-256 sums as the optimiser wrote them before its throughput work
 // (optimiser_corpus.sha256, made with sha256sum; last made after the
-// reader took the erases of part of the screen, the start colour 07h and
-// colours beyond the 16, and when the Canvas kept column 80, which changed
-// the outputs of exactly the files that show something there).
+// reader took the erases of part of the screen, the start colour 07h,
+// colours beyond the 16 and UTF-8 pictures, and when the Canvas kept
+// column 80, which changed the outputs of exactly the files that show
+// something there).
 // A change to the writer or the reader that changes its output on purpose
 // regenerates that file:
 //   cd DIR && zeb --optimize . >/dev/null && sha256sum *.an5 *.AN5

@@ -106,6 +106,17 @@ TEST_F(StartFile, FileLongerThanTheCanvasIsReported) {
   EXPECT_EQ(test::screen_text(0, 12, 6), "row 11");
 }
 
+// So is a picture read from UTF-8, which a Save writes in code page 437.
+TEST_F(StartFile, Utf8PictureIsReported) {
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  test::write_file("box.ans", "\xe2\x94\x8c\xe2\x94\x90\r\n");
+  const std::string msg = " box.ans was UTF-8 text; it will be saved as CP437 ";
+  const int col = 40 - static_cast<int>(msg.size()) / 2;
+  ASSERT_EQ(start_with("box.ans", "poll 200\n"), 0);
+  EXPECT_EQ(test::screen_text(col, 12, static_cast<int>(msg.size())), msg);
+  EXPECT_EQ(ch_at(1, 0), 0xBF);
+}
+
 TEST_F(StartFile, TooLongANameIsRefused) {
   EXPECT_EQ(start_with(std::string(FILE_NAME_SIZE, 'n')), 2);
 }

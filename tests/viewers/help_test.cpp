@@ -186,7 +186,8 @@ TEST(Help, BuiltFileIsFoundBesideTheProgram) {
         "--version", "SIGTERM", "SIGHUP", "Ctrl+Z (1Ah)", "Ctrl+[ (1Bh)", "Shift+Tab", "[YES]",
         "KEYBOARD POINTER MODE", "In the window", "In a terminal", "kitty keyboard protocol",
         "Middle button", "Scroll bar", "Palette row", "Colour row", "FILE FORMATS", ".ANS", "Binary",
-        "ASCII", "THE COMMAND LINE", "DIFFERS FROM DOS", "drive letters", "share/zeb"})
+        "ASCII", "THE COMMAND LINE", "DIFFERS FROM DOS", "drive letters", "share/zeb",
+        "Ctrl+\x1a", "Ctrl+\x1b", "80th column", "Save and lose the rest?"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
 
   viewers_test::Hooks hooks;

@@ -25,6 +25,9 @@ bool Caps::take_answer(const Event& e) {
     case EventType::Attributes:
       sixel_offered_ = e.value == 1;
       return true;
+    case EventType::TerminalId:  // 83 is 'S', for screen; version 50000 is 5.0.0
+      holds_lone_esc_ = e.value == 83 && e.value2 < 50000;
+      break;
     case EventType::ModeReport:
       if (e.value == 1016 && (e.value2 == 1 || e.value2 == 2)) pixels_offered_ = true;
       break;

@@ -15,7 +15,13 @@ class Caps {
   // The queries, sent once at start. The device attributes come last:
   // nearly every terminal answers them, so their answer ends the wait for
   // answers.
-  static constexpr char QUERIES[] = "\x1b[?u\x1b[?1016$p\x1b[16t\x1b[c";
+  static constexpr char QUERIES[] = "\x1b[?u\x1b[?1016$p\x1b[16t\x1b[>c\x1b[c";
+  // GNU screen before 5.0, while the mouse is reported, holds a lone ESC
+  // from the terminal it runs in until the next byte comes, for ever. A
+  // question passed through to that terminal makes its answer that byte:
+  // ESC_POLL is sent every ESC_POLL_MS there, and its answer is dropped.
+  static constexpr char ESC_POLL[] = "\x1bP\x1b[5n\x1b\\";
+  static constexpr int ESC_POLL_MS = 200;
   // Answers are bounded before any arithmetic: no cell is larger than this
   // many pixels.
   static constexpr int MAX_CELL_PIXELS = 512;
@@ -44,6 +50,7 @@ class Caps {
   void append_cell_size_query(std::string& out) const;
 
   bool kitty_on() const { return kitty_on_; }
+  bool holds_lone_esc() const { return holds_lone_esc_; }
   bool sixel_offered() const { return sixel_offered_; }
   // Mouse reports come in pixels of a known cell size.
   bool pixel_positions() const { return pixels_on_ && cell_w_ > 0 && cell_h_ > 0; }
@@ -54,6 +61,7 @@ class Caps {
   bool kitty_offered_ = false;
   bool kitty_on_ = false;
   bool sixel_offered_ = false;
+  bool holds_lone_esc_ = false;
   bool pixels_offered_ = false;
   bool pixels_on_ = false;
   int cell_w_ = 0, cell_h_ = 0;

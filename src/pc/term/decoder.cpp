@@ -279,6 +279,13 @@ void csi_event(const Csi& c, std::vector<Event>& out) {
     }
     return;
   }
+  if (c.prefix == '>' && c.final == 'c' && c.inter == 0) {
+    e.type = EventType::TerminalId;
+    e.value = c.get(0, 0, 0);
+    e.value2 = c.get(1, 0, 0);
+    out.push_back(e);
+    return;
+  }
   if (c.prefix != 0) return;
   if (c.final == 't' && c.inter == 0) {
     if (c.get(0) == 6) {

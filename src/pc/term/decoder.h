@@ -16,6 +16,7 @@ enum class EventType : std::uint8_t {
   Attributes,  // primary device attributes (CSI ? ... c); sixel when 4 is among them
   ModeReport,  // DECRPM answer: mode `value`, state `value2` (0 means unknown mode)
   CellSize,    // CSI 6 ; height ; width t: one cell in pixels
+  TerminalId,  // secondary device attributes (CSI > Pp ; Pv ; Pc c): its kind and version
 };
 
 enum class KeyAction : std::uint8_t {
@@ -47,7 +48,7 @@ struct Event {
   int y;
   // Answers: KittyFlags value = flags; Attributes value = 1 if sixel is
   // offered; ModeReport value = mode, value2 = state; CellSize value =
-  // width, value2 = height.
+  // width, value2 = height; TerminalId value = kind, value2 = version.
   int value;
   int value2;
 };

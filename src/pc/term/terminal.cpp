@@ -110,6 +110,7 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   // when the view last looked: it follows them only as they move.
   int followed_pointer_ = -1, followed_cursor_ = -1;
   std::int64_t grow_until_ = -1;  // asked to grow: the note waits until then
+  std::int64_t esc_poll_due_ = -1;  // see Caps::ESC_POLL
 
   InputAssembler input_;
   std::vector<Event> decoded_;
@@ -255,6 +256,13 @@ void TerminalFrontEnd::deliver(const Machine& m) {
     grow_until_ = -1;  // not grown: the note shows
     display_invalidate();
   }
+  if (caps_.holds_lone_esc() && tty::held()) {
+    if (esc_poll_due_ < 0) esc_poll_due_ = now + Caps::ESC_POLL_MS;
+    if (now >= esc_poll_due_) {
+      tty::write_all(Caps::ESC_POLL, sizeof Caps::ESC_POLL - 1);
+      esc_poll_due_ = now + Caps::ESC_POLL_MS;
+    }
+  }
   read_input();
   decoded_.clear();
   input_.take(now, decoded_);
@@ -295,6 +303,7 @@ std::int64_t TerminalFrontEnd::own_deadline() const {
   take(input_.deadline());
   take(grow_until_);
   take(map_.deadline());
+  if (caps_.holds_lone_esc() && tty::held()) take(esc_poll_due_);
   return d;
 }
 

@@ -29,7 +29,9 @@ struct termios g_saved_termios;
 
 const char kResetModes[] =
     "\x1b[?1016l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1036r";
-const char kResetScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[23;0t";
+// What was drawn is cleared before the main screen comes back: a terminal
+// without an alternate screen (GNU screen by default) would keep it.
+const char kResetScreen[] = "\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[23;0t";
 
 void on_winch(int) {
   g_winch = 1;

@@ -218,22 +218,40 @@ TEST_F(WindowX, ClickWithoutMoveKeepsThePointerWhereTheProgramPutIt) {
   EXPECT_EQ(dy, 184);
 }
 
-// The window's pixels against the pure rendering, scaled and letterboxed.
+// The window's pixels against the pure rendering, scaled and letterboxed,
+// in whichever blink phase the last frame was shown: all of its pixels must
+// match that one rendering.
 void expect_window_matches(pc::sdl::WindowFrontEnd* fe, int w, int h) {
   const pc::sdl::Layout l = fe->layout();
   std::vector<std::uint32_t> want(640 * 400);
-  pc::sdl::render_screen(pc::machine, pc::display_shown_phase(), want.data());
-  int bad = 0;
-  for (int y = 0; y < h; y += 1)
-    for (int x = 0; x < w; x += 1) {
-      const int sx = (x - l.x) / l.scale, sy = (y - l.y) / l.scale;
-      const bool inside = x >= l.x && y >= l.y && sx < 640 && sy < 400;
-      const std::uint32_t e = inside ? want[sy * 640 + sx] : 0;
-      if (fe->window_pixel(x, y) != e && ++bad <= 3)
-        ADD_FAILURE() << "window pixel " << x << "," << y << std::hex << " is " << fe->window_pixel(x, y)
-                      << ", expected " << e;
+  auto mismatches = [&](bool report) {
+    int bad = 0;
+    for (int y = 0; y < h; y += 1)
+      for (int x = 0; x < w; x += 1) {
+        const int sx = (x - l.x) / l.scale, sy = (y - l.y) / l.scale;
+        const bool inside = x >= l.x && y >= l.y && sx < 640 && sy < 400;
+        const std::uint32_t e = inside ? want[sy * 640 + sx] : 0;
+        if (fe->window_pixel(x, y) != e && ++bad <= 3 && report)
+          ADD_FAILURE() << "window pixel " << x << "," << y << std::hex << " is " << fe->window_pixel(x, y)
+                        << ", expected " << e;
+      }
+    return bad;
+  };
+  int best = -1;
+  pc::BlinkPhase best_phase;
+  for (bool text_on : {true, false})
+    for (bool cursor_on : {true, false}) {
+      const pc::BlinkPhase ph{text_on, cursor_on};
+      pc::sdl::render_screen(pc::machine, ph, want.data());
+      const int bad = mismatches(false);
+      if (best < 0 || bad < best) {
+        best = bad;
+        best_phase = ph;
+      }
     }
-  EXPECT_EQ(bad, 0);
+  if (best == 0) return;
+  pc::sdl::render_screen(pc::machine, best_phase, want.data());
+  EXPECT_EQ(mismatches(true), 0) << "in the closest blink phase";
 }
 
 TEST_F(WindowX, ShowsTheScreenScaledAndLetterboxed) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/term/caps.h"
 #include "pc/term/decoder.h"
 
 using pc::term::Event;
@@ -17,14 +18,16 @@ namespace {
 
 struct Terminal {
   const char* name;
-  const char* answers;  // what it sends back for ESC[?u ESC[?1016$p ESC[16t ESC[c
+  const char* answers;  // what it sends back for ESC[?u ESC[?1016$p ESC[16t ESC[>c ESC[c
   bool sixel;
 };
 
 const Terminal kTerminals[] = {
-    {"xterm 379", "\x1b[?1016;2$y\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false},
+    {"xterm 379", "\x1b[?1016;2$y\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false},
     {"xterm with window ops", "\x1b[?1016;2$y\x1b[6;17;9t\x1b[?64;1;2;4;6;9;15;16;17;18;21;22;28c", true},
     {"tmux", "\x1b[?1;2c", false},
+    {"tmux 3.3", "\x1b[>84;0;0c\x1b[?1;2c", false},
+    {"GNU screen 4.9", "\x1b[>83;40900;0c\x1b[?1;2c", false},
     {"tmux 3.4", "\x1b[?1016;0$y\x1b[?1;2;4c", true},
     {"kitty", "\x1b[?0u\x1b[?1016;2$y\x1b[6;20;10t\x1b[?62;c", false},
     {"foot", "\x1b[?0u\x1b[?1016;2$y\x1b[6;17;8t\x1b[?62;4;22;28c", true},
@@ -65,6 +68,37 @@ TEST(TermAnswers, WholeAnswersAreNeverTyped) {
     EXPECT_EQ(a->value == 1, t.sixel) << t.name;
     EXPECT_TRUE(in.empty()) << t.name;
   }
+}
+
+// Only GNU screen before 5.0 holds a lone ESC (while the mouse is
+// reported), and needs the question that lets it go.
+TEST(TermAnswers, ScreenThatHoldsALoneEscIsKnown) {
+  struct Case {
+    const char* answers;
+    bool holds;
+  } cases[] = {{"\x1b[>83;40900;0c\x1b[?1;2c", true},
+               {"\x1b[>83;50000;0c\x1b[?1;2c", false},
+               {"\x1b[>84;0;0c\x1b[?1;2c", false},
+               {"\x1b[>41;379;0c\x1b[?64;1;2c", false},
+               {"\x1b[?6c", false}};
+  for (const Case& c : cases) {
+    InputAssembler in;
+    in.expect_answers(0);
+    feed(in, c.answers, 10);
+    std::vector<Event> ev;
+    in.take(10, ev);
+    pc::term::Caps caps;
+    for (const Event& e : ev) caps.take_answer(e);
+    EXPECT_EQ(caps.holds_lone_esc(), c.holds) << testing::PrintToString(std::string(c.answers));
+  }
+  // The answer to the question passed through: the held ESC is the Esc key,
+  // and the answer is typed nowhere.
+  InputAssembler in;
+  feed(in, "\x1b\x1b[0n", 10);
+  std::vector<Event> ev;
+  in.take(10, ev);
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].word, 0x011B);
 }
 
 // Split at every byte, the second part arriving well past the Esc key's
