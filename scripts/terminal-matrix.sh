@@ -261,27 +261,24 @@ calibrate() {
 }
 # The box of colour #ff00ff in the terminal's window, as WxH+X+Y.
 calibration_box() {
-  local g wx wy ww wh box
-  g=$(xdotool getwindowgeometry --shell "$WID" 2> /dev/null) || return 1
-  wx=$(echo "$g" | sed -n 's/^X=//p') wy=$(echo "$g" | sed -n 's/^Y=//p')
-  ww=$(echo "$g" | sed -n 's/^WIDTH=//p') wh=$(echo "$g" | sed -n 's/^HEIGHT=//p')
-  xwd -root -silent > "$CASE/calibration.xwd" || return 1
+  local box
+  xwd -id "$WID" -silent > "$CASE/calibration.xwd" 2> /dev/null || return 1
   # A black frame, so that the box is that of the colour, whatever the
   # window's corners show.
-  box=$(convert "xwd:$CASE/calibration.xwd" -crop "${ww}x${wh}+${wx}+${wy}" +repage -fuzz 12% \
-    -fill black +opaque '#ff00ff' -bordercolor black -border 1 -format '%@' info: 2> /dev/null) || return 1
+  box=$(convert "xwd:$CASE/calibration.xwd" -fuzz 12% -fill black +opaque '#ff00ff' \
+    -bordercolor black -border 1 -format '%@' info: 2> /dev/null) || return 1
   local x=${box#*+}
-  echo "${box%%+*}+$((${x%%+*} + wx - 1))+$((${x#*+} + wy - 1))"
+  echo "${box%%+*}+$((${x%%+*} - 1))+$((${x#*+} - 1))"
 }
 
-# Screen x and y of a cell's upper left quarter (col, terminal row).
+# The window's x and y of a cell's upper left quarter (col, terminal row).
 cell_x() { echo $((X0 + (4 * $1 + 1) * BW / 320)); }
 cell_y() { echo $((Y0 + (4 * $1 + 1) * BH / (4 * ROWS0))); }
 
 # Takes a screenshot and averages it to $CASE/grid: "col row r g b" lines.
 snap() {
   local h=$((ROWS * BH / ROWS0))
-  xwd -root -silent > "$CASE/shot.xwd" 2> /dev/null &&
+  xwd -id "$WID" -silent > "$CASE/shot.xwd" 2> /dev/null &&
     convert "xwd:$CASE/shot.xwd" -crop "${BW}x${h}+${X0}+${Y0}" +repage -filter box \
       -resize "80x${ROWS}!" -depth 8 txt:- 2> /dev/null |
     awk -F'[,:() ]+' 'NR > 1 { print $1, $2, $3, $4, $5 }' > "$CASE/grid"
@@ -342,7 +339,7 @@ wait_screen() {
       echo "$2" > "$CASE/timeout-$FAILS.txt"
       return 1
     fi
-    sleep 0.05
+    sleep 0.15
   done
 }
 
@@ -363,19 +360,19 @@ trow() { echo $(($1 - PAN)); }
 
 WID=""
 # Moves the pointer to cell (col, screen row).
-point() { xdotool mousemove "$(cell_x "$1")" "$(cell_y "$(trow "$2")")"; }
+point() { xdotool mousemove --window "$WID" "$(cell_x "$1")" "$(cell_y "$(trow "$2")")"; }
 key() { xdotool key --clearmodifiers "$@"; }
 # Takes the pointer off the picture: a click on the menu bar's status part
 # (columns 52 to 78 open no menu), since not every terminal reports a
 # pointer that moves without a button held.
 park() {
-  xdotool mousemove "$(cell_x 60)" "$(cell_y 0)" click 1
+  xdotool mousemove --window "$WID" "$(cell_x 60)" "$(cell_y 0)" click 1
   find_pan
 }
 
 # The probe's input: a click, a wheel turn each way, Alt+I, Up, then q.
 probe_input() {
-  xdotool mousemove "$(cell_x 40)" "$(cell_y 10)" click 1
+  xdotool mousemove --window "$WID" "$(cell_x 40)" "$(cell_y 10)" click 1
   xdotool click 5 click 4
   key alt+i Up q
 }
@@ -469,7 +466,7 @@ run_case() {
     finish_case
     return
   fi
-  xdotool mousemove "$(cell_x 40)" "$(cell_y 10)" click 5
+  xdotool mousemove --window "$WID" "$(cell_x 40)" "$(cell_y 10)" click 5
   key q
   wait_file 20 "$CASE/probe-before.ready"
   local title0
@@ -649,7 +646,7 @@ quit_editor() {
   [ -e "$CASE/zeb.status" ] && return
   # The menu bar's first title runs Exit.
   find_pan
-  xdotool mousemove "$(cell_x 2)" "$(cell_y 0)" click 1
+  xdotool mousemove --window "$WID" "$(cell_x 2)" "$(cell_y 0)" click 1
   wait_screen 10 "question()" && answer_quit && return
   local pid
   pid=$(cat "$CASE/zeb.pid" 2> /dev/null)
