@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "files/ansi_writer.h"
+#include "files/load_guard.h"
 #include "pc/cp437.h"
 
 namespace {
@@ -77,7 +78,9 @@ bool picture_is_utf8(int fd, std::int64_t size, const Sauce& sauce) {
   bool wide = false, own_start = false;
   // A first small piece: most pictures in code page 437 show it early.
   std::size_t piece = 4096;
-  for (std::int64_t at = 0; at < size; piece = kChunk) {
+  // No further than a load reads, and no longer than the program may take
+  // to end.
+  for (std::int64_t at = 0; at < size && at < LOAD_BOUND_BYTES && !load_interrupted(); piece = kChunk) {
     const std::size_t want = size - at < static_cast<std::int64_t>(piece) ? static_cast<std::size_t>(size - at) : piece;
     const ssize_t n = ::pread(fd, scan_buffer, want, static_cast<off_t>(at));
     if (n < 0 && errno == EINTR) continue;

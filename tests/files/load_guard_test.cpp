@@ -91,10 +91,10 @@ TEST_F(LoadGuard, EndRequestStopsTheLoadAndRescuesTheOldPicture) {
   }
 }
 
-// The whole program: SIGTERM while zeb FILE loads a file that would take
-// long ends it on the signal, long before the load could have ended.
+// The whole program: SIGTERM while zeb FILE loads a file of 20 GB ends it
+// on the signal, whatever pass of the load it is in.
 TEST_F(LoadGuard, SignalDuringALoadEndsTheRun) {
-  const std::string huge = sparse("huge.ans", off_t{60} << 20);
+  const std::string huge = sparse("huge.ans", off_t{20} << 30);
   const std::string script = test::write_file(path("script.txt"), "poll 1000000\n");
   for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(sigabbrev_np(sig));
