@@ -601,7 +601,7 @@ TEST(TermTmux, PixelMouseReportsWhereOffered) {
 // Ctrl+Z.
 TEST(TermTmux, CtrlZUndoesTypedText) {
   REQUIRE_TMUX();
-  Pane pane(80, 25);
+  test::EditorPane pane("zeb-term-undo", 80, 25);
   ASSERT_NE(pane.wait_for_text("untitled.ans").find("untitled.ans"), std::string::npos);
   pane.send_bytes("XY");
   auto typed = [](const std::string& s) { return test::capture_row(s, 1).find("XY") != std::string::npos; };
