@@ -4,12 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/canvas.h"
@@ -17,7 +16,6 @@
 #include "pc/machine.h"
 #include "pc/repeat_hold.h"
 #include "pc/term/decoder.h"
-#include "pc/term/renderer.h"
 #include "pc/term/sixel.h"
 #include "support/editor_pane.h"
 #include "support/run.h"
@@ -26,11 +24,47 @@
 
 namespace {
 
+// A cell as the user sees it: its character and PC colours.
+struct Shown {
+  char32_t ch;
+  int fg, bg;
+};
+
+// What the user sees of text memory, worked out here from the machine, not
+// by the terminal's renderer: each cell's character as its Unicode one, and
+// its colours (a dark background while blinking is on, as it is at start);
+// where the drawn pointer stands, the cell it covers, its hot spot with
+// foreground and background swapped; a blank where nothing of the glyph
+// shows (a blank glyph, or a foreground on its own background).
+std::vector<Shown> shown_cells(const pc::Machine& m) {
+  std::vector<Shown> cells(2000);
+  for (int i = 0; i < 2000; ++i) {
+    std::uint8_t ch = m.text[i * 2], a = m.text[i * 2 + 1];
+    bool hot = false;
+    const int dc = i % 80 - m.pointer.col, dr = i / 80 - m.pointer.row;
+    if (m.pointer.shown && dc >= 0 && dc < 2 && dr >= 0 && dr < 2 && ch == m.pointer.first_code + dr * 2 + dc) {
+      ch = m.pointer.under[dr * 2 + dc][0];
+      a = m.pointer.under[dr * 2 + dc][1];
+      hot = dr == 0 && dc == 0;
+    }
+    Shown c{pc::cp437_to_unicode(ch), a & 15, m.blink_enabled ? (a >> 4) & 7 : a >> 4};
+    if (hot) {
+      // Swapped, a cell showing nothing but its background shows a
+      // background of white (black where it was white).
+      if (c.fg == c.bg) c = {U' ', c.bg == 15 ? 0 : 15, c.bg};
+      std::swap(c.fg, c.bg);
+    }
+    if (ch == 0x00 || ch == 0x20 || ch == 0xFF || c.fg == c.bg) c.ch = U' ';
+    if (c.ch == U' ') c.fg = c.bg;
+    cells[static_cast<std::size_t>(i)] = c;
+  }
+  return cells;
+}
+
 // The screen that text memory shows in the terminal, as capture-pane gives
 // it: one line per row, trailing blanks dropped.
 std::string expected_screen() {
-  std::vector<pc::term::OutCell> frame(2000);
-  pc::term::build_text_frame(pc::machine, true, pc::term::Colours::Sixteen, frame.data());
+  const std::vector<Shown> frame = shown_cells(pc::machine);
   std::string out;
   for (int r = 0; r < 25; ++r) {
     std::string line;
@@ -113,12 +147,12 @@ Colours captured_colours(const std::string& s) {
 
 // Every cell that shows something has the foreground and background of the
 // text memory (16 colours: bright foregrounds, dark backgrounds).
-void expect_colours_of_text_memory(const std::string& capture_e, const std::vector<pc::term::OutCell>& frame) {
+void expect_colours_of_text_memory(const std::string& capture_e, const std::vector<Shown>& frame) {
   Colours c = captured_colours(capture_e);
   int wrong = 0;
   for (int r = 0; r < 25; ++r)
     for (int col = 0; col < 80; ++col) {
-      const pc::term::OutCell& want = frame[static_cast<std::size_t>(r * 80 + col)];
+      const Shown& want = frame[static_cast<std::size_t>(r * 80 + col)];
       if (c.bg[r][col] == -2 && want.ch == U' ') continue;
       bool bg_ok = c.bg[r][col] == static_cast<int>(want.bg) || (c.bg[r][col] == -1 && want.bg == 0 && want.ch == U' ');
       bool fg_ok = want.ch == U' ' || c.fg[r][col] == static_cast<int>(want.fg);
@@ -143,8 +177,7 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
   // The click picks foreground 2, so the pane only matches if it was handled.
   ASSERT_EQ(canvas.current_attr, 0x02);
   std::string want = expected_screen();
-  std::vector<pc::term::OutCell> frame(2000);
-  pc::term::build_text_frame(pc::machine, true, pc::term::Colours::Sixteen, frame.data());
+  const std::vector<Shown> frame = shown_cells(pc::machine);
 
   test::EditorPane pane("zeb-term-test", 80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
