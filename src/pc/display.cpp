@@ -28,10 +28,10 @@ std::int64_t next_toggle(std::int64_t ms, std::int64_t half_us) {
 
 }  // namespace
 
-std::int64_t next_blink_change(const Machine& m, std::int64_t ms) {
+std::int64_t next_blink_change(const Machine& m, std::int64_t ms, bool cursor) {
   if (m.video_mode == 0x13) return -1;
   std::int64_t d = -1;
-  if (cursor_on_screen(m)) d = next_toggle(ms, CURSOR_HALF_PERIOD_US);
+  if (cursor && cursor_on_screen(m)) d = next_toggle(ms, CURSOR_HALF_PERIOD_US);
   if (any_blinking(m)) {
     const std::int64_t t = next_toggle(ms, TEXT_HALF_PERIOD_US);
     d = d < 0 ? t : std::min(d, t);

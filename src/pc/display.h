@@ -28,7 +28,9 @@ BlinkPhase blink_phase(std::int64_t ms);
 // changes (the cursor, when it stands on the screen; text, when some cell
 // blinks); -1 when nothing on it blinks (mode 13h, no blinking cell and the
 // cursor parked).
-std::int64_t next_blink_change(const Machine& m, std::int64_t ms);
+// Without cursor the cursor's blink is left out (a front end whose own
+// cursor blinks).
+std::int64_t next_blink_change(const Machine& m, std::int64_t ms, bool cursor = true);
 
 // The blink clock's time at a steady-clock time (pc::now_ms): milliseconds
 // since the program started.

@@ -30,8 +30,14 @@ void ScreenFrontEnd::pump(const Machine& m) {
   release_input();
 }
 
+BlinkPhase ScreenFrontEnd::phase_at(std::int64_t now) const {
+  BlinkPhase ph = blink_phase(blink_time(now));
+  if (blinks_own_cursor()) ph.cursor_on = true;
+  return ph;
+}
+
 void ScreenFrontEnd::show(const Machine& m, std::int64_t now) {
-  const BlinkPhase ph = blink_phase(blink_time(now));
+  const BlinkPhase ph = phase_at(now);
   const Damage d = display_take(m, ph);
   present(m, d, ph);
   next_frame_ms_ = now + frame_interval_ms(m);
@@ -39,7 +45,7 @@ void ScreenFrontEnd::show(const Machine& m, std::int64_t now) {
 }
 
 std::int64_t ScreenFrontEnd::show_if_due(const Machine& m, std::int64_t now) {
-  if (!display_differs(m, blink_phase(blink_time(now)))) return -1;
+  if (!display_differs(m, phase_at(now))) return -1;
   if (now < next_frame_ms_) return next_frame_ms_;
   show(m, now);
   return -1;
@@ -47,13 +53,13 @@ std::int64_t ScreenFrontEnd::show_if_due(const Machine& m, std::int64_t now) {
 
 void ScreenFrontEnd::present_now(const Machine& m) {
   const std::int64_t now = now_ms();
-  if (display_differs(m, blink_phase(blink_time(now)))) show(m, now);
+  if (display_differs(m, phase_at(now))) show(m, now);
 }
 
 std::int64_t ScreenFrontEnd::next_deadline(const Machine& m, std::int64_t now, std::int64_t owed,
                                            std::int64_t limit) const {
   std::int64_t d = earliest(owed, limit);
-  const std::int64_t blink = next_blink_change(m, blink_time(now));
+  const std::int64_t blink = next_blink_change(m, blink_time(now), !blinks_own_cursor());
   if (blink >= 0) d = earliest(d, now + (blink - blink_time(now)));
   return earliest(d, own_deadline());
 }

@@ -49,11 +49,16 @@ class ScreenFrontEnd : public FrontEnd {
   // A time (pc::now_ms) at which deliver() has something to do without new
   // input (a lone ESC turns into the Esc key); -1 for none.
   virtual std::int64_t own_deadline() const { return -1; }
+  // True where the front end's cursor blinks by itself (a terminal's): the
+  // cursor's phase then never calls for a frame or a wake-up.
+  virtual bool blinks_own_cursor() const { return false; }
 
  private:
   // Shows the screen if it changed and a frame is due; returns the time of
   // the frame still owed, else -1.
   std::int64_t show_if_due(const Machine& m, std::int64_t now);
+  // The blink phase shown at now.
+  BlinkPhase phase_at(std::int64_t now) const;
   void show(const Machine& m, std::int64_t now);
   // The next time something must happen (a frame owed, a blink change, the
   // front end's deadline, limit), -1 for none.

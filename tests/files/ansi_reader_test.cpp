@@ -486,6 +486,7 @@ TEST_F(AnsiReader, ColumnEightyIsKept) {
       {"the 80th character of a line", std::string(79, '-') + "!", 0, '!', 0x07},
       {"erase to the end of the line", "\x1b[44m\x1b[1;75H\x1b[K", 0, ' ', 0x17},
       {"a row the view scrolled to", std::string(100, '\n') + std::string(79, ' ') + "Q", 100, 'Q', 0x07},
+      {"row 0 after ESC[2J in a scrolled view", std::string(60, '\n') + "\x1b[2J\x1b[1;80HR", 0, 'R', 0x07},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -104,6 +104,20 @@ TEST_F(BinaryFormats, AsciiRowsEndAtTheirLastVisibleCell) {
   EXPECT_EQ(std::string(canvas.file_name), "pic.txt");
 }
 
+// Column 80 belongs to the picture: the ASCII line runs up to it, and a
+// row that shows something there alone is a row of the dump.
+TEST_F(BinaryFormats, ColumnEightyIsWritten) {
+  cell(0, 0, 'a', 0x0F);
+  cell(79, 0, 'z', 0x0F);
+  cell(79, 2, 'y', 0x0F);
+  ASSERT_TRUE(save(save_ascii_to, "pic.txt"));
+  EXPECT_EQ(bytes(path("pic.txt")), "a" + std::string(78, ' ') + "z\r\n \r\n" + std::string(79, ' ') + "y\r\n");
+  ASSERT_TRUE(save(save_binary_to, "pic.bin"));
+  const std::vector<std::uint8_t> dump = test::read_file(path("pic.bin"));
+  ASSERT_EQ(dump.size(), 3u * 160);
+  EXPECT_EQ(dump[2 * 160 + 158], 'y');
+}
+
 TEST_F(BinaryFormats, AsciiUnderANewNameShowsTheCanvasAsTheAnsiSaveLeftIt) {
   cell(0, 0, 'a', 0x4E);
   cell(1, 0, 0xDB, 0x04);  // a full block in the previous background: the save makes it a space

@@ -3,26 +3,20 @@
 // for the user's terminal.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
+#include "support/editor_pane.h"
 #include "support/run.h"
 #include "support/tmux.h"
 
 namespace {
 
-// The editor in an 80 x 25 pane, with /bin/sh as the user's shell.
-class Pane : public test::TmuxPane {
+// The editor in an 80 x 25 pane, with /bin/sh as the user's shell; each
+// mouse report in a read of its own.
+class Pane : public test::EditorPane {
  public:
-  explicit Pane(const std::string& dir)
-      : TmuxPane("zeb-shell-test", 80, 25, dir,
-                 "SHELL=/bin/sh " + std::string(ZEB_BINARY) + " --console=terminal; echo ended; sleep 30") {}
-  // Each mouse report on its own: the editor reads them one at a time.
-  void send_bytes(const std::string& bytes) {
-    TmuxPane::send_bytes(bytes);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  explicit Pane(const std::string& dir) : EditorPane("zeb-shell-test", 80, 25, "", dir, "SHELL=/bin/sh") {}
+  void send_bytes(const std::string& bytes) { EXPECT_TRUE(feed(bytes)); }
 };
 
 }  // namespace

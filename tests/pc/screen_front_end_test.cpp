@@ -166,3 +166,32 @@ TEST_F(Scheduler, QueuedInputIsNotSleptOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A front end whose own cursor blinks (a terminal's).
+class OwnCursorScreen : public FakeScreen {
+ protected:
+  bool blinks_own_cursor() const override { return true; }
+};
+
+}  // namespace
+
+// The cursor on the screen and nothing blinking: a window wakes at every
+// change of the cursor's phase, a terminal, whose cursor blinks by itself,
+// shows one frame and then sleeps until input comes.
+TEST_F(Scheduler, CursorBlinkWakesOnlyWhereTheFrontEndDrawsIt) {
+  pc::machine.cursor_row = 5;
+  fe.waits = 3;
+  fe.idle(pc::machine, -1);
+  ASSERT_GE(fe.timeouts.size(), 3u);
+  for (std::int64_t timeout : fe.timeouts) EXPECT_GT(timeout, 0) << "the window wakes for the cursor";
+  EXPECT_EQ(fe.frames.size(), 4u);
+  OwnCursorScreen own;
+  own.t = fe.t;
+  own.waits = 3;
+  own.idle(pc::machine, -1);
+  EXPECT_EQ(own.frames.size(), 1u);
+  ASSERT_FALSE(own.timeouts.empty());
+  EXPECT_EQ(own.timeouts[0], -1) << "a terminal waits without a deadline";
+}

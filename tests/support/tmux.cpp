@@ -1,5 +1,7 @@
 #include "support/tmux.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,7 +21,10 @@ TmuxPane::TmuxPane(const std::string& name, int cols, int rows, const std::strin
        shell_quote(dir) + " " + shell_quote(command));
 }
 
-TmuxPane::~TmuxPane() { tmux("kill-server"); }
+TmuxPane::~TmuxPane() {
+  if (tty_fd_ >= 0) ::close(tty_fd_);
+  tmux("kill-server");
+}
 
 std::string TmuxPane::tmux(const std::string& args, int* status) {
   return run_command("TERM=xterm LANG=C.UTF-8 tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1", status);
@@ -41,6 +46,17 @@ void TmuxPane::send_bytes(const std::string& bytes) {
     hex += b;
   }
   tmux("send-keys -t t -H" + hex);
+}
+
+int TmuxPane::input_queued() {
+  if (tty_fd_ < 0) {
+    const std::string tty = format("#{pane_tty}");
+    // Only looked at, never read: the program's input stays its own.
+    tty_fd_ = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (tty_fd_ < 0) return -1;
+  }
+  int queued = 0;
+  return ::ioctl(tty_fd_, FIONREAD, &queued) == 0 ? queued : -1;
 }
 
 std::string capture_row(const std::string& capture, int row) {

@@ -2,11 +2,10 @@
 // benchmarks that run the editor in a real terminal: driven with send-keys,
 // read back with capture-pane. Needs no GoogleTest, so benchmarks use it too.
 #pragma once
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "support/shell.h"
+#include "support/wait.h"
 
 namespace test {
 
@@ -31,17 +30,22 @@ class TmuxPane {
   std::string format(const std::string& f);
   // Bytes as the terminal's input, exactly as given.
   void send_bytes(const std::string& bytes);
+  // Bytes waiting in the pane terminal's input queue, not yet read by the
+  // program in it; -1 when that cannot be seen.
+  int input_queued();
 
-  // Waits (polling every 50 ms, up to ms) until pred(capture) holds;
-  // returns the last capture.
+  // Waits (up to ms) until pred(capture) holds; returns the last capture.
   template <typename Pred>
   std::string wait_for(Pred pred, int ms = 15000) {
     std::string last;
-    for (int waited = 0; waited < ms; waited += 50) {
-      last = capture();
-      if (pred(last)) return last;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    wait_until([&] { return pred(last = capture()); }, ms, 50);
+    return last;
+  }
+  // Waits (up to ms) until the tmux format f expands to want; returns the
+  // last expansion.
+  std::string wait_for_format(const std::string& f, const std::string& want, int ms = 15000) {
+    std::string last;
+    wait_until([&] { return (last = format(f)) == want; }, ms, 50);
     return last;
   }
   // Waits until the pane shows text; returns the last capture.
@@ -51,6 +55,7 @@ class TmuxPane {
 
  private:
   std::string socket_;
+  int tty_fd_ = -1;  // the pane's terminal, opened to look at its input queue
 };
 
 // Row row (0-based) of a capture, as its bytes; "" past its end.

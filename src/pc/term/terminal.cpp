@@ -65,6 +65,7 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   bool wait(int timeout_ms) override { return wait_input(timeout_ms); }
   int frame_interval_ms(const Machine& m) const override { return sixels(m) ? SIXEL_FRAME_MS : FRAME_MS; }
   std::int64_t own_deadline() const override;
+  bool blinks_own_cursor() const override { return true; }
 
  private:
   void close();

@@ -86,7 +86,7 @@ TEST_F(WindowX, RealKeysGiveBiosKeyWords) {
       {"shift+F12", 0x8800}, {"Up", 0x4800},          {"shift+Down", 0x5000}, {"ctrl+Left", 0x7300},
       {"Home", 0x4700},      {"End", 0x4F00},         {"Prior", 0x4900},    {"Next", 0x5100},
       {"Insert", 0x5200},    {"Delete", 0x5300},      {"KP_Enter", 0x1C0D}, {"KP_Divide", 0x352F},
-      {"alt+x", 0x2D00},     {"Tab", 0x0F09},
+      {"alt+x", 0x2D00},     {"Tab", 0x0F09},         {"ctrl+Right", 0x7400},
   };
   std::string keys;
   std::vector<std::uint16_t> want;

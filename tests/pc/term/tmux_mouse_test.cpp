@@ -3,31 +3,16 @@
 // every half of a cell, the scroll bar's ends and the wheel.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
+#include "support/editor_pane.h"
 #include "support/run.h"
 #include "support/tmux.h"
+#include "support/wait.h"
 
 namespace {
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-class Editor : public test::TmuxPane {
- public:
-  explicit Editor(const std::string& name)
-      : TmuxPane(name, 80, 25, test::temp_dir(),
-                 std::string(ZEB_BINARY) + " --console=terminal; echo ended; sleep 60") {}
-  bool started() { return wait_for_text("untitled.ans").find("untitled.ans") != std::string::npos; }
-  // An SGR mouse report for cell (col, row), 0-based.
-  static std::string report(int code, int col, int row, bool release = false) {
-    return "\x1b[<" + std::to_string(code) + ";" + std::to_string(col + 1) + ";" + std::to_string(row + 1) +
-           (release ? "m" : "M");
-  }
-  // Row r of what the pane shows.
-  std::string row(int r) { return test::capture_row(capture(), r); }
-};
+using Editor = test::EditorPane;
 
 #define REQUIRE_TMUX() \
   if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)"
@@ -65,7 +50,7 @@ int palette_foreground(test::TmuxPane& pane) {
 // area, with and without a motion report before the press.
 TEST(TermMouse, QuickClicksOnTheColourRowAllTake) {
   REQUIRE_TMUX();
-  Editor pane("zeb-term-clicks");
+  Editor pane("zeb-term-clicks", 80, 25);
   ASSERT_TRUE(pane.started()) << pane.capture();
   // Black cannot be read back (a black foreground on black shows nothing).
   const int order[16] = {9, 2, 14, 5, 12, 1, 7, 10, 3, 15, 6, 11, 4, 13, 8, 2};
@@ -74,16 +59,12 @@ TEST(TermMouse, QuickClicksOnTheColourRowAllTake) {
     const int c = order[k];
     const int col = c * 5 + 2;
     std::string bytes = Editor::report(35, 30 + k, 10);  // into the edit area first
-    pane.send_bytes(bytes);
-    sleep_ms(60);
+    ASSERT_TRUE(pane.feed(bytes));
     bytes = (k % 2 ? Editor::report(35, col, 24) : std::string()) + Editor::report(0, col, 24) +
             Editor::report(0, col, 24, true);
     pane.send_bytes(bytes);
     int fg = -1;
-    for (int w = 0; w < 500 && fg != c; ++w) {
-      sleep_ms(30);
-      fg = palette_foreground(pane);
-    }
+    test::wait_until([&] { return (fg = palette_foreground(pane)) == c; });
     took += fg == c;
     EXPECT_EQ(fg, c) << "click " << k << " on colour " << c << (k % 2 ? " after a motion report" : "");
   }
@@ -94,12 +75,9 @@ TEST(TermMouse, QuickClicksOnTheColourRowAllTake) {
 // in by: the mouse alone draws all four half blocks.
 TEST(TermMouse, EveryHalfOfACellIsReachable) {
   REQUIRE_TMUX();
-  Editor pane("zeb-term-halves");
+  Editor pane("zeb-term-halves", 80, 25);
   ASSERT_TRUE(pane.started()) << pane.capture();
-  auto send = [&](const std::string& b) {
-    pane.send_bytes(b);
-    sleep_ms(80);
-  };
+  auto send = [&](const std::string& b) { ASSERT_TRUE(pane.feed(b)); };
   // Upper half: a click that came down into (10, 5).
   send(Editor::report(35, 10, 4));
   send(Editor::report(35, 10, 5));
@@ -123,11 +101,7 @@ TEST(TermMouse, EveryHalfOfACellIsReachable) {
   send(Editor::report(35, 70, 15));  // the pointer away
   const std::string want[4] = {"\u2580", "\u2584", "\u258c", "\u2590"};
   std::string line;
-  for (int w = 0; w < 300; ++w) {
-    line = pane.row(5);
-    if (line.find(want[3]) != std::string::npos) break;
-    sleep_ms(50);
-  }
+  test::wait_until([&] { return (line = pane.row(5)).find(want[3]) != std::string::npos; }, 15000, 50);
   // Each at its own cell: columns 10, 20, 30 and 40.
   auto cell = [&](int col) {
     // Columns of the capture are characters; the line is UTF-8.
@@ -160,10 +134,7 @@ int status_row(Editor& pane) {
 // returns the last row read.
 int wait_status_row(Editor& pane, int want) {
   int got = -1;
-  for (int w = 0; w < 500 && got != want; ++w) {
-    sleep_ms(30);
-    got = status_row(pane);
-  }
+  test::wait_until([&] { return (got = status_row(pane)) == want; });
   return got;
 }
 
@@ -171,12 +142,9 @@ int wait_status_row(Editor& pane, int want) {
 // picture (view 0); its last, reached from below, the end (view 378).
 TEST(TermMouse, ScrollBarEndsReachTheEnds) {
   REQUIRE_TMUX();
-  Editor pane("zeb-term-scrollbar");
+  Editor pane("zeb-term-scrollbar", 80, 25);
   ASSERT_TRUE(pane.started()) << pane.capture();
-  auto send = [&](const std::string& b) {
-    pane.send_bytes(b);
-    sleep_ms(80);
-  };
+  auto send = [&](const std::string& b) { ASSERT_TRUE(pane.feed(b)); };
   // Somewhere in the middle first: PgDn three times.
   send(Editor::report(35, 40, 10));
   send("\x1b[6~\x1b[6~\x1b[6~");

@@ -4,14 +4,13 @@
 // when the request comes, or leaves it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "support/run.h"
 #include "support/tmux.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -35,20 +34,17 @@ TEST(TermSize, AskedToGrowTheNoteOnlyWhenItDoesNot) {
     test::TmuxPane pane(grows ? "zeb-term-grows" : "zeb-term-stays", 80, 23, dir,
                         "sleep 0.5; exec " + std::string(ZEB_BINARY) + " --console=terminal");
     pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out));
-    bool asked = false;
-    for (int w = 0; w < 1500 && !asked; ++w) {
-      asked = read_all(out).find(kGrow) != std::string::npos;
-      if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool asked = test::wait_until([&] { return read_all(out).find(kGrow) != std::string::npos; }, 15000, 10);
     ASSERT_TRUE(asked) << (grows ? "grows" : "stays") << ": no request to grow";
     if (grows) pane.tmux("resize-window -t t -x 80 -y 25");
     const std::string want = grows ? "untitled.ans" : kNote;
     const std::string got = pane.wait_for_text(want);
     EXPECT_NE(got.find(want), std::string::npos) << got;
     if (grows) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // past the wait for the growth
-      EXPECT_EQ(read_all(out).find(kNote), std::string::npos) << "the note showed although it grew";
-      EXPECT_EQ(pane.capture().find(kNote), std::string::npos);
+      // Past the second the note waits for the growth, it never shows.
+      EXPECT_TRUE(test::holds_for([&] {
+        return read_all(out).find(kNote) == std::string::npos && pane.capture().find(kNote) == std::string::npos;
+      }, 1200)) << "the note showed although it grew";
     } else {
       EXPECT_NE(got.find("80 x 23"), std::string::npos) << got;
     }

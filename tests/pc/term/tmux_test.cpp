@@ -4,64 +4,67 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/canvas.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
-#include "pc/term/renderer.h"
+#include "pc/repeat_hold.h"
+#include "pc/term/decoder.h"
 #include "pc/term/sixel.h"
+#include "support/editor_pane.h"
 #include "support/run.h"
 #include "support/tmux.h"
+#include "support/wait.h"
 
 namespace {
 
-// The editor in a pane of cols x rows; the shell stays after the editor
-// ends, so the pane's modes can be read.
-class Pane : public test::TmuxPane {
- public:
-  Pane(int cols, int rows)
-      : TmuxPane("zeb-term-test", cols, rows, test::temp_dir(),
-                 std::string(ZEB_BINARY) + " --console=terminal; echo ended; sleep 60") {}
-
-  // The editor: the child of the pane's shell.
-  int pid() {
-    int shell = std::atoi(format("#{pane_pid}").c_str());
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-      std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      // A process may end between the listing and the read: read with stdio,
-      // which reports that as a short read instead of throwing.
-      std::string stat;
-      if (std::FILE* f = std::fopen((entry.path() / "stat").c_str(), "r")) {
-        char buf[512];
-        std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        stat.assign(buf, n);
-        std::fclose(f);
-      }
-      std::size_t close = stat.rfind(')');
-      if (close == std::string::npos) continue;
-      char state;
-      int ppid = 0;
-      if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == shell &&
-          stat.find("(zeb)") != std::string::npos)
-        return std::atoi(name.c_str());
-    }
-    return -1;
-  }
+// A cell as the user sees it: its character and PC colours.
+struct Shown {
+  char32_t ch;
+  int fg, bg;
 };
+
+// What the user sees of text memory, worked out here from the machine, not
+// by the terminal's renderer: each cell's character as its Unicode one, and
+// its colours (a dark background while blinking is on, as it is at start);
+// where the drawn pointer stands, the cell it covers, its hot spot with
+// foreground and background swapped; a blank where nothing of the glyph
+// shows (a blank glyph, or a foreground on its own background).
+std::vector<Shown> shown_cells(const pc::Machine& m) {
+  std::vector<Shown> cells(2000);
+  for (int i = 0; i < 2000; ++i) {
+    std::uint8_t ch = m.text[i * 2], a = m.text[i * 2 + 1];
+    bool hot = false;
+    const int dc = i % 80 - m.pointer.col, dr = i / 80 - m.pointer.row;
+    if (m.pointer.shown && dc >= 0 && dc < 2 && dr >= 0 && dr < 2 && ch == m.pointer.first_code + dr * 2 + dc) {
+      ch = m.pointer.under[dr * 2 + dc][0];
+      a = m.pointer.under[dr * 2 + dc][1];
+      hot = dr == 0 && dc == 0;
+    }
+    Shown c{pc::cp437_to_unicode(ch), a & 15, m.blink_enabled ? (a >> 4) & 7 : a >> 4};
+    if (hot) {
+      // Swapped, a cell showing nothing but its background shows a
+      // background of white (black where it was white).
+      if (c.fg == c.bg) c = {U' ', c.bg == 15 ? 0 : 15, c.bg};
+      std::swap(c.fg, c.bg);
+    }
+    if (ch == 0x00 || ch == 0x20 || ch == 0xFF || c.fg == c.bg) c.ch = U' ';
+    if (c.ch == U' ') c.fg = c.bg;
+    cells[static_cast<std::size_t>(i)] = c;
+  }
+  return cells;
+}
 
 // The screen that text memory shows in the terminal, as capture-pane gives
 // it: one line per row, trailing blanks dropped.
 std::string expected_screen() {
-  std::vector<pc::term::OutCell> frame(2000);
-  pc::term::build_text_frame(pc::machine, true, pc::term::Colours::Sixteen, frame.data());
+  const std::vector<Shown> frame = shown_cells(pc::machine);
   std::string out;
   for (int r = 0; r < 25; ++r) {
     std::string line;
@@ -144,12 +147,12 @@ Colours captured_colours(const std::string& s) {
 
 // Every cell that shows something has the foreground and background of the
 // text memory (16 colours: bright foregrounds, dark backgrounds).
-void expect_colours_of_text_memory(const std::string& capture_e, const std::vector<pc::term::OutCell>& frame) {
+void expect_colours_of_text_memory(const std::string& capture_e, const std::vector<Shown>& frame) {
   Colours c = captured_colours(capture_e);
   int wrong = 0;
   for (int r = 0; r < 25; ++r)
     for (int col = 0; col < 80; ++col) {
-      const pc::term::OutCell& want = frame[static_cast<std::size_t>(r * 80 + col)];
+      const Shown& want = frame[static_cast<std::size_t>(r * 80 + col)];
       if (c.bg[r][col] == -2 && want.ch == U' ') continue;
       bool bg_ok = c.bg[r][col] == static_cast<int>(want.bg) || (c.bg[r][col] == -1 && want.bg == 0 && want.ch == U' ');
       bool fg_ok = want.ch == U' ' || c.fg[r][col] == static_cast<int>(want.fg);
@@ -174,47 +177,50 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
   // The click picks foreground 2, so the pane only matches if it was handled.
   ASSERT_EQ(canvas.current_attr, 0x02);
   std::string want = expected_screen();
-  std::vector<pc::term::OutCell> frame(2000);
-  pc::term::build_text_frame(pc::machine, true, pc::term::Colours::Sixteen, frame.data());
+  const std::vector<Shown> frame = shown_cells(pc::machine);
 
-  Pane pane(80, 25);
+  test::EditorPane pane("zeb-term-test", 80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
   ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
   // A click on the colour row (column 12, row 24) as an SGR report.
-  pane.send_bytes("\x1b[<0;13;25M");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  pane.send_bytes("\x1b[<0;13;25m");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(pane.feed("\x1b[<0;13;25M"));
+  ASSERT_TRUE(pane.feed("\x1b[<0;13;25m"));
   pane.tmux("send-keys -t t -l Hi");
   got = pane.wait_for([&](const std::string& s) { return trim_lines(s) == want; });
   EXPECT_EQ(trim_lines(got), want);
   EXPECT_EQ(pane.format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}"), "1 1 1");
   EXPECT_EQ(pane.format("#{pane_title}"), "ZEB - untitled.ans");
   expect_colours_of_text_memory(pane.tmux("capture-pane -p -e -t t"), frame);
-  // Nothing changes, nothing is sent (once the last frame, which may still
-  // move the cursor, is out).
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Nothing changes, nothing is sent: once the last frame (which may still
+  // move the cursor) is out, nothing more comes for 600 ms.
   std::string out_path = test::temp_dir() + "/out.bin";
   pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out_path));
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  std::ifstream in(out_path, std::ios::binary | std::ios::ate);
-  EXPECT_EQ(in ? static_cast<long>(in.tellg()) : 0L, 0L);
+  auto sent = [&] {
+    std::ifstream in(out_path, std::ios::binary | std::ios::ate);
+    return in ? static_cast<long>(in.tellg()) : 0L;
+  };
+  long before = 0;
+  EXPECT_TRUE(test::wait_until([&] {
+    before = sent();
+    return test::holds_for([&] { return sent() == before; }, 600);
+  }, 15000, 0)) << "the editor keeps sending while nothing changes";
 }
 
 TEST(TermTmux, SmallPaneShowsMessageUntilResized) {
   REQUIRE_TMUX();
   ASSERT_EQ(test::play("poll 200\n"), test::Ended::script);
   std::string want = expected_screen();
-  Pane pane(79, 24);
+  test::EditorPane pane("zeb-term-test", 79, 24);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("at least 80 x 24") != std::string::npos; });
   ASSERT_NE(got.find("at least 80 x 24"), std::string::npos) << got;
   EXPECT_NE(got.find("79 x 24"), std::string::npos) << got;
   // What is done while only the message shows must not reach the hidden
   // screen: a click in the edit area, typing, Esc.
-  pane.send_bytes("\x1b[<0;10;10M");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  pane.send_bytes("\x1b[<0;10;10mabc\x1b");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(pane.feed("\x1b[<0;10;10M"));
+  ASSERT_TRUE(pane.feed("\x1b[<0;10;10mabc\x1b"));
+  // The lone Esc is the Esc key only once the wait for the rest of a
+  // sequence is over: that long, the terminal stays small.
+  test::input_gap(static_cast<int>(2 * pc::term::InputAssembler::ESC_WAIT_MS));
   pane.tmux("resize-window -t t -x 80 -y 25");
   got = pane.wait_for([&](const std::string& s) { return trim_lines(s) == want; });
   EXPECT_EQ(trim_lines(got), want);
@@ -241,24 +247,20 @@ TEST(TermTmux, TerminalByDefaultWithoutADisplay) {
 // otherwise set the background of the drawing colour.
 TEST(TermTmux, PressBesideTheScreenDoesNothing) {
   REQUIRE_TMUX();
-  Pane pane(100, 30);
+  test::EditorPane pane("zeb-term-test", 100, 30);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
   ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
-  pane.send_bytes("\x1b[<2;11;28M");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  pane.send_bytes("\x1b[<2;11;28m");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(pane.feed("\x1b[<2;11;28M"));
+  ASSERT_TRUE(pane.feed("\x1b[<2;11;28m"));
   // Then a left press on colour 12 of the colour row, which shows when
   // both have been handled.
-  pane.send_bytes("\x1b[<0;61;25M");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(pane.feed("\x1b[<0;61;25M"));
   pane.send_bytes("\x1b[<0;61;25m");
   Colours c{};
-  for (int waited = 0; waited < 15000; waited += 50) {
+  test::wait_until([&] {
     c = captured_colours(pane.tmux("capture-pane -p -e -t t"));
-    if (c.fg[23][0] == 12) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+    return c.fg[23][0] == 12;
+  }, 15000, 50);
   EXPECT_EQ(c.fg[23][0], 12);
   EXPECT_EQ(c.bg[23][0], 0);
 }
@@ -275,21 +277,16 @@ TEST(TermTmux, ShellToDosLeavesTheStartSettingsForTheEnd) {
     f << "#!/bin/sh\nstty -echo -icanon\n";
   }
   std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
-  test::TmuxPane pane("zeb-term-shell", 80, 25, dir,
-                      "stty -g > before; SHELL=" + test::shell_quote(shell) + " " + ZEB_BINARY +
-                          " --console=terminal; stty -g > after; echo ended; sleep 60");
-  std::string got = pane.wait_for_text("untitled.ans");
-  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  test::EditorPane pane("zeb-term-shell", 80, 25, "", dir,
+                        "stty -g > before; SHELL=" + test::shell_quote(shell), "; stty -g > after");
+  ASSERT_TRUE(pane.started()) << pane.capture();
   // File, drag down to "Shell to DOS" (screen row 8), release.
-  pane.send_bytes("\x1b[<0;8;1M");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  pane.send_bytes("\x1b[<32;8;9M");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(pane.feed("\x1b[<0;8;1M"));
+  ASSERT_TRUE(pane.feed("\x1b[<32;8;9M"));
   pane.send_bytes("\x1b[<0;8;9m");
   // The shell ends at once and the editor comes back; then Esc and yes.
-  got = pane.wait_for([](const std::string& s) { return s.find("Shelling") == std::string::npos &&
+  std::string got = pane.wait_for([](const std::string& s) { return s.find("Shelling") == std::string::npos &&
                                                          s.find("untitled.ans") != std::string::npos; }, 15000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   pane.send_bytes("\x1b");
   got = pane.wait_for_text("[YES]/N", 15000);
   ASSERT_NE(got.find("[YES]/N"), std::string::npos) << got;
@@ -312,30 +309,21 @@ TEST(TermTmux, ShellToDosGivesTheTerminalBack) {
     f << "#!/bin/sh\necho in-shell\nread x\n";
   }
   std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
-  test::TmuxPane pane("zeb-term-shell-modes", 80, 25, dir,
-                      "SHELL=" + test::shell_quote(shell) + " " + ZEB_BINARY + " --console=terminal; sleep 60");
-  std::string got = pane.wait_for_text("untitled.ans");
-  ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
+  test::EditorPane pane("zeb-term-shell-modes", 80, 25, "", dir, "SHELL=" + test::shell_quote(shell));
+  ASSERT_TRUE(pane.started()) << pane.capture();
   const std::string modes = "#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}";
   // File, drag down to "Shell to DOS" (screen row 8), release.
-  pane.send_bytes("\x1b[<0;8;1M");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  pane.send_bytes("\x1b[<32;8;9M");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(pane.feed("\x1b[<0;8;1M"));
+  ASSERT_TRUE(pane.feed("\x1b[<32;8;9M"));
   pane.send_bytes("\x1b[<0;8;9m");
-  got = pane.wait_for_text("in-shell");
+  std::string got = pane.wait_for_text("in-shell");
   ASSERT_NE(got.find("in-shell"), std::string::npos) << got;
   EXPECT_EQ(pane.format(modes), "0 0 0 1");
   pane.send_bytes("\r");
   got = pane.wait_for([](const std::string& s) { return s.find("in-shell") == std::string::npos &&
                                                          s.find("untitled.ans") != std::string::npos; });
   EXPECT_NE(got.find("untitled.ans"), std::string::npos) << got;
-  std::string back;
-  for (int waited = 0; waited < 15000 && back != "1 1 1"; waited += 50) {
-    back = pane.format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_EQ(back, "1 1 1");
+  EXPECT_EQ(pane.wait_for_format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}", "1 1 1"), "1 1 1");
 }
 
 // Blinking cells blink in the terminal itself: the front end shows the
@@ -350,12 +338,12 @@ TEST(TermTmux, BlinkingTextBlinksInThePane) {
   std::string got = pane.wait_for_text("blink.ans");
   ASSERT_NE(got.find("blink.ans"), std::string::npos) << got;
   bool shown = false, hidden = false;
-  for (int waited = 0; waited < 15000 && !(shown && hidden); waited += 20) {
-    std::string line = test::capture_row(pane.capture(), 1);
+  test::wait_until([&] {
+    const std::string line = test::capture_row(pane.capture(), 1);
     if (line.rfind("BLINKING", 0) == 0) shown = true;
     if (line.substr(0, 8).find_first_not_of(' ') == std::string::npos) hidden = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+    return shown && hidden;
+  });
   EXPECT_TRUE(shown);
   EXPECT_TRUE(hidden);
   // Never SGR 5: the terminal is not trusted with the blink.
@@ -401,23 +389,19 @@ TEST(TermTmux, IceColoursShowBrightBackgroundsInThePane) {
   std::string got = pane.wait_for_text("ice.ans");
   ASSERT_NE(got.find("ice.ans"), std::string::npos) << got;
   // Steady for longer than two blink phases, on a bright blue background.
-  bool hidden = false;
-  for (int waited = 0; waited < 800; waited += 20) {
-    if (test::capture_row(pane.capture(), 1).rfind("BRIGHT", 0) != 0) hidden = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  bool hidden = !test::holds_for([&] { return test::capture_row(pane.capture(), 1).rfind("BRIGHT", 0) == 0; }, 800);
   EXPECT_FALSE(hidden);
   const std::string styled = pane.tmux("capture-pane -p -e -t t");
   EXPECT_EQ(background_at(styled, "BRIGHT"), 104) << styled;
   // Alt+I: blinking again, on the dark blue.
   pane.tmux("send-keys -t t M-i");
   bool shown = false;
-  for (int waited = 0; waited < 15000 && !(shown && hidden); waited += 20) {
-    std::string line = test::capture_row(pane.capture(), 1);
+  test::wait_until([&] {
+    const std::string line = test::capture_row(pane.capture(), 1);
     if (line.rfind("BRIGHT", 0) == 0) shown = true;
     if (line.substr(0, 6).find_first_not_of(' ') == std::string::npos) hidden = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+    return shown && hidden;
+  });
   EXPECT_TRUE(shown);
   EXPECT_TRUE(hidden);
 }
@@ -432,19 +416,14 @@ TEST(TermTmux, TitleShowsUtf8FileName) {
                       "LANG=C.UTF-8 " + std::string(ZEB_BINARY) + " --console=terminal 'gr\xc3\xbcn.ans'; sleep 60");
   std::string got = pane.wait_for_text("[Nrm]");
   ASSERT_NE(got.find("[Nrm]"), std::string::npos) << got;
-  std::string title;
-  for (int waited = 0; waited < 15000 && title != "ZEB - gr\xc3\xbcn.ans"; waited += 50) {
-    title = pane.format("#{pane_title}");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_EQ(title, "ZEB - gr\xc3\xbcn.ans");
+  EXPECT_EQ(pane.wait_for_format("#{pane_title}", "ZEB - gr\xc3\xbcn.ans"), "ZEB - gr\xc3\xbcn.ans");
 }
 
 class TermTmuxSignal : public testing::TestWithParam<int> {};
 
 TEST_P(TermTmuxSignal, TerminalModesRestored) {
   REQUIRE_TMUX();
-  Pane pane(80, 25);
+  test::EditorPane pane("zeb-term-test", 80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
   ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
   const std::string modes = "#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}";
@@ -496,42 +475,56 @@ int drawn_cells(const std::u32string& row, int from, int to) {
   return n;
 }
 
+// The gap between a terminal's key repeats.
+constexpr int kRepeatMs = 30;
+
 // tmux reports no key releases, so keyboard pointer mode runs on the
 // approximation: arrows held while repeated, Ctrl+arrow drags with the left
 // button, Space clicks it.
 TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
   REQUIRE_TMUX();
-  Pane pane(80, 25);
+  test::EditorPane pane("zeb-term-test", 80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
   ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
-  pane.send_bytes("\x1b[<35;11;11M");  // the mouse to cell (10, 10)
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  pane.send_bytes("\t");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(pane.feed("\x1b[<35;11;11M"));  // the mouse to cell (10, 10)
+  ASSERT_TRUE(pane.feed("\t"));
   for (int i = 0; i < 15; ++i) {  // Ctrl+Right as the terminal repeats it
     pane.send_bytes("\x1b[1;5C");
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    test::input_gap(kRepeatMs);
   }
   got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 15000);
   EXPECT_GE(drawn_cells(row_chars(got, 10), 10, 40), 4) << "the drag draws a line\n" << got;
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the button comes up
-  for (int i = 0; i < 12; ++i) {
+  // No releases come: each key is let go when its hold time runs out after
+  // its last repeat, and only then does the next step begin.
+  test::input_gap(2 * pc::BUTTON_REPEAT_HOLD_MS);  // the button comes up
+  // Down as the terminal repeats it, until the pointer (the status line
+  // shows its row) is a few rows below the line: how far each repeat moves
+  // it depends on how often the editor gets to poll.
+  auto pointer_row = [&] {
+    const std::string top = test::capture_row(pane.capture(), 0);
+    const std::size_t comma = top.find(',', top.find("]  "));
+    return comma == std::string::npos ? -1 : std::atoi(top.c_str() + comma + 1);
+  };
+  EXPECT_TRUE(test::wait_until([&] {
     pane.send_bytes("\x1b[B");
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  pane.send_bytes(" ");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  // Out of the mode again, and the mouse away to the top right: what is
-  // left below the line is the click's pixel.
-  pane.send_bytes("\t");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  pane.send_bytes("\x1b[<35;70;5M");
+    return pointer_row() >= 14;
+  }, 15000, kRepeatMs)) << "the arrow moves the pointer down";
+  ASSERT_TRUE(pane.wait_read());
+  test::input_gap(2 * pc::MOVE_REPEAT_HOLD_MS);
   auto below = [](const std::string& s) {
     int n = 0;
     for (int r = 11; r <= 22; ++r) n += drawn_cells(row_chars(s, r), 0, 78);
     return n;
   };
+  ASSERT_TRUE(pane.feed(" "));
+  // The pointer shows the cell under it: the click's pixel shows at once,
+  // and the button comes up when the click's hold time is over.
+  pane.wait_for([&](const std::string& s) { return below(s) == 1; }, 15000);
+  test::input_gap(2 * pc::CLICK_HOLD_MS);
+  // Out of the mode again, and the mouse away to the top right: what is
+  // left below the line is the click's pixel.
+  ASSERT_TRUE(pane.feed("\t"));
+  pane.send_bytes("\x1b[<35;70;5M");
   got = pane.wait_for([&](const std::string& s) { return below(s) == 1; }, 15000);
   EXPECT_EQ(below(got), 1) << "Space clicks the left button\n" << got;
 
@@ -551,44 +544,40 @@ std::string read_all(const std::string& path) {
 // that has them can be played in, and the program's output read back.
 TEST(TermTmux, KittyKeyEventsDriveKeyboardPointerMode) {
   REQUIRE_TMUX();
-  Pane pane(80, 25);
+  test::EditorPane pane("zeb-term-test", 80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
   ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
   std::string out_path = test::temp_dir() + "/out.bin";
   pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out_path));
   pane.send_bytes("\x1b[?0u");         // the kitty protocol is offered
-  pane.send_bytes("\x1b[<35;11;11M");  // the mouse to cell (10, 10)
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  pane.send_bytes("\t");  // keyboard pointer mode on: the key flags are pushed
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  pane.send_bytes("\x1b[57442;5u");  // Ctrl down
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  pane.send_bytes("\x1b[1;5:1C");  // Right down
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  pane.send_bytes("\x1b[1;5:3C");  // Right up
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(pane.feed("\x1b[<35;11;11M"));  // the mouse to cell (10, 10)
+  ASSERT_TRUE(pane.feed("\t"));  // keyboard pointer mode on: the key flags are pushed
+  ASSERT_TRUE(pane.feed("\x1b[57442;5u"));  // Ctrl down
+  ASSERT_TRUE(pane.feed("\x1b[1;5:1C"));  // Right down
+  test::input_gap(300);  // held this long
+  ASSERT_TRUE(pane.feed("\x1b[1;5:3C"));  // Right up
   pane.send_bytes("\x1b[57442;1:3u");  // Ctrl up
   got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 15000);
   EXPECT_GE(drawn_cells(row_chars(got, 10), 10, 40), 4) << "Ctrl and Right held draw a line\n" << got;
   int line = drawn_cells(row_chars(got, 10), 10, 78);
   // With both keys up, nothing moves or draws any more.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(drawn_cells(row_chars(pane.capture(), 10), 10, 78), line);
-  pane.send_bytes("\x1b[9u");  // Tab down and up: the mode ends, the flags go
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(test::holds_for([&] { return drawn_cells(row_chars(pane.capture(), 10), 10, 78) == line; }, 300));
+  ASSERT_TRUE(pane.feed("\x1b[9u"));  // Tab down and up: the mode ends, the flags go
   pane.send_bytes("\x1b[9;1:3u");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  std::string out = read_all(out_path);
-  std::size_t push = out.find("\x1b[>11u");
-  ASSERT_NE(push, std::string::npos);
-  EXPECT_NE(out.find("\x1b[<u", push), std::string::npos);
+  std::string out;
+  std::size_t push = std::string::npos;
+  EXPECT_TRUE(test::wait_until([&] {
+    out = read_all(out_path);
+    push = out.find("\x1b[>11u");
+    return push != std::string::npos && out.find("\x1b[<u", push) != std::string::npos;
+  })) << "the key flags pushed, then popped";
 }
 
 TEST(TermTmux, VgaViewAsSixelsWhereOffered) {
   REQUIRE_TMUX();
   pc::term::Sixel sixel;
   if (!sixel.available()) GTEST_SKIP() << "libsixel is not installed (scripts/install-deps.sh installs it)";
-  Pane pane(80, 25);
+  test::EditorPane pane("zeb-term-test", 80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("VGA View") != std::string::npos; });
   std::size_t at = got.find("VGA View");
   ASSERT_NE(at, std::string::npos) << got;
@@ -596,14 +585,10 @@ TEST(TermTmux, VgaViewAsSixelsWhereOffered) {
   pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out_path));
   pane.send_bytes("\x1b[?62;4;22c");  // device attributes with sixel graphics
   std::string col = std::to_string(at + 2);
-  pane.send_bytes("\x1b[<0;" + col + ";1M");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(pane.feed("\x1b[<0;" + col + ";1M"));
   pane.send_bytes("\x1b[<0;" + col + ";1m");
   std::string out;
-  for (int i = 0; i < 300 && out.find("\x1b\\") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    out = read_all(out_path);
-  }
+  test::wait_until([&] { return (out = read_all(out_path)).find("\x1b\\") != std::string::npos; }, 15000, 50);
   std::size_t dcs = out.find("\x1bP");
   ASSERT_NE(dcs, std::string::npos) << "a sixel image was sent";
   EXPECT_NE(out.find('q', dcs), std::string::npos);
@@ -626,21 +611,17 @@ TEST(TermTmux, PixelMouseReportsWhereOffered) {
                        "to 501 57\npoll 100\n"),
             test::Ended::script);
   std::string want = expected_screen();
-  Pane pane(80, 25);
+  test::EditorPane pane("zeb-term-test", 80, 25);
   std::string got = pane.wait_for([](const std::string& s) { return s.find("untitled.ans") != std::string::npos; });
   ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
   std::string out_path = test::temp_dir() + "/out.bin";
   pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out_path));
   pane.send_bytes("\x1b[?1016;2$y\x1b[6;32;16t");  // offered, and cells of 16 x 32 pixels
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  EXPECT_NE(read_all(out_path).find("\x1b[?1016h"), std::string::npos);
+  EXPECT_TRUE(test::wait_until([&] { return read_all(out_path).find("\x1b[?1016h") != std::string::npos; }));
   // Pixel (594, 386) of the terminal is (297, 193) of the screen.
-  pane.send_bytes("\x1b[<35;595;387M");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  pane.send_bytes("\x1b[<0;595;387M");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  pane.send_bytes("\x1b[<0;595;387m");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(pane.feed("\x1b[<35;595;387M"));
+  ASSERT_TRUE(pane.feed("\x1b[<0;595;387M"));
+  ASSERT_TRUE(pane.feed("\x1b[<0;595;387m"));
   pane.send_bytes("\x1b[<35;1003;115M");
   got = pane.wait_for([&](const std::string& s) { return trim_lines(s) == want; });
   EXPECT_EQ(trim_lines(got), want);
