@@ -19,6 +19,7 @@
 #include "core/ice_colours.h"
 #include "files/ansi_reader.h"
 #include "files/binary_formats.h"
+#include "files/load_guard.h"
 #include "files/png_export.h"
 #include "files/safe_save.h"
 #include "pc/safe_name.h"
@@ -65,6 +66,9 @@ bool load_picture(const Source& in) {
     if (!binary && ansi_reader.rows_cut)
       batch::print_error("zeb: " + pc::safe_name(in.shown) + ": drew the first " + std::to_string(CANVAS_ROWS) +
                          " of its " + std::to_string(ansi_reader.file_rows) + " rows\n");
+    if (!binary && ansi_reader.stopped_at_bound)
+      batch::print_error("zeb: " + pc::safe_name(in.shown) + ": only the first " +
+                         std::to_string(LOAD_BOUND_BYTES >> 20) + " MB were read\n");
     return true;
   }
   const int err = errno;

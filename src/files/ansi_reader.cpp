@@ -14,6 +14,7 @@
 #include "files/ansi_writer.h"
 #include "files/file_read.h"
 #include "files/ice_sauce.h"
+#include "files/load_guard.h"
 #include "files/rescue.h"
 #include "files/sauce.h"
 #include "files/utf8_picture.h"
@@ -687,6 +688,7 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
   st.read_as_utf8 = picture_is_utf8(fd, remaining, picture_sauce);
   set_ice_colours(sauce_ice(picture_sauce));  // the record is known before the picture
 
+  begin_guarded_load();
   mouse_call(MOUSE_HIDE);
   canvas.view_top = 0;
   canvas.view_left = 0;  // a picture is shown from its first column, as from its top
@@ -696,6 +698,7 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
   st.after_cr = false;
   st.ice_sequence = -1;
   st.rows_cut = false;
+  st.stopped_at_bound = false;
   st.file_rows = 0;
   st.bright_background_set = st.blink_set = st.bit7_is_background = false;
   st.in_tune = false;
@@ -709,11 +712,17 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
   Utf8Decoder utf8{};
   bool first_character = true;
   bool ended = false;
-  while (!ended && remaining > 0) {
+  std::int64_t read_so_far = 0;
+  while (!ended && remaining > 0 && !load_interrupted()) {
+    if (read_so_far >= LOAD_BOUND_BYTES) {
+      st.stopped_at_bound = true;
+      break;
+    }
     std::size_t want = remaining < static_cast<std::int64_t>(kChunk) ? static_cast<std::size_t>(remaining) : kChunk;
     ssize_t n = read_retrying(fd, read_buffer, want);
     if (n <= 0) break;
     remaining -= n;
+    read_so_far += n;
     if (!st.read_as_utf8) {
       const std::size_t got = static_cast<std::size_t>(n);
       for (std::size_t i = 0; i < got;) {
@@ -761,5 +770,6 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
   note_picture_stored();
   mouse_call(MOUSE_SHOW);
   redraw_screen();
+  end_guarded_load();
   return true;
 }

@@ -17,6 +17,7 @@ struct AnsiReaderState {
   std::int8_t ice_sequence;           // the last ESC[?33h (1) or ESC[?33l (0) of
                                       // the load; -1 none
   bool rows_cut;                      // the last load dropped something below row 399
+  bool stopped_at_bound;              // the last load stopped at LOAD_BOUND_BYTES
   std::int32_t file_rows;             // rows down to the file's last one that shows
                                       // something (more than 400 when rows_cut)
   bool bright_background_set;         // bit 7 set as a bright background (ESC[100m,

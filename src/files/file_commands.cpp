@@ -63,6 +63,7 @@ void report_failure(const char* verb, const char* name) {
 // A picture longer than the Canvas: a Save would write it without its end.
 void report_rows_cut(const char* name) {
   if (ansi_reader.rows_cut) report(" Warning, only the first 400 rows of ", name, " were loaded ");
+  if (ansi_reader.stopped_at_bound) report(" Warning, only the first 64 MB of ", name, " were read ");
 }
 
 // A picture read from UTF-8 is held, and saved, in code page 437.

@@ -20,6 +20,7 @@
 #include "core/state.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
+#include "files/load_guard.h"
 #include "files/safe_save.h"
 #include "files/save_temps.h"
 #include "pc/safe_name.h"
@@ -49,6 +50,7 @@ struct Entry {
   std::string shown_out;
   long before, after;
   bool cut;
+  bool bounded;  // the load stopped at LOAD_BOUND_BYTES
 };
 
 // One batch's counters (as the total line shows them) and what it knows.
@@ -127,7 +129,7 @@ std::string failure_line(const std::string& shown, const std::string& why) {
 
 // Queues the line of a file that got no output.
 void fail_entry(const std::string& shown, const std::string& why) {
-  optimiser.group.push_back(Entry{shown, why, "", 0, 0, false});
+  optimiser.group.push_back(Entry{shown, why, "", 0, 0, false, false});
 }
 
 // The log line of an entry whose output is in place (or failed at the end
@@ -144,6 +146,7 @@ std::string settled_line(const Entry& e, int err) {
   ++optimiser.files;
   std::string line = name_field(e.shown) + buf;
   if (e.cut) line += " cut at " + std::to_string(CANVAS_ROWS) + " rows";
+  if (e.bounded) line += " read only to " + std::to_string(LOAD_BOUND_BYTES >> 20) + " MB";
   return line + "\r\n";
 }
 
@@ -283,6 +286,7 @@ void work_on(const OptimiserInput& in) {
     return fail_entry(in.shown, reason("cannot be read", err));
   }
   const bool cut = ansi_reader.rows_cut;
+  const bool bounded = ansi_reader.stopped_at_bound;
   set_file_name(out.c_str());
   errno = 0;
   if (!write_ansi_batch_at(in.dir)) {
@@ -293,7 +297,7 @@ void work_on(const OptimiserInput& in) {
     return fail_entry(in.shown, reason("cannot write " + shown_out, err));
   }
   const long before = in.size == 0 ? 1 : in.size;
-  optimiser.group.push_back(Entry{in.shown, "", shown_out, before, static_cast<long>(safe_save::size()), cut});
+  optimiser.group.push_back(Entry{in.shown, "", shown_out, before, static_cast<long>(safe_save::size()), cut, bounded});
 }
 
 }  // namespace

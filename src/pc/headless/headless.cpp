@@ -15,48 +15,100 @@
 
 namespace pc {
 
-bool read_script_file(const std::string& path, std::string& text, std::string& error) {
-  // Non-blocking, so that a FIFO without a writer does not hold the open;
-  // such a file is refused below anyway.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot read the script " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (!ok) {
-    error = "cannot read the script " + path + ": " + std::strerror(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    error = "the script " + path + " is not a regular file";
-    ok = false;
-  } else if (st.st_size > MAX_SCRIPT_BYTES) {
-    error = "the script " + path + " is too big (at most " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB)";
-    ok = false;
-  }
-  // The file may grow meanwhile: never read more than the bound.
-  char buf[1 << 16];
-  while (ok) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = "cannot read the script " + path + ": " + std::strerror(errno);
-      ok = false;
-    } else if (n == 0) {
-      break;
-    } else if (text.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(MAX_SCRIPT_BYTES)) {
-      error = "the script " + path + " is too big (at most " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB)";
-      ok = false;
-    } else {
-      text.append(buf, static_cast<std::size_t>(n));
+// The lines of a script file, read a chunk at a time: at most one line and
+// one chunk are held, and never more than MAX_SCRIPT_BYTES are read (the file
+// may grow meanwhile).
+class ScriptLines {
+ public:
+  explicit ScriptLines(int fd) : fd_(fd) {}
+  // The next line, without its LF; false at the end (or a read error,
+  // which *error then names).
+  bool next(std::string& line, int* error) {
+    for (;;) {
+      const std::size_t nl = buf_.find('\n', pos_);
+      if (nl != std::string::npos) {
+        line.assign(buf_, pos_, nl - pos_);
+        pos_ = nl + 1;
+        return true;
+      }
+      buf_.erase(0, pos_);
+      pos_ = 0;
+      if (eof_) {
+        if (buf_.empty()) return false;
+        line.swap(buf_);
+        buf_.clear();
+        return true;
+      }
+      char chunk[1 << 16];
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *error = errno;
+        return false;
+      }
+      if (n == 0 || read_ + static_cast<std::size_t>(n) > static_cast<std::size_t>(MAX_SCRIPT_BYTES)) {
+        eof_ = true;
+        if (n > 0) *error = EFBIG;
+        continue;
+      }
+      read_ += static_cast<std::size_t>(n);
+      buf_.append(chunk, static_cast<std::size_t>(n));
     }
   }
-  ::close(fd);
-  return ok;
-}
+
+ private:
+  int fd_;
+  std::string buf_;
+  std::size_t pos_ = 0;
+  std::size_t read_ = 0;
+  bool eof_ = false;
+};
 
 HeadlessFrontEnd::HeadlessFrontEnd(std::vector<script::Command> commands)
     : commands_(std::move(commands)) {}
+
+HeadlessFrontEnd::HeadlessFrontEnd(int fd, std::string path)
+    : fd_(fd), path_(std::move(path)), lines_(std::make_unique<ScriptLines>(fd)) {}
+
+HeadlessFrontEnd::~HeadlessFrontEnd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool HeadlessFrontEnd::next_command(script::Command& c) {
+  if (!lines_) {
+    if (next_ >= commands_.size()) return false;
+    c = commands_[next_++];
+    return true;
+  }
+  for (;;) {
+    if (typed_ < typing_.size()) {
+      c = script::Command{};
+      c.op = script::Op::Key;
+      c.line = typing_line_;
+      script::parse_key(std::string(1, typing_[typed_++]), c.scan, c.word);  // checked before the run
+      return true;
+    }
+    if (next_ < commands_.size()) {
+      c = commands_[next_++];
+      return true;
+    }
+    commands_.clear();
+    next_ = 0;
+    typing_.clear();
+    typed_ = 0;
+    std::string raw, error;
+    int read_error = 0;
+    if (!lines_->next(raw, &read_error)) return false;
+    ++typing_line_;
+    // The file may have changed since it was checked: its end is then here.
+    if (!script::parse_line(raw, typing_line_, commands_, error, &typing_)) {
+      std::fprintf(stderr, "zeb: %s: %s\n", safe_name(path_).c_str(), safe_name(error).c_str());
+      lines_.reset();
+      commands_.clear();
+      return false;
+    }
+  }
+}
 
 static void write_file(const std::string& path, const void* a, std::size_t na, const void* b,
                        std::size_t nb) {
@@ -105,27 +157,60 @@ void HeadlessFrontEnd::pump(const Machine&) {
     --remaining_;
     return;
   }
-  if (next_ >= commands_.size()) throw ScriptEnded{};
-  while (next_ < commands_.size()) {
-    const script::Command& c = commands_[next_++];
+  bool any = false;
+  script::Command c;
+  while (next_command(c)) {
+    any = true;
     if (c.op == script::Op::Poll && c.a > 0) {
       remaining_ = c.a;
       return;
     }
     execute(c);
   }
+  if (!any) throw ScriptEnded{};
 }
 
 std::unique_ptr<HeadlessFrontEnd> open_script(const std::string& path, std::string& error) {
-  std::string text;
-  if (!read_script_file(path, text, error)) return nullptr;
-  std::vector<script::Command> cmds;
-  std::string why;
-  if (!script::parse(text, cmds, why)) {
-    error = path + ": " + why;
+  const std::string shown = safe_name(path);
+  // Non-blocking, so that a FIFO without a writer does not hold the open;
+  // such a file is refused below anyway.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read the script " + shown + ": " + std::strerror(errno);
     return nullptr;
   }
-  return std::make_unique<HeadlessFrontEnd>(std::move(cmds));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = "cannot read the script " + shown + ": " + std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "the script " + shown + " is not a regular file";
+  } else if (st.st_size > MAX_SCRIPT_BYTES) {
+    error = "the script " + shown + " is too big (at most " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB)";
+  } else {
+    // Every line checked first, a line at a time.
+    ScriptLines lines(fd);
+    std::string raw, why, typed;
+    std::vector<script::Command> scratch;
+    int line_no = 0, read_error = 0;
+    bool ok = true;
+    while (ok && lines.next(raw, &read_error)) {
+      scratch.clear();
+      ok = script::parse_line(raw, ++line_no, scratch, why, &typed);
+    }
+    if (!ok) {
+      error = shown + ": " + why;
+    } else if (read_error == EFBIG) {
+      error = "the script " + shown + " is too big (at most " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB)";
+    } else if (read_error != 0) {
+      error = "cannot read the script " + shown + ": " + std::strerror(read_error);
+    } else if (::lseek(fd, 0, SEEK_SET) != 0) {
+      error = "cannot read the script " + shown + ": " + std::strerror(errno);
+    } else {
+      return std::make_unique<HeadlessFrontEnd>(fd, path);
+    }
+  }
+  ::close(fd);
+  return nullptr;
 }
 
 }  // namespace pc

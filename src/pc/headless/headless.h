@@ -17,6 +17,10 @@ struct ScriptEnded {};
 class HeadlessFrontEnd : public FrontEnd {
  public:
   explicit HeadlessFrontEnd(std::vector<script::Command> commands);
+  // Reads the script from the open file fd (now its own) as it runs, a line
+  // at a time: memory for the longest line, whatever the script's length.
+  HeadlessFrontEnd(int fd, std::string path);
+  ~HeadlessFrontEnd() override;
   void pump(const Machine& m) override;
   void idle(const Machine&, std::int64_t) override {}
   // A shell started from a script reads nothing and ends.
@@ -26,8 +30,17 @@ class HeadlessFrontEnd : public FrontEnd {
 
  private:
   void execute(const script::Command& c);
+  // The next command to carry out; false at the script's end.
+  bool next_command(script::Command& c);
   std::vector<script::Command> commands_;
   std::size_t next_ = 0;
+  // Read as it runs: the file, the line being typed and where in it.
+  int fd_ = -1;
+  std::string path_;
+  std::unique_ptr<class ScriptLines> lines_;
+  std::string typing_;
+  std::size_t typed_ = 0;
+  int typing_line_ = 0;
   long remaining_ = 0;
   std::string clipboard_;
 };
@@ -35,11 +48,9 @@ class HeadlessFrontEnd : public FrontEnd {
 // A script is a readable regular file of at most this many bytes.
 constexpr long MAX_SCRIPT_BYTES = 64L << 20;
 
-// The text of a script file; on failure (not a readable regular file of at
-// most MAX_SCRIPT_BYTES) returns false and sets error to a line naming it.
-bool read_script_file(const std::string& path, std::string& text, std::string& error);
-
-// Reads and parses a script file; on failure returns null and sets error.
+// Opens a script file and checks every line of it (a malformed line anywhere
+// refuses the script before anything runs); on failure returns null and sets
+// error. The run then reads it again as it goes.
 std::unique_ptr<HeadlessFrontEnd> open_script(const std::string& path, std::string& error);
 
 }  // namespace pc

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "pc/keytable.h"
 
@@ -72,6 +73,7 @@ bool parse_key(const std::string& name, std::uint8_t& scan, std::uint16_t& word)
     return true;
   }
   for (const Named& n : kNames) {
+    if (name.size() == 1) break;  // no name is one character long
     if (name == n.name) {
       scan = n.scan;
       word = key_words(scan).normal;
@@ -95,68 +97,72 @@ bool parse_key(const std::string& name, std::uint8_t& scan, std::uint16_t& word)
   return false;
 }
 
+bool parse_line(const std::string& text, int line_no, std::vector<Command>& out, std::string& error,
+                std::string* typed) {
+  // Views into the line: a line of megabytes is not copied piece by piece.
+  std::string_view raw = text;
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(line_no) + ": " + why + ": " + std::string(raw.substr(0, 200));
+    return false;
+  };
+  std::size_t first = raw.find_first_not_of(" \t");
+  if (first == std::string::npos || raw[first] == '#') return true;
+  const std::string_view line = raw.substr(first);
+  const std::size_t sp = line.find_first_of(" \t");
+  const std::string verb(line.substr(0, sp));
+  const std::string_view rest_view = sp == std::string::npos ? std::string_view() : line.substr(sp + 1);
+  Command c{};
+  c.line = line_no;
+  if (verb == "type") {
+    if (rest_view.empty()) return fail("nothing to type");
+    for (char ch : rest_view) {
+      Command k{};
+      k.op = Op::Key;
+      k.line = line_no;
+      if (!parse_key(std::string(1, ch), k.scan, k.word)) return fail(std::string("no key types '") + ch + "'");
+      if (!typed) out.push_back(k);
+    }
+    if (typed) typed->assign(rest_view);
+    return true;
+  }
+  const std::string rest(rest_view);
+  std::vector<std::string> args = split(rest);
+  if (verb == "press" || verb == "release" || verb == "key") {
+    if (args.size() != 1) return fail("expected one key");
+    if (!parse_key(args[0], c.scan, c.word)) return fail("unknown key '" + args[0] + "'");
+    c.op = verb == "press" ? Op::Press : verb == "release" ? Op::Release : Op::Key;
+  } else if (verb == "move" || verb == "to") {
+    if (args.size() != 2 || !parse_number(args[0], c.a) || !parse_number(args[1], c.b))
+      return fail("expected two numbers");
+    c.op = verb == "move" ? Op::Move : Op::To;
+  } else if (verb == "wheel") {
+    if (args.size() != 1 || !parse_number(args[0], c.a) || c.a < -1000 || c.a > 1000)
+      return fail("expected one number, -1000 to 1000");
+    c.op = Op::Wheel;
+  } else if (verb == "buttons" || verb == "poll") {
+    if (args.size() != 1 || !parse_number(args[0], c.a) || c.a < 0) return fail("expected one number, 0 or more");
+    c.op = verb == "buttons" ? Op::Buttons : Op::Poll;
+  } else if (verb == "snap" || verb == "font" || verb == "picture" || verb == "clipboard") {
+    // The name is the rest of the line without the blanks around it.
+    std::size_t begin = rest.find_first_not_of(" \t");
+    std::size_t end = rest.find_last_not_of(" \t");
+    if (end == std::string::npos) return fail("expected a file name");
+    c.path = rest.substr(begin, end + 1 - begin);
+    c.op = verb == "snap" ? Op::Snap : verb == "font" ? Op::Font : verb == "picture" ? Op::Picture : Op::Clipboard;
+  } else {
+    return fail("unknown command '" + verb + "'");
+  }
+  out.push_back(c);
+  return true;
+}
+
 bool parse(const std::string& text, std::vector<Command>& out, std::string& error) {
   std::istringstream in(text);
   std::string raw;
   int line_no = 0;
-  auto fail = [&](const std::string& why) {
-    error = "line " + std::to_string(line_no) + ": " + why + ": " + raw;
-    return false;
-  };
-  while (std::getline(in, raw)) {
-    ++line_no;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    std::size_t first = raw.find_first_not_of(" \t");
-    if (first == std::string::npos || raw[first] == '#') continue;
-    std::string line = raw.substr(first);
-    std::size_t sp = line.find_first_of(" \t");
-    std::string verb = line.substr(0, sp);
-    std::string rest = sp == std::string::npos ? "" : line.substr(sp + 1);
-    std::vector<std::string> args = split(rest);
-    Command c{};
-    c.line = line_no;
-    if (verb == "press" || verb == "release" || verb == "key") {
-      if (args.size() != 1) return fail("expected one key");
-      if (!parse_key(args[0], c.scan, c.word)) return fail("unknown key '" + args[0] + "'");
-      c.op = verb == "press" ? Op::Press : verb == "release" ? Op::Release : Op::Key;
-      out.push_back(c);
-    } else if (verb == "type") {
-      if (rest.empty()) return fail("nothing to type");
-      for (char ch : rest) {
-        Command k{};
-        k.op = Op::Key;
-        k.line = line_no;
-        if (!parse_key(std::string(1, ch), k.scan, k.word))
-          return fail(std::string("no key types '") + ch + "'");
-        out.push_back(k);
-      }
-    } else if (verb == "move" || verb == "to") {
-      if (args.size() != 2 || !parse_number(args[0], c.a) || !parse_number(args[1], c.b))
-        return fail("expected two numbers");
-      c.op = verb == "move" ? Op::Move : Op::To;
-      out.push_back(c);
-    } else if (verb == "wheel") {
-      if (args.size() != 1 || !parse_number(args[0], c.a) || c.a < -1000 || c.a > 1000)
-        return fail("expected one number, -1000 to 1000");
-      c.op = Op::Wheel;
-      out.push_back(c);
-    } else if (verb == "buttons" || verb == "poll") {
-      if (args.size() != 1 || !parse_number(args[0], c.a) || c.a < 0)
-        return fail("expected one number, 0 or more");
-      c.op = verb == "buttons" ? Op::Buttons : Op::Poll;
-      out.push_back(c);
-    } else if (verb == "snap" || verb == "font" || verb == "picture" || verb == "clipboard") {
-      // The name is the rest of the line without the blanks around it.
-      std::size_t begin = rest.find_first_not_of(" \t");
-      std::size_t end = rest.find_last_not_of(" \t");
-      if (end == std::string::npos) return fail("expected a file name");
-      c.path = rest.substr(begin, end + 1 - begin);
-      c.op = verb == "snap" ? Op::Snap : verb == "font" ? Op::Font : verb == "picture" ? Op::Picture : Op::Clipboard;
-      out.push_back(c);
-    } else {
-      return fail("unknown command '" + verb + "'");
-    }
-  }
+  while (std::getline(in, raw))
+    if (!parse_line(raw, ++line_no, out, error, nullptr)) return false;
   return true;
 }
 
