@@ -121,9 +121,12 @@ std::function<bool()> times(int n, const Argv& argv) {
   };
 }
 
+// The CPU ratio beside the wall-time one: on a machine busier than its
+// cores, the wall times are mostly waits for a core.
 void print_row(const std::string& what, const Ratio& r, const std::string& goal, bool met) {
-  std::printf("%-58s %9.2f %9.2f  %6.3f (best %6.3f)  goal %-7s %s%s\n", what.c_str(), r.ours_ms, r.peer_ms,
-              r.median, r.best, goal.c_str(), met ? "met" : "NOT MET", r.ok ? "" : "  (a command failed)");
+  std::printf("%-58s %9.2f %9.2f  %6.3f (best %6.3f, CPU %6.3f)  goal %-7s %s%s\n", what.c_str(), r.ours_ms,
+              r.peer_ms, r.median, r.best, r.ours_cpu_ms / r.peer_cpu_ms, goal.c_str(), met ? "met" : "NOT MET",
+              r.ok ? "" : "  (a command failed)");
 }
 
 std::string loadavg() {

@@ -48,17 +48,21 @@ inline std::uint8_t* shown_cell(int col, int row) {
 }
 
 void put_cell(std::int16_t ch, std::int16_t attr, std::int16_t col, std::int16_t row);
-// Whether the cell shows anything: not black on black, no blank on a black
-// background, no full block in black (the background as the iCE mode shows
-// it). Inline: the writer asks it of every cell of every file it writes.
+// Whether a cell of character ch and attribute attr shows anything: not
+// black on black, no blank on a black background, no full block in black
+// (the background as the iCE mode shows it). Inline: the writer asks it of
+// every cell of every file it writes.
+inline bool cell_shows(std::uint8_t ch, std::uint8_t attr) {
+  const int f = attr & 0x0F;
+  const int b = shown_background(attr);
+  if (f == 0 && b == 0) return false;
+  if ((ch == 0x20 || ch == 0x00 || ch == 0xFF) && b == 0) return false;
+  if (ch == 0xDB && f == 0) return false;
+  return true;
+}
 inline bool cell_is_visible(int col, int canvas_row) {
   const std::uint8_t* c = canvas_cell(col, canvas_row);
-  const int f = c[1] & 0x0F;
-  const int b = shown_background(c[1]);
-  if (f == 0 && b == 0) return false;
-  if ((c[0] == 0x20 || c[0] == 0x00 || c[0] == 0xFF) && b == 0) return false;
-  if (c[0] == 0xDB && f == 0) return false;
-  return true;
+  return cell_shows(c[0], c[1]);
 }
 // The number of rows from the top down to the lowest that holds anything
 // but blanks (0x20 on 0x0F, as a cleared Canvas holds): every row from there

@@ -672,6 +672,21 @@ std::size_t draw_plain_run(const std::uint8_t* text, std::size_t n) {
   return k;
 }
 
+// The length of the sequence of digits and ';' that starts text (n bytes,
+// ESC first) when all of it, its final byte included, is there: feed_byte
+// would collect it byte by byte and run it. 0 for any other (an OSC string,
+// a private or cut sequence, one that ends past the text), which goes the
+// byte way.
+std::size_t whole_sequence(const std::uint8_t* text, std::size_t n) {
+  if (n < 3 || text[1] != '[') return 0;
+  std::size_t j = 2;
+  while (j < n && j < static_cast<std::size_t>(ESC_BUF_SIZE - 1) &&
+         ((text[j] >= '0' && text[j] <= '9') || text[j] == ';'))
+    ++j;
+  if (j >= n || text[j] < 0x40 || text[j] > 0x7E) return 0;
+  return j + 1;
+}
+
 }  // namespace
 
 bool read_ansi() { return read_ansi_from(canvas.file_name); }
@@ -733,6 +748,11 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
         }
         if (st.esc_len == 0 && is_plain(b)) {
           i += draw_plain_run(read_buffer + i, got - i);
+        } else if (const std::size_t k = st.esc_len == 0 && b == kEsc ? whole_sequence(read_buffer + i, got - i) : 0) {
+          std::memcpy(st.esc_buf, read_buffer + i, k);
+          st.esc_len = static_cast<std::int16_t>(k);
+          run_sequence();
+          i += k;
         } else {
           feed_byte(b);
           ++i;

@@ -296,16 +296,11 @@ void optimise_rows(int count) {
 }
 
 void blank_invisible() {
-  const int rows = canvas_rows_in_use();
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < CANVAS_COLS; c += kBlankRun) {
-      // Runs of blanks, most of the Canvas, are passed over whole.
-      if (blank_cells(canvas_cell(c, r), kBlankRun)) continue;
-      for (int k = c; k < c + kBlankRun; ++k)
-        if (!cell_is_visible(k, r)) {
-          std::uint8_t* cell = canvas_cell(k, r);
-          cell[0] = 0x20;
-          cell[1] = 0x0F;
-        }
+  std::uint8_t* cell = canvas_cell(0, 0);
+  std::uint8_t* const end = canvas_cell(0, canvas_rows_in_use());
+  for (; cell != end; cell += 2)
+    if (!cell_shows(cell[0], cell[1])) {
+      cell[0] = 0x20;
+      cell[1] = 0x0F;
     }
 }
