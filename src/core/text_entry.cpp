@@ -6,6 +6,7 @@
 #include "core/ice_colours.h"
 #include "core/main_loop.h"
 #include "core/state.h"
+#include "files/ansi_writer.h"
 #include "files/file_commands.h"
 #include "pc/keytable.h"
 #include "platform/console.h"
@@ -46,13 +47,6 @@ constexpr std::uint16_t KEY_F12 = 0x8600;
 // PgUp and PgDn move the view; neither typed anything before.
 constexpr std::uint16_t KEY_PGUP = 0x4900;
 constexpr std::uint16_t KEY_PGDN = 0x5100;
-
-// Control codes that an .ANS file cannot hold as characters: its reader takes
-// them as tab, line ends, the end of the file and the start of a sequence, so
-// a picture holding one would come back cut short or garbled after a save.
-bool ansi_can_hold(std::uint8_t ch) {
-  return ch != 0x09 && ch != 0x0A && ch != 0x0D && ch != 0x1A && ch != 0x1B;
-}
 
 // A run of typing is one undo step of its own: the first key of a run that
 // changes the picture takes a snapshot. Anything else that takes one, an

@@ -9,6 +9,13 @@
 // The ANSI colour digit of each PC colour 0-7; the table is its own inverse.
 inline constexpr char colour_digits[] = "04261537";
 
+// Control codes that an .ANS file cannot hold as characters: its reader takes
+// them as tab, line ends, the end of the file and the start of a sequence, so
+// a picture holding one would come back cut short or garbled after a save.
+inline bool ansi_can_hold(std::uint8_t ch) {
+  return ch != 0x09 && ch != 0x0A && ch != 0x0D && ch != 0x1A && ch != 0x1B;
+}
+
 struct AnsiWriterState {
   std::uint8_t out_attr;              // Attribute in force in the output; 0xFF none yet
   std::int16_t row_end[CANVAS_ROWS];  // last visible column 0-79 of each row, 0 if none

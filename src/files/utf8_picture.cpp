@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/ansi_writer.h"
 #include "pc/cp437.h"
 
 namespace {
@@ -102,6 +103,6 @@ bool picture_is_utf8(int fd, std::int64_t size, const Sauce& sauce) {
 std::uint8_t cp437_code_of(char32_t u) {
   std::uint8_t code = '?';
   // The exact inverse of the table the codes are drawn with: no look-alikes.
-  if (pc::unicode_to_cp437(u, code) && pc::cp437_to_unicode(code) == u) return code;
+  if (pc::unicode_to_cp437(u, code) && pc::cp437_to_unicode(code) == u && ansi_can_hold(code)) return code;
   return '?';
 }

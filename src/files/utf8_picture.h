@@ -26,5 +26,7 @@ std::int32_t utf8_step(Utf8Decoder& d, std::uint8_t b);
 bool picture_is_utf8(int fd, std::int64_t size, const Sauce& sauce);
 
 // The code page 437 code whose glyph is u, as the terminal front end draws
-// the codes; '?' for a character that code page 437 cannot show.
+// the codes; '?' for a character that code page 437 cannot show, and for
+// the glyphs of the control codes that an .ANS file cannot hold (a save
+// would write them as the controls).
 std::uint8_t cp437_code_of(char32_t u);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace pc {
@@ -125,6 +126,19 @@ int utf8_to_screen(const char* name, char* out, int limit) {
     if (u < 0x20 || u == 0x7F || !unicode_to_cp437(u, code)) code = '?';
     out[n++] = static_cast<char>(code);
   }
+  return n;
+}
+
+std::size_t screen_to_utf8(const char* typed, char* out, std::size_t size) {
+  std::size_t n = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(typed); *p; ++p) {
+    char utf8[4];
+    const int len = *p < 0x80 ? (utf8[0] = static_cast<char>(*p), 1) : utf8_encode(cp437_to_unicode(*p), utf8);
+    if (n + static_cast<std::size_t>(len) >= size) break;  // a whole character or none
+    std::memcpy(out + n, utf8, static_cast<std::size_t>(len));
+    n += static_cast<std::size_t>(len);
+  }
+  out[n] = '\0';
   return n;
 }
 

@@ -1,5 +1,6 @@
 // Code page 437 and Unicode: the one table for every front end.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -19,5 +20,10 @@ int utf8_encode(char32_t u, char* out);
 // characters, characters the code page lacks and bytes that start no valid
 // sequence give '?'.
 int utf8_to_screen(const char* utf8, char* out, int limit);
+
+// The other way, for a name typed in code page 437 (as the keys give it):
+// UTF-8 into out (size bytes, terminated), whole characters only; ASCII,
+// control bytes too, stays as it is. Returns the bytes written.
+std::size_t screen_to_utf8(const char* typed, char* out, std::size_t size);
 
 }  // namespace pc

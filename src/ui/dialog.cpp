@@ -46,16 +46,22 @@ void message_box(const char* text) {
   restore_area(slot);
 }
 
-int confirm(const char* question) {
-  char line[256];
-  std::snprintf(line, sizeof line, "%s [YES]/N", question);
-  const int len = static_cast<int>(std::strlen(question));
-  wait_release();  // the click that asked is not the answer
+// A question's line on row 11, once the click that asked is over (it is
+// not the answer).
+static void show_question(const char* line) {
+  wait_release();
   pause_pointer();
   hide_cursor();
   fill_row(ATTR_DIALOG, 11);
   write_text(ATTR_DIALOG, line, 1, 11);
   resume_pointer();
+}
+
+int confirm(const char* question) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%s [YES]/N", question);
+  const int len = static_cast<int>(std::strlen(question));
+  show_question(line);
   while (key_ready() == 0 && pointer.buttons == 0) mouse_call(MOUSE_TRACK);
   int yes;
   if (pointer.buttons != 0) {
@@ -80,12 +86,7 @@ Answer ask_yes_no_cancel(const char* question) {
   const int len = static_cast<int>(std::strlen(question));
   // Columns of the answers on the row, from the line's first column.
   const int yes_at = 1 + len + 1, no_at = yes_at + 6;
-  wait_release();  // the click that asked is not the answer
-  pause_pointer();
-  hide_cursor();
-  fill_row(ATTR_DIALOG, 11);
-  write_text(ATTR_DIALOG, line, 1, 11);
-  resume_pointer();
+  show_question(line);
   Answer answer = Answer::cancel;
   for (;;) {
     while (key_ready() == 0 && pointer.buttons == 0) mouse_call(MOUSE_TRACK);
@@ -157,17 +158,8 @@ bool prompt_file_name(char* host_name) {
   if (pointer_mode) toggle_key_pointer();
   // The prompt holds code page 437 characters, as the keys give them; host
   // names are UTF-8. ASCII (control bytes too) stays as typed.
-  std::size_t n = 0;
-  if (!left) {
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
-      char utf8[4];
-      const int len = *p < 0x80 ? (utf8[0] = static_cast<char>(*p), 1) : pc::utf8_encode(pc::cp437_to_unicode(*p), utf8);
-      if (n + static_cast<std::size_t>(len) >= FILE_NAME_SIZE) break;  // a whole character or none
-      std::memcpy(host_name + n, utf8, static_cast<std::size_t>(len));
-      n += static_cast<std::size_t>(len);
-    }
-  }
-  host_name[n] = '\0';
+  if (left) name[0] = '\0';
+  const std::size_t n = pc::screen_to_utf8(name, host_name, FILE_NAME_SIZE);
   redraw_screen();
   mouse_call(MOUSE_SHOW);
   return n > 0;

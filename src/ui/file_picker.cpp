@@ -189,20 +189,6 @@ void draw_whole_name(int index) {
   resume_pointer();
 }
 
-// The typed name, from code page 437 as the keys give it into the host's
-// UTF-8 (ASCII stays as typed).
-void typed_to_host(const char* typed, char* out, std::size_t size) {
-  std::size_t n = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(typed); *p; ++p) {
-    char utf8[4];
-    const int len = *p < 0x80 ? (utf8[0] = static_cast<char>(*p), 1) : pc::utf8_encode(pc::cp437_to_unicode(*p), utf8);
-    if (n + static_cast<std::size_t>(len) >= size) break;
-    std::memcpy(out + n, utf8, static_cast<std::size_t>(len));
-    n += static_cast<std::size_t>(len);
-  }
-  out[n] = '\0';
-}
-
 }  // namespace
 
 void read_directory(int page) {
@@ -317,7 +303,7 @@ int file_picker(int mode, const char* types) {
       } else if (scan == pc::SCAN_ENTER) {
         if (len > 0) {
           char host[FILE_NAME_SIZE];
-          typed_to_host(typed, host, sizeof host);
+          pc::screen_to_utf8(typed, host, sizeof host);
           typed[0] = '\0';
           struct stat st;
           if (::stat(host, &st) == 0 && S_ISDIR(st.st_mode)) {

@@ -53,7 +53,7 @@ void put_text(const Field& f, std::uint8_t* to, std::size_t size) {
 }
 
 void load_fields() {
-  static const std::uint8_t blank[SAUCE_COMMENT_SIZE] = {};
+  static const std::uint8_t blank[SAUCE_RECORD_SIZE] = {};  // as long as a record, longer than a line
   const Sauce& s = picture_sauce;
   const std::uint8_t* rec = s.present ? s.record : blank;
   take_text(info.fields[0], rec + SAUCE_TITLE_AT, SAUCE_TITLE_SIZE);

@@ -31,7 +31,7 @@ TEST(Process, UsageVersionAndUnknownOptions) {
   EXPECT_EQ(help.status, 0);
   for (const char* says : {"--console=window", "--console=terminal", "--play SCRIPT", "--version",
                            "press KEY", "type TEXT", "move DX DY", "to X Y", "buttons B", "poll N",
-                           "snap FILE", "font FILE", "0xSSCC"})
+                           "snap FILE", "font FILE", "0xSSCC", "UTF-8"})
     EXPECT_NE(help.out.find(says), std::string::npos) << says;
   const Outcome version = run_zeb(dir, "--version");
   EXPECT_EQ(version.status, 0);

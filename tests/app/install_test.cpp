@@ -83,7 +83,7 @@ TEST_F(Install, ManualPageReads) {
   const std::string page = test::read_text(dir_ + "/out");
   for (const char* says : {"NAME", "SYNOPSIS", "OPTIONS", "--optimize", "--render", "--play", "--console=window",
                            "SCRIPT FORMAT", "snap FILE", "FILES", "zeb4doc.bin", "optansis.log", "EXIT STATUS",
-                           "SIGNALS", "SIGTERM", "RESCUE FILE", "zeb-rescue-N.ans"})
+                           "SIGNALS", "SIGTERM", "RESCUE FILE", "zeb-rescue-N.ans", "UTF-8"})
     EXPECT_NE(page.find(says), std::string::npos) << says;
 }
 

@@ -187,7 +187,7 @@ TEST(Help, BuiltFileIsFoundBesideTheProgram) {
         "KEYBOARD POINTER MODE", "In the window", "In a terminal", "kitty keyboard protocol",
         "Middle button", "Scroll bar", "Palette row", "Colour row", "FILE FORMATS", ".ANS", "Binary",
         "ASCII", "THE COMMAND LINE", "DIFFERS FROM DOS", "drive letters", "share/zeb",
-        "Ctrl+\x1a", "Ctrl+\x1b", "80th column", "Save and lose the rest?"})
+        "Ctrl+\x1a", "Ctrl+\x1b", "80th column", "Save and lose the rest?", "ANSI music", "UTF-8"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
 
   viewers_test::Hooks hooks;
