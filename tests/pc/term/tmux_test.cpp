@@ -628,3 +628,17 @@ TEST(TermTmux, PixelMouseReportsWhereOffered) {
 }
 
 }  // namespace
+
+// Typed at start in a pane, XY goes with Ctrl+Z, as in a scripted run: a
+// run of typing is an undo step of its own, and 1Ah reaches the editor as
+// Ctrl+Z.
+TEST(TermTmux, CtrlZUndoesTypedText) {
+  REQUIRE_TMUX();
+  test::EditorPane pane("zeb-term-undo", 80, 25);
+  ASSERT_NE(pane.wait_for_text("untitled.ans").find("untitled.ans"), std::string::npos);
+  pane.send_bytes("XY");
+  auto typed = [](const std::string& s) { return test::capture_row(s, 1).find("XY") != std::string::npos; };
+  ASSERT_TRUE(typed(pane.wait_for(typed))) << pane.capture();
+  pane.send_bytes("\x1a");
+  EXPECT_FALSE(typed(pane.wait_for([&](const std::string& s) { return !typed(s); }))) << pane.capture();
+}
