@@ -26,7 +26,7 @@ set -u
 SCRIPT=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 ALL_TERMINALS="xterm urxvt st mlterm xfce4-terminal lxterminal kitty alacritty tmux screen"
-CHECKS="start click drag wheel menus file alt_i ctrl_y esc modes title screen"
+CHECKS="start click drag wheel edges menus file alt_i ctrl_y esc modes title screen"
 
 # ---------------------------------------------------------------------------
 # Inside the terminal (POSIX sh): title stack test, calibration picture,
@@ -123,6 +123,7 @@ inside() {
   while [ "$i" -lt "$1" ]; do printf '%*s' "$2" ''; i=$((i + 1)); done
   printf '%*s\033[0m' $(($2 - 1)) ''
   echo "$1 $2" > size
+  tty > tty
   inside_probe before
   sh -c 'echo $$ > zeb.pid; exec "$0" --console=terminal 2> zeb.err' "$zeb"
   echo $? > zeb.status
@@ -285,7 +286,7 @@ snap() {
 }
 
 # Evaluates an awk condition over the grid: cls(col, row) is a cell's class
-# (dark blue green warm magenta lit), count(row, c0, c1, class) counts them
+# (dark lit blue green warm red magenta), count(row, c0, c1, class) counts them
 # ("colour" counts every class with a hue). Terminals differ in their
 # palettes (one's green is another's yellow), so only blue, the menu bar's,
 # is told apart from the other hues.
@@ -307,7 +308,7 @@ function cls(c, r,   k, R, G, B, mx, mn, h) {
   if (h >= 190 && h < 270) return "blue"
   if (h >= 75 && h < 165) return "green"
   if (h >= 15 && h < 75) return "warm"
-  return "lit"
+  return "red"
 }
 function coloured(c, r,   k) { k = cls(c, r); return k != "dark" && k != "lit" && k != "none" }
 function count(r, c0, c1, want,   c, n) {
@@ -370,6 +371,23 @@ park() {
   find_pan
 }
 
+# Moves the pointer to cell (col, screen row) as a user would: in a short
+# terminal the view pans when the pointer comes to its first or last row,
+# so the menu bar and the colour row are reached through those rows.
+reach() {
+  local c=$1 r=$2
+  if [ "$ROWS" -lt 25 ]; then
+    if [ "$r" -le 12 ] && [ "$PAN" != 0 ]; then
+      xdotool mousemove --window "$WID" "$(cell_x "$c")" "$(cell_y 0)"
+      wait_screen 10 "menu_bar(0)" && PAN=0
+    elif [ "$r" -ge 23 ] && [ "$PAN" = 0 ]; then
+      xdotool mousemove --window "$WID" "$(cell_x "$c")" "$(cell_y $((ROWS - 1)))"
+      wait_screen 10 "colour_row(rows - 1)" && PAN=$((25 - ROWS))
+    fi
+  fi
+  point "$c" "$r"
+}
+
 # The probe's input: a click, a wheel turn each way, Alt+I, Up, then q.
 probe_input() {
   xdotool mousemove --window "$WID" "$(cell_x 40)" "$(cell_y 10)" click 1
@@ -405,7 +423,7 @@ launch() {
       # The status line takes a row: the pane has the rows asked for.
       exec xterm -T "$name" -geometry "80x$((rows + 1))+0+0" -e \
         tmux -S "$CASE/tmux.sock" -f /dev/null new-session "${cmd[@]}" ;;
-    screen) exec xterm -T "$name" -geometry "80x$rows+0+0" -e screen -S "$name" -c /dev/null "${cmd[@]}" ;;
+    screen) exec xterm -T "$name" -geometry "80x$rows+0+0" -e screen -S "$name-$$" -c /dev/null "${cmd[@]}" ;;
   esac
 }
 
@@ -415,7 +433,7 @@ result() { printf '%s\t%s\n' "$1" "$2" >> "$CASE/results"; }
 screen_text() {
   case $TERMINAL in
     tmux) tmux -S "$CASE/tmux.sock" capture-pane -p 2> /dev/null ;;
-    screen) screen -S "$NAME" -X hardcopy "$CASE/hardcopy" > /dev/null 2>&1 &&
+    screen) screen -S "$NAME-$$" -X hardcopy "$CASE/hardcopy" > /dev/null 2>&1 &&
       wait_file 5 "$CASE/hardcopy" && cat "$CASE/hardcopy" ;;
   esac
 }
@@ -424,7 +442,7 @@ title() { xdotool getwindowname "$WID" 2> /dev/null; }
 
 # Cells of the binary dump that are not blank: "col,row=hex" words.
 dump_cells() {
-  od -An -v -tx1 -w2 "$1" | awk '{ if ($1 != "20" && $1 != "00") printf "%d,%d=%s ", (NR - 1) % 80, int((NR - 1) / 80), $1 }'
+  od -An -v -tx1 -w2 "$1" | awk '{ if ($1 != "20" && $1 != "00") printf "%d,%d=%s%s ", (NR - 1) % 80, int((NR - 1) / 80), $1, $2 }'
 }
 
 run_case() {
@@ -473,17 +491,17 @@ run_case() {
   title0=$(title)
   probe_input
   wait_file 20 "$CASE/probe-before.done"
-  local h0
-  h0=$(xdotool getwindowgeometry --shell "$WID" | sed -n 's/^HEIGHT=//p')
 
-  # Start, with nothing typed: the menu bar or the colour row shows.
-  if ! wait_screen 30 "editor_shown()"; then
-    # A terminal that grew on request has more rows now.
-    local h
-    h=$(xdotool getwindowgeometry --shell "$WID" | sed -n 's/^HEIGHT=//p')
-    ROWS=$((ROWS0 + ((h - h0) * ROWS0 + BH / 2) / BH))
-  fi
-  if ! wait_screen 5 "editor_shown()"; then
+  # Start, with nothing typed: the menu bar or the colour row shows. The
+  # terminal may grow when the editor asks: its rows are read off its tty.
+  local until=$(($(now_ms) + 30000)) shown=no
+  while [ "$(now_ms)" -lt $until ]; do
+    ROWS=$(stty -F "$(cat "$CASE/tty")" size 2> /dev/null | cut -d' ' -f1)
+    [ -n "$ROWS" ] || ROWS=$ROWS0
+    if snap && grid_test "editor_shown()"; then shown=yes; break; fi
+    sleep 0.15
+  done
+  if [ $shown = no ]; then
     local text
     text=$(screen_text | tr -s ' ' | grep -m 1 -i 'needs a terminal\|terminal of')
     result start "no: ${text:-no menu bar and no colour row}"
@@ -491,9 +509,6 @@ run_case() {
     finish_case
     return
   fi
-  local h
-  h=$(xdotool getwindowgeometry --shell "$WID" | sed -n 's/^HEIGHT=//p')
-  ROWS=$((ROWS0 + ((h - h0) * ROWS0 + BH / 2) / BH))
   if [ "$ROWS" -gt "$ROWS0" ]; then result start "yes (grew to 80 x $ROWS)"; else result start yes; fi
   find_pan
 
@@ -560,6 +575,26 @@ run_case() {
     else result ctrl_y "no: Ctrl+Z did not undo"; fi
   else result ctrl_y "no: the click drew nothing"; fi
 
+  # Every row at hand: light red (colour 12) from the colour row, the full
+  # block from the palette row, then the first and the last edit row
+  # (Canvas rows VIEW_TOP and VIEW_TOP + 21).
+  reach 62 24
+  xdotool click 1
+  if wait_screen 10 "coloured(30, $(trow 23))"; then
+    reach 30 23
+    xdotool click 1
+    reach 5 22
+    xdotool click 1
+    reach 5 1
+    xdotool click 1
+    park
+    if wait_screen 10 "coloured(5, $(trow 1)) && coloured(5, $(trow 22))"; then result edges yes
+    else result edges "no: the first or the last edit row drew nothing"; fi
+  else
+    park
+    result edges "no: the colour row took no click"
+  fi
+
   # Alt+I switches iCE colours on: its message on row 12, then any key.
   key alt+i
   if wait_screen 10 "count($(trow 12), 5, 70, \"colour\") >= 40"; then
@@ -570,9 +605,7 @@ run_case() {
 
   # The File menu: open it, choose Save to Binary (row 6), name the file.
   SAVED=no
-  point 7 0
-  find_pan
-  point 7 0
+  reach 7 0
   xdotool mousedown 1
   if wait_screen 10 "coloured(15, $(trow 3)) && coloured(15, $(trow 9))"; then
     point 10 4
@@ -610,12 +643,13 @@ run_case() {
     cells=$(dump_cells "$CASE/dump.bin")
     echo "$cells" > "$CASE/dump.cells"
     local redo=$((11 + VIEW_TOP))
-    for want in 10,4 20,7 25,7 30,7 50,$redo; do
-      case " $cells" in *" $want="*) ;; *) got="$got $want" ;; esac
+    local top=$VIEW_TOP bottom=$((VIEW_TOP + 21))
+    for want in 10,4 20,7 25,7 30,7 50,$redo 5,$top=db0c 5,$bottom=db0c; do
+      case " $cells" in *" $want="* | *" $want "*) ;; *) got="$got $want" ;; esac
     done
     # Anything else was typed or drawn by mistake (a key that typed its
     # character, a click that landed on another row).
-    stray=$(echo "$cells" | tr ' ' '\n' | awk -F'[,=]' 'NF == 3 && !($2 == 4 && $1 == 10) && !($2 == 7 && $1 >= 18 && $1 <= 32) && !($2 == '"$redo"' && $1 == 50) { printf " %s", $0 }')
+    stray=$(echo "$cells" | tr ' ' '\n' | awk -F'[,=]' 'NF == 3 && !($2 == 4 && $1 == 10) && !($2 == 7 && $1 >= 18 && $1 <= 32) && !($2 == '"$redo"' && $1 == 50) && !($1 == 5 && ($2 == '"$top"' || $2 == '"$bottom"')) { printf " %s", $0 }')
     if [ -n "$got" ]; then result file "no: nothing at$got${stray:+, but$stray}"
     elif [ -n "$stray" ]; then result file "no: also$stray"
     else result file yes; fi
@@ -671,17 +705,32 @@ answer_quit() {
 # Mode answers and input bytes, before and after the editor ran.
 compare_probes() {
   local a0 a1 i0 i1
-  a0=$(cat "$CASE/probe-before.answers") a1=$(cat "$CASE/probe-after.answers")
-  i0=$(cat "$CASE/probe-before.input") i1=$(cat "$CASE/probe-after.input")
+  a0=$(answers "$CASE/probe-before.answers") a1=$(answers "$CASE/probe-after.answers")
+  i0=$(shown_bytes "$CASE/probe-before.input") i1=$(shown_bytes "$CASE/probe-after.input")
   if [ "$(cat "$CASE/probe-before.done")" != q ] || [ "$(cat "$CASE/probe-after.done")" != q ]; then
     result modes "no: typed keys did not reach the terminal"
   elif [ "$a0" = "$a1" ] && [ "$i0" = "$i1" ]; then
     result modes yes
   elif [ "$a0" != "$a1" ]; then
-    result modes "no: mode answers before [$a0] after [$a1]"
+    # The modes whose answer changed, as mode=before/after (1 set, 2 reset).
+    result modes "no: changed $(printf '%s\n%s\n' "$a0" "$a1" | tr ' ' '\n' |
+      awk -F= 'NF == 2 { if ($1 in v) { if (v[$1] != $2) printf "%s=%s/%s ", $1, v[$1], $2 } else v[$1] = $2 }')"
   else
-    result modes "no: input before [$i0] after [$i1]"
+    result modes "no: a click, the wheel, Alt+I and Up sent [$i0] before, [$i1] after"
   fi
+}
+
+# The DECRQM answers of a probe as words ?MODE=VALUE, the kitty keyboard
+# flags as kitty=FLAGS.
+answers() {
+  awk '{ for (i = 1; i <= NF; i++) printf "%c", 16 * index("0123456789abcdef", substr($i, 1, 1)) - 16 + index("0123456789abcdef", substr($i, 2, 1)) - 1 }' "$1" |
+    tr '\033' '\n' | sed -n 's/^\[?\([0-9]*\);\([0-9]*\)\$y$/?\1=\2/p; s/^\[?\([0-9]*\)u$/kitty=\1/p' | tr '\n' ' '
+}
+
+# Bytes as text: printable ones as they are, others as \xHH.
+shown_bytes() {
+  awk '{ for (i = 1; i <= NF; i++) { c = 16 * index("0123456789abcdef", substr($i, 1, 1)) - 16 + index("0123456789abcdef", substr($i, 2, 1)) - 1
+    if (c == 27) printf "\\e"; else if (c >= 33 && c < 127) printf "%c", c; else printf "\\x%s", $i } }' "$1"
 }
 
 # Closes the terminal; waits until its window has gone.

@@ -33,14 +33,6 @@ struct PixelWriter {
     return ((r >> f->Rloss) << f->Rshift) | ((g >> f->Gloss) << f->Gshift) |
            ((b >> f->Bloss) << f->Bshift) | f->Amask;
   }
-  std::uint32_t unmap(std::uint32_t p) const {
-    auto part = [&](std::uint32_t mask, int shift, int loss) -> std::uint32_t {
-      std::uint32_t v = ((p & mask) >> shift) << loss;
-      return v | (loss > 0 ? v >> (8 - loss) : 0);
-    };
-    return (part(f->Rmask, f->Rshift, f->Rloss) << 16) | (part(f->Gmask, f->Gshift, f->Gloss) << 8) |
-           part(f->Bmask, f->Bshift, f->Bloss);
-  }
   void put(std::uint8_t* p, std::uint32_t v) const {
     switch (f->BytesPerPixel) {
       case 4: std::memcpy(p, &v, 4); break;
@@ -423,16 +415,6 @@ void WindowFrontEnd::set_title(const char* file_name) {
 // X11 serves the text to whoever asks while the window handles its events,
 // which SDL does whenever the editor polls or waits.
 void WindowFrontEnd::set_clipboard_text(const char* utf8) { api_->SetClipboardText(utf8); }
-
-std::uint32_t WindowFrontEnd::window_pixel(int x, int y) const {
-  SDL_Surface* s = api_->GetWindowSurface(win(window_));
-  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
-  const PixelWriter pw{s->format};
-  std::uint32_t v = 0;
-  std::memcpy(&v, static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
-              s->format->BytesPerPixel);
-  return pw.unmap(v);
-}
 
 void push_close_request() {
   std::string error;

@@ -46,11 +46,8 @@ class WindowFrontEnd : public ScreenFrontEnd {
   void set_title(const char* file_name) override;
   void set_clipboard_text(const char* utf8) override;
 
-  // For tests and the benchmark.
+  // Frames and input latency, for the benchmark (bench/window_bench.cpp).
   const WindowStats& stats() const { return stats_; }
-  // The 0x00RRGGBB colour of window pixel (x, y) as last presented.
-  std::uint32_t window_pixel(int x, int y) const;
-  Layout layout() const { return layout_; }
 
  protected:
   void deliver(const Machine& m) override;

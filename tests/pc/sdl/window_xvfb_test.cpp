@@ -16,12 +16,17 @@
 #include "pc/machine.h"
 #include "pc/sdl/render.h"
 #include "pc/sdl/window.h"
-#include "pc/sdl/xvfb.h"  // tests/pc/sdl
+#include "pc/sdl/x_image.h"  // tests/pc/sdl
+#include "pc/sdl/xvfb.h"
 #include "support/run.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The window opens at 1280 x 800 on the 1920 x 1080 server: the screen at
+// scale 2 from its top left corner.
+const pc::sdl::Layout kOpened{2, 0, 0};
 
 class WindowX : public ::testing::Test {
  protected:
@@ -151,8 +156,7 @@ TEST_F(WindowX, KeyDownTableSeesBothBlocksAndBothModifiers) {
 }
 
 TEST_F(WindowX, MouseIsAbsoluteInScreenPixelsWithThreeButtons) {
-  const pc::sdl::Layout l = fe_->layout();
-  ASSERT_GE(l.scale, 1);
+  const pc::sdl::Layout l = kOpened;
   struct Case {
     int x, y;
   } cases[] = {{0, 0}, {300, 200}, {639, 399}, {123, 45}};
@@ -187,7 +191,7 @@ TEST_F(WindowX, MouseIsAbsoluteInScreenPixelsWithThreeButtons) {
 // put it (Paste moves it to the top left cell and previews the block there);
 // a click after a move takes the mouse's place.
 TEST_F(WindowX, ClickWithoutMoveKeepsThePointerWhereTheProgramPutIt) {
-  const pc::sdl::Layout l = fe_->layout();
+  const pc::sdl::Layout l = kOpened;
   auto move_to = [&](int x, int y) {
     xtest::xdotool("mousemove --window " + wid_ + " " + std::to_string(l.x + x * l.scale) + " " +
                    std::to_string(l.y + y * l.scale));
@@ -218,21 +222,26 @@ TEST_F(WindowX, ClickWithoutMoveKeepsThePointerWhereTheProgramPutIt) {
   EXPECT_EQ(dy, 184);
 }
 
-// The window's pixels against the pure rendering, scaled and letterboxed,
-// in whichever blink phase the last frame was shown: all of its pixels must
-// match that one rendering.
-void expect_window_matches(pc::sdl::WindowFrontEnd* fe, int w, int h) {
-  const pc::sdl::Layout l = fe->layout();
+// How many of the pixels of the window (w x h, as the X server holds them)
+// differ from the pure rendering of the screen, scaled and letterboxed as l
+// says, in whichever blink phase the last frame was shown; report: say
+// where. All pixels must match that one rendering. -1: no image.
+int window_mismatches(const std::string& wid, int w, int h, pc::sdl::Layout l, bool report = false) {
+  const xtest::WindowImage img = xtest::window_image(wid, w, h);
+  if (img.pixels.empty()) {
+    if (report) ADD_FAILURE() << "no " << w << " x " << h << " image of the window";
+    return -1;
+  }
   std::vector<std::uint32_t> want(640 * 400);
-  auto mismatches = [&](bool report) {
+  auto mismatches = [&](bool say) {
     int bad = 0;
     for (int y = 0; y < h; y += 1)
       for (int x = 0; x < w; x += 1) {
         const int sx = (x - l.x) / l.scale, sy = (y - l.y) / l.scale;
         const bool inside = x >= l.x && y >= l.y && sx < 640 && sy < 400;
         const std::uint32_t e = inside ? want[sy * 640 + sx] : 0;
-        if (fe->window_pixel(x, y) != e && ++bad <= 3 && report)
-          ADD_FAILURE() << "window pixel " << x << "," << y << std::hex << " is " << fe->window_pixel(x, y)
+        if (img.at(x, y) != e && ++bad <= 3 && say)
+          ADD_FAILURE() << "window pixel " << x << "," << y << std::hex << " is " << img.at(x, y)
                         << ", expected " << e;
       }
     return bad;
@@ -249,9 +258,13 @@ void expect_window_matches(pc::sdl::WindowFrontEnd* fe, int w, int h) {
         best_phase = ph;
       }
     }
-  if (best == 0) return;
+  if (best == 0 || !report) return best;
   pc::sdl::render_screen(pc::machine, best_phase, want.data());
-  EXPECT_EQ(mismatches(true), 0) << "in the closest blink phase";
+  return mismatches(true);
+}
+
+void expect_window_matches(const std::string& wid, int w, int h, pc::sdl::Layout l = kOpened) {
+  EXPECT_EQ(window_mismatches(wid, w, h, l, true), 0) << "in the closest blink phase";
 }
 
 TEST_F(WindowX, ShowsTheScreenScaledAndLetterboxed) {
@@ -262,9 +275,7 @@ TEST_F(WindowX, ShowsTheScreenScaledAndLetterboxed) {
   pc::machine.cursor_col = 40;
   pc::machine.cursor_row = 12;
   fe_->present_now(pc::machine);
-  const pc::sdl::Layout l = fe_->layout();
-  EXPECT_EQ(l.scale, 2);  // 1280 x 800 fits the 1920 x 1080 screen
-  expect_window_matches(fe_, 1280, 800);
+  expect_window_matches(wid_, 1280, 800);
   // A changed cell shows at the next frame when the program waits; nothing
   // else is redrawn wrongly. Work that draws as it goes is shown only once it
   // has lasted a while.
@@ -275,13 +286,15 @@ TEST_F(WindowX, ShowsTheScreenScaledAndLetterboxed) {
   EXPECT_EQ(fe_->stats().frames, frames);
   fe_->idle(pc::machine, pc::now_ms() + 40);
   EXPECT_GE(fe_->stats().frames, frames + 1);
-  expect_window_matches(fe_, 1280, 800);
+  expect_window_matches(wid_, 1280, 800);
   // Resized: the same picture at the largest integer scale, centred.
   xtest::xdotool("windowsize " + wid_ + " 1500 900");
-  ASSERT_TRUE(pump_until([&] { return fe_->layout().x == 110; }));
-  fe_->present_now(pc::machine);
-  EXPECT_EQ(fe_->layout().y, 50);
-  expect_window_matches(fe_, 1500, 900);
+  const pc::sdl::Layout resized{2, 110, 50};
+  EXPECT_TRUE(pump_until([&] {
+    fe_->present_now(pc::machine);
+    return window_mismatches(wid_, 1500, 900, resized) == 0;
+  }));
+  expect_window_matches(wid_, 1500, 900, resized);
 }
 
 // Nothing changes (no blinking cell, the cursor parked): no frame while the
@@ -307,7 +320,7 @@ TEST_F(WindowX, PresentsOnlyWhenSomethingChanged) {
   EXPECT_EQ(fe_->stats().frames, frames);
   fe_->idle(pc::machine, pc::now_ms() + 200);
   EXPECT_EQ(fe_->stats().frames, frames + 1);
-  expect_window_matches(fe_, 1280, 800);
+  expect_window_matches(wid_, 1280, 800);
 }
 
 // A blinking cell (attribute bit 7) alone gives a frame at each phase change
@@ -343,16 +356,16 @@ TEST_F(WindowX, BlinkingDisabledShowsBrightBackgroundsSteadily) {
   pc::machine.text[2 * 300 + 1] = 0xCE;  // yellow on red, blinking; or on light red
   pc::machine.cursor_row = 25;
   fe_->present_now(pc::machine);
-  const pc::sdl::Layout l = fe_->layout();
+  const pc::sdl::Layout l = kOpened;
   // Cell 300 is column 60 of row 3; its top left pixel is background.
   const int wx = l.x + 60 * 8 * l.scale, wy = l.y + 3 * 16 * l.scale;
-  EXPECT_EQ(fe_->window_pixel(wx, wy), 0xAA0000u);
+  EXPECT_EQ(xtest::window_image(wid_, 1280, 800).at(wx, wy), 0xAA0000u);
   pc::bios_set_blink(false);
   const std::uint64_t frames = fe_->stats().frames;
   fe_->idle(pc::machine, pc::now_ms() + 200);
   EXPECT_EQ(fe_->stats().frames, frames + 1);
-  EXPECT_EQ(fe_->window_pixel(wx, wy), 0xFF5555u);
-  expect_window_matches(fe_, 1280, 800);
+  EXPECT_EQ(xtest::window_image(wid_, 1280, 800).at(wx, wy), 0xFF5555u);
+  expect_window_matches(wid_, 1280, 800);
   const std::int64_t until = pc::now_ms() + 700;
   while (pc::now_ms() < until) {
     fe_->idle(pc::machine, until);
@@ -368,13 +381,13 @@ TEST_F(WindowX, ShowsModeThirteenThroughTheCurrentPalette) {
   for (int k = 0; k < 256; ++k)
     pc::dac_set(k, static_cast<std::uint8_t>(k % 64), static_cast<std::uint8_t>(k / 4), static_cast<std::uint8_t>((k * 5) % 64));
   fe_->present_now(pc::machine);
-  expect_window_matches(fe_, 1280, 800);
+  expect_window_matches(wid_, 1280, 800);
   pc::dac_set(7, 63, 0, 63);  // a palette change alone shows
   fe_->present_now(pc::machine);
-  expect_window_matches(fe_, 1280, 800);
+  expect_window_matches(wid_, 1280, 800);
   pc::bios_set_mode(0x03);
   fe_->present_now(pc::machine);
-  expect_window_matches(fe_, 1280, 800);
+  expect_window_matches(wid_, 1280, 800);
 }
 
 // While a child (the shell) has the terminal nothing is pumped or shown, so
@@ -390,7 +403,7 @@ TEST_F(WindowX, SuspendShowsTheScreenAsItIsNow) {
   pc::machine.text[0] = 'S';
   pc::machine.text[1] = 0x07;
   fe_->suspend(pc::machine);
-  expect_window_matches(fe_, 1280, 800);
+  expect_window_matches(wid_, 1280, 800);
   fe_->resume(pc::machine);
 }
 

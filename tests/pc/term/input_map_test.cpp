@@ -72,6 +72,15 @@ std::string run(const InputContext& c, const std::vector<Event>& events, InputMa
 
 InputMap fresh_map() { return InputMap({press, release, position, buttons, wheel}); }
 
+// Each case on a map of its own.
+template <std::size_t N>
+void expect_queued(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    InputMap map = fresh_map();
+    EXPECT_EQ(run(c.context, c.events, map), c.queued) << c.what;
+  }
+}
+
 const InputContext kText{};
 InputContext pointer_mode() {
   InputContext c;
@@ -116,10 +125,7 @@ TEST(InputMap, KeysBecomeKeyWordsAndMakeAndBreakCodes) {
        {key(KeyAction::Tap, A, 0x1E61), key(KeyAction::Press, A, 0x1E61), key(KeyAction::Release, A, 0)},
        "-1e"},
   };
-  for (const Case& c : cases) {
-    InputMap map = fresh_map();
-    EXPECT_EQ(run(c.context, c.events, map), c.queued) << c.what;
-  }
+  expect_queued(cases);
 }
 
 TEST(InputMap, HeldKeysGoUpWhenTheirHoldTimeIsOver) {
@@ -177,10 +183,7 @@ TEST(InputMap, MouseReportsBecomePositionsAndButtons) {
        {mouse(MOVE, 3, 1, 1)},
        ""},
   };
-  for (const Case& c : cases) {
-    InputMap map = fresh_map();
-    EXPECT_EQ(run(c.context, c.events, map), c.queued) << c.what;
-  }
+  expect_queued(cases);
 }
 
 TEST(InputMap, ATerminalGrownTooSmallLetsGoOfTheButtons) {
