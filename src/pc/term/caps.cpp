@@ -19,6 +19,12 @@ bool Caps::multiplexer(const char* term, const char* tmux, const char* sty) {
   return std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0;
 }
 
+bool Caps::keeps_titles(const char* term) {
+  if (!term) return true;
+  if (std::strncmp(term, "rxvt", 4) == 0) return false;
+  return !(std::strcmp(term, "st") == 0 || std::strncmp(term, "st-", 3) == 0);
+}
+
 bool Caps::take_answer(const Event& e) {
   switch (e.type) {
     case EventType::KittyFlags: kitty_offered_ = true; break;

@@ -30,6 +30,10 @@ class Caps {
   // the variables they set (null when not set). Such a one passes on Alt as
   // the terminal it runs in sends it, which may be 8-bit meta.
   static bool multiplexer(const char* term, const char* tmux, const char* sty);
+  // Whether the terminal keeps a stack of window titles (CSI 22;0 t pushes,
+  // CSI 23;0 t pops), from TERM: rxvt-unicode and st have none, so a title
+  // set there would outlast the editor.
+  static bool keeps_titles(const char* term);
 
   // Takes an answer (an event that is neither a key nor a mouse report);
   // true when it was the last one the queries ask for.

@@ -100,6 +100,7 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
 
   Renderer renderer_;
   Colours colours_ = Colours::Sixteen;
+  bool titles_ = true;  // the window title can be given back at the end
   std::vector<OutCell> frame_;
   std::string out_;
   enum class Shown { Nothing, Text, Message, HalfBlocks, Sixel } shown_ = Shown::Nothing;
@@ -124,6 +125,7 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
 bool TerminalFrontEnd::open(std::string& error) {
   if (!tty::open(error)) return false;
   colours_ = colours_to_send(std::getenv("COLORTERM"));
+  titles_ = Caps::keeps_titles(std::getenv("TERM"));
   input_.set_latin1_meta(Caps::multiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")));
   out_.reserve(1 << 16);
   enter();
@@ -195,7 +197,7 @@ void TerminalFrontEnd::set_title(const char* file_name) {
 }
 
 void TerminalFrontEnd::send_title() {
-  if (!tty::held()) return;
+  if (!tty::held() || !titles_) return;
   out_ = "\x1b]2;ZEB - ";
   for (const char* p = title_.c_str(); *p; ++p) {
     auto b = static_cast<std::uint8_t>(*p);

@@ -115,4 +115,17 @@ inline std::string find_window(const std::string& name) {
   return "";
 }
 
+// The size in pixels of a cell of a terminal window of cols x rows cells
+// (the window's size over its cells, a thin border included); 0 when the
+// window's geometry cannot be read.
+inline void cell_size(const std::string& wid, int cols, int rows, double& cw, double& ch) {
+  const std::string geom = xdotool("getwindowgeometry --shell " + wid);
+  auto value = [&](const std::string& key) {
+    const std::size_t at = geom.find(key + "=");
+    return at == std::string::npos ? 0 : std::stoi(geom.substr(at + key.size() + 1));
+  };
+  cw = value("WIDTH") / static_cast<double>(cols);
+  ch = value("HEIGHT") / static_cast<double>(rows);
+}
+
 }  // namespace xtest

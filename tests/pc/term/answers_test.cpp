@@ -101,6 +101,16 @@ TEST(TermAnswers, ScreenThatHoldsALoneEscIsKnown) {
   EXPECT_EQ(ev[0].word, 0x011B);
 }
 
+// The window title is set only where it can be given back.
+TEST(TermAnswers, TitleOnlyWhereTheTerminalKeepsTitles) {
+  using pc::term::Caps;
+  for (const char* term : {"xterm-256color", "xterm", "tmux-256color", "screen", "alacritty", "xterm-kitty"})
+    EXPECT_TRUE(Caps::keeps_titles(term)) << term;
+  for (const char* term : {"rxvt-unicode-256color", "rxvt", "st-256color", "st"}) EXPECT_FALSE(Caps::keeps_titles(term)) << term;
+  EXPECT_TRUE(Caps::keeps_titles(nullptr));
+  EXPECT_TRUE(Caps::keeps_titles("stterm-256color")) << "a name that only starts with st";
+}
+
 // Split at every byte, the second part arriving well past the Esc key's
 // wait (a slow link), but while the answers are due.
 TEST(TermAnswers, SplitAndLateAnswersAreNeverTyped) {

@@ -56,13 +56,8 @@ TEST(TermXterm, CtrlZUndoesAndAltZRedoes) {
   }
   xtest::xdotool("windowfocus --sync " + wid);
   pause_ms(300);
-  // Cells from the window's size (80 x 25 cells and a thin border).
-  const std::string geom = xtest::xdotool("getwindowgeometry --shell " + wid);
-  auto value = [&](const std::string& key) {
-    const std::size_t at = geom.find(key + "=");
-    return at == std::string::npos ? 0 : std::stoi(geom.substr(at + key.size() + 1));
-  };
-  const double cw = value("WIDTH") / 80.0, ch = value("HEIGHT") / 25.0;
+  double cw = 0, ch = 0;
+  xtest::cell_size(wid, 80, 25, cw, ch);
   ASSERT_GT(cw, 0);
   auto click = [&](int col, int row) {
     xtest::xdotool("mousemove --window " + wid + " " + std::to_string(static_cast<int>((col + 0.5) * cw)) + " " +

@@ -85,12 +85,8 @@ TEST(TermXtermTmux, AltICtrlYEscAndTheColourRowAt80x24) {
   wait_capture(tmux, [](const std::string& s) { return !has(s, "iCE colours on"); });
 
   // A pixel drawn with the mouse, undone, and redone with Ctrl+Y.
-  const std::string geom = xtest::xdotool("getwindowgeometry --shell " + wid);
-  auto value = [&](const std::string& key) {
-    const std::size_t at = geom.find(key + "=");
-    return at == std::string::npos ? 0 : std::stoi(geom.substr(at + key.size() + 1));
-  };
-  const double cw = value("WIDTH") / 80.0, ch = value("HEIGHT") / 24.0;
+  double cw = 0, ch = 0;
+  xtest::cell_size(wid, 80, 24, cw, ch);
   ASSERT_GT(cw, 0);
   auto point = [&](int col, int row) {
     xtest::xdotool("mousemove --window " + wid + " " + std::to_string(static_cast<int>((col + 0.5) * cw)) + " " +
