@@ -41,6 +41,11 @@ TEST(ScriptStream, LongTypeLineTakesMemoryForTheLineOnly) {
 
 // Many lines: the same.
 TEST(ScriptStream, ManyLinesTakeMemoryForOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer keeps freed blocks in quarantine, so the peak grows with
+  // every command's short-lived allocations: it says nothing of the script.
+  GTEST_SKIP() << "resident size is AddressSanitizer's under this build";
+#endif
   const std::string dir = test::temp_dir();
   const long small = peak_kb(test::write_file(dir + "/small.txt", "poll 5\nmove 1 0\npoll 5\n"));
   const std::string script = dir + "/big.txt";
