@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "pc/cp437.h"
 #include "pc/machine.h"
