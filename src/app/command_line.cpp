@@ -107,11 +107,14 @@ int set_console(CommandLine& cl, const std::string& value) {
 }
 
 int set_colours(CommandLine& cl, const std::string& value) {
-  if (value != "vga" && value != "16") {
+  if (value == "vga") {
+    cl.colours = pc::term::ColourChoice::vga;
+  } else if (value == "16") {
+    cl.colours = pc::term::ColourChoice::sixteen;
+  } else {
     std::fprintf(stderr, "zeb: unknown colours '%s' (use vga or 16)\n", value.c_str());
     return 2;
   }
-  cl.colours = value;
   return kGoOn;
 }
 
