@@ -112,7 +112,7 @@ int set_colours(CommandLine& cl, const std::string& value) {
   } else if (value == "16") {
     cl.colours = pc::term::ColourChoice::sixteen;
   } else {
-    std::fprintf(stderr, "zeb: unknown colours '%s' (use vga or 16)\n", value.c_str());
+    std::fprintf(stderr, "zeb: unknown colours '%s' (use vga or 16)\n", pc::safe_name(value).c_str());
     return 2;
   }
   return kGoOn;
