@@ -114,6 +114,12 @@ extern const std::uint8_t ega_palette[16][3];
 constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
   return static_cast<std::uint8_t>(((v & 63) << 2) | ((v & 63) >> 4));
 }
+// 0x00RRGGBB of a 6-bit DAC triple.
+constexpr std::uint32_t dac_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return (std::uint32_t{dac_to_8bit(r)} << 16) | (std::uint32_t{dac_to_8bit(g)} << 8) | dac_to_8bit(b);
+}
+// Text colour 0-15 of ega_palette as 0x00RRGGBB.
+std::uint32_t text_rgb(int colour);
 
 // How a text attribute shows under the attribute controller's setting: the
 // background colour (0-15) and whether the cell blinks.

@@ -2,18 +2,13 @@
 
 namespace pc::sdl {
 
-std::uint32_t text_colour(int colour) {
-  const std::uint8_t* c = ega_palette[colour & 15];
-  return dac_rgb(c[0], c[1], c[2]);
-}
-
 void render_cell(const Machine& m, int col, int row, BlinkPhase phase, std::uint32_t* out,
                  int stride) {
   const int i = row * TEXT_COLS * 2 + col * 2;
   const std::uint8_t ch = m.text[i];
   const std::uint8_t attr = m.text[i + 1];
-  const std::uint32_t fg = text_colour(attr & 0x0F);
-  const std::uint32_t bg = text_colour(text_background(m, attr));
+  const std::uint32_t fg = text_rgb(attr & 0x0F);
+  const std::uint32_t bg = text_rgb(text_background(m, attr));
   // Blinking hides the foreground in the off half of the cycle.
   const std::uint32_t shown_fg = (text_blinks(m, attr) && !phase.text_on) ? bg : fg;
   const bool cursor_here = phase.cursor_on && cursor_on_screen(m) && m.cursor_col == col &&

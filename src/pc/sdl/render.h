@@ -17,15 +17,6 @@ constexpr int CELL_H = 16;
 constexpr int CURSOR_TOP = 13;
 constexpr int CURSOR_BOTTOM = 14;
 
-// 0x00RRGGBB of a 6-bit DAC triple.
-constexpr std::uint32_t dac_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return (std::uint32_t{dac_to_8bit(r)} << 16) | (std::uint32_t{dac_to_8bit(g)} << 8) |
-         dac_to_8bit(b);
-}
-
-// Text colour 0-15 of the standard palette (pc::ega_palette) as 0x00RRGGBB.
-std::uint32_t text_colour(int colour);
-
 // Which half of the blink cycles is showing (the shared blink clock's).
 using pc::BlinkPhase;
 using pc::cursor_on_screen;

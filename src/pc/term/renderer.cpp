@@ -52,11 +52,7 @@ int csi_count_length(int n) { return 3 + (n != 1 ? digits(n) : 0); }
 
 namespace {
 
-std::uint32_t vga_rgb(int colour) {
-  const std::uint8_t* c = ega_palette[colour & 15];
-  return RGB_FLAG | std::uint32_t{dac_to_8bit(c[0])} << 16 | std::uint32_t{dac_to_8bit(c[1])} << 8 |
-         dac_to_8bit(c[2]);
-}
+std::uint32_t vga_rgb(int colour) { return RGB_FLAG | text_rgb(colour); }
 
 // The cell under the pointer's hot spot: its colours swapped. A cell of one
 // colour takes white for the character's colour first (black on bright
