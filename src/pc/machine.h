@@ -6,12 +6,18 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/font.h"
+
 namespace pc {
 
 constexpr int TEXT_COLS = 80;
 constexpr int TEXT_ROWS = 25;
 constexpr int TEXT_BYTES = TEXT_COLS * TEXT_ROWS * 2;   // 4000
-constexpr int FONT_BYTES = 256 * 16;                      // 4096
+constexpr int FONT_BYTES = 256 * GLYPH_HEIGHT;            // 4096
+// The text screen in pixels as the VGA shows it, which is also the mouse
+// driver's range.
+constexpr int SCREEN_WIDTH = TEXT_COLS * GLYPH_WIDTH;     // 640
+constexpr int SCREEN_HEIGHT = TEXT_ROWS * GLYPH_HEIGHT;   // 400
 constexpr int GFX_WIDTH = 320;
 constexpr int GFX_HEIGHT = 200;
 constexpr int GFX_BYTES = GFX_WIDTH * GFX_HEIGHT;         // 64000

@@ -13,16 +13,16 @@ void render_cell(const Machine& m, int col, int row, BlinkPhase phase, std::uint
   const std::uint32_t shown_fg = (text_blinks(m, attr) && !phase.text_on) ? bg : fg;
   const bool cursor_here = phase.cursor_on && cursor_on_screen(m) && m.cursor_col == col &&
                            m.cursor_row == row;
-  const std::uint8_t* glyph = m.font + ch * CELL_H;
-  std::uint32_t* p = out + row * CELL_H * stride + col * CELL_W;
-  for (int y = 0; y < CELL_H; ++y, p += stride) {
+  const std::uint8_t* glyph = m.font + ch * GLYPH_HEIGHT;
+  std::uint32_t* p = out + row * GLYPH_HEIGHT * stride + col * GLYPH_WIDTH;
+  for (int y = 0; y < GLYPH_HEIGHT; ++y, p += stride) {
     if (cursor_here && y >= CURSOR_TOP && y <= CURSOR_BOTTOM) {
       // The cursor is drawn in the cell's foreground colour, blinking or not.
-      for (int x = 0; x < CELL_W; ++x) p[x] = fg;
+      for (int x = 0; x < GLYPH_WIDTH; ++x) p[x] = fg;
       continue;
     }
     const std::uint8_t bits = glyph[y];
-    for (int x = 0; x < CELL_W; ++x) p[x] = (bits & (0x80 >> x)) ? shown_fg : bg;
+    for (int x = 0; x < GLYPH_WIDTH; ++x) p[x] = (bits & (0x80 >> x)) ? shown_fg : bg;
   }
 }
 
@@ -32,8 +32,8 @@ void render_gfx_rows(const Machine& m, int y0, int y1, std::uint32_t* out) {
     lut[k] = dac_rgb(m.palette[k * 3], m.palette[k * 3 + 1], m.palette[k * 3 + 2]);
   for (int y = y0; y < y1; ++y) {
     const std::uint8_t* src = m.framebuffer + y * GFX_WIDTH;
-    std::uint32_t* a = out + (2 * y) * SCREEN_W;
-    std::uint32_t* b = a + SCREEN_W;
+    std::uint32_t* a = out + (2 * y) * SCREEN_WIDTH;
+    std::uint32_t* b = a + SCREEN_WIDTH;
     for (int x = 0; x < GFX_WIDTH; ++x) {
       const std::uint32_t c = lut[src[x]];
       a[2 * x] = a[2 * x + 1] = b[2 * x] = b[2 * x + 1] = c;

@@ -9,10 +9,6 @@
 
 namespace pc::sdl {
 
-constexpr int SCREEN_W = 640;
-constexpr int SCREEN_H = 400;
-constexpr int CELL_W = 8;
-constexpr int CELL_H = 16;
 // The VGA text cursor in an 8 x 16 cell: scan lines 13 and 14.
 constexpr int CURSOR_TOP = 13;
 constexpr int CURSOR_BOTTOM = 14;
@@ -24,7 +20,7 @@ using pc::cursor_on_screen;
 // Draws one text cell (col, row) into out, a 640 x 400 buffer of 0x00RRGGBB
 // with the given row stride in pixels.
 void render_cell(const Machine& m, int col, int row, BlinkPhase phase, std::uint32_t* out,
-                 int stride = SCREEN_W);
+                 int stride = SCREEN_WIDTH);
 
 // Draws the whole screen: text mode from text memory and the font, mode 13h
 // from the framebuffer through the current palette (each pixel 2 x 2).
