@@ -542,15 +542,20 @@ bool commit_later() {
 std::vector<int> settle() {
   std::vector<int> result(pending.size(), 0);
   if (!pending.empty()) {
-    // One sync of the file system instead of one per file: every new file is
-    // on the disk before any is renamed into place. Where that fails, each
-    // file is synced on its own.
-    const bool synced = ::syncfs(pending[0].dir) == 0;
-    std::vector<int> dirs;
+    // One sync of each directory's file system instead of one per file:
+    // every new file is on the disk before any is renamed into place. Where
+    // that fails, each file is synced on its own.
+    std::vector<int> seen, unsynced;
+    for (const Pending& p : pending)
+      if (std::find(seen.begin(), seen.end(), p.dir) == seen.end()) {
+        seen.push_back(p.dir);
+        if (::syncfs(p.dir) != 0) unsynced.push_back(p.dir);
+      }
+    std::vector<int> dirs;  // whose entries changed
     for (std::size_t i = 0; i < pending.size(); ++i) {
       const Pending& p = pending[i];
       if (p.temp.empty()) continue;  // the file held these bytes already
-      if (!synced) {
+      if (std::find(unsynced.begin(), unsynced.end(), p.dir) != unsynced.end()) {
         const int fd = ::openat(p.dir, p.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 || ::fsync(fd) != 0) result[i] = errno;
         if (fd >= 0) ::close(fd);
