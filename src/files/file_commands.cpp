@@ -69,7 +69,7 @@ void load_chosen(bool (*reader)(), const char* old_name) {
     note_picture_named(true);
     clear_undo_history();  // the old picture's rows must not come back over the new one
     if (reader == read_ansi) {
-      note_ansi_load(canvas.file_name);
+      note_ansi_load();
       report_rows_cut(canvas.file_name);
       report_utf8(canvas.file_name);
     } else {
@@ -229,7 +229,7 @@ void open_start_file(const char* name) {
   note_picture_named(true);
   if (read_ansi()) {
     note_file_loaded(name);
-    note_ansi_load(name);
+    note_ansi_load();
     report_rows_cut(name);
     report_utf8(name);
     return;
