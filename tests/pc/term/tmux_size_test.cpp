@@ -4,20 +4,13 @@
 // when the request comes, or leaves it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/editor_pane.h"
 #include "support/run.h"
-#include "support/tmux.h"
 #include "support/wait.h"
 
 namespace {
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 #define REQUIRE_TMUX() \
   if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)"
@@ -30,11 +23,12 @@ TEST(TermSize, AskedToGrowTheNoteOnlyWhenItDoesNot) {
   for (bool grows : {true, false}) {
     const std::string dir = test::temp_dir();
     const std::string out = dir + "/out.bin";
-    // The editor starts a moment later, once its output is recorded.
-    test::TmuxPane pane(grows ? "zeb-term-grows" : "zeb-term-stays", 80, 23, dir,
-                        "sleep 0.5; exec " + std::string(ZEB_BINARY) + " --console=terminal");
+    // The editor starts once its output is recorded (the file "go" says so).
+    test::EditorPane pane(grows ? "zeb-term-grows" : "zeb-term-stays", 80, 23, "", dir,
+                          "until [ -e go ]; do sleep 0.01; done;");
     pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out));
-    const bool asked = test::wait_until([&] { return read_all(out).find(kGrow) != std::string::npos; }, 15000, 10);
+    test::write_file(dir + "/go", "");
+    const bool asked = test::wait_until([&] { return test::read_text(out).find(kGrow) != std::string::npos; }, 15000, 10);
     ASSERT_TRUE(asked) << (grows ? "grows" : "stays") << ": no request to grow";
     if (grows) pane.tmux("resize-window -t t -x 80 -y 25");
     const std::string want = grows ? "untitled.ans" : kNote;
@@ -43,7 +37,7 @@ TEST(TermSize, AskedToGrowTheNoteOnlyWhenItDoesNot) {
     if (grows) {
       // Past the second the note waits for the growth, it never shows.
       EXPECT_TRUE(test::holds_for([&] {
-        return read_all(out).find(kNote) == std::string::npos && pane.capture().find(kNote) == std::string::npos;
+        return test::read_text(out).find(kNote) == std::string::npos && pane.capture().find(kNote) == std::string::npos;
       }, 1200)) << "the note showed although it grew";
     } else {
       EXPECT_NE(got.find("80 x 23"), std::string::npos) << got;
