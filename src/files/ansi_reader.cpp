@@ -15,6 +15,7 @@
 #include "files/file_read.h"
 #include "files/ice_sauce.h"
 #include "files/load_guard.h"
+#include "files/row_erases.h"
 #include "files/rescue.h"
 #include "files/sauce.h"
 #include "files/utf8_picture.h"
@@ -46,79 +47,13 @@ std::uint8_t tune_buf[TUNE_MAX];
 AnsiReaderState& st = ansi_reader;
 
 // While read_ansi runs, the screen is repainted only when it is about to be
-// shown, and the whole rows that an erase in display (ESC[J) blanks are
-// blanked only when the row is next written or shown: a file of nothing but
-// cursor jumps or clears then reads in time proportional to its length, not
-// to its length times the Canvas.
-//
-// An erase blanks rows 0..edge (ESC[1J, ESC[2J) or edge..399 (ESC[0J). Of
-// the erases of one kind only those that no later one covers matter, so each
-// kind is a stack of at most one entry per row, the newest on top; a row's
-// pending erase is the newest of the two stacks' entries that cover it.
-struct Erase {
-  std::int16_t edge;
-  std::uint8_t attr;
-  std::uint32_t stamp;  // the erase's number in the load, from 1
-};
+// shown (and the whole rows that an erase blanks only when the row is next
+// written or shown, row_erases.h).
 struct Deferred {
   bool loading;
-  bool screen_stale;                        // the view changed since the last repaint
-  std::uint32_t erase_count;                // erases of whole rows so far
-  Erase above[CANVAS_ROWS];                 // rows 0..edge: edges fall, stamps rise
-  int above_count;
-  Erase below[CANVAS_ROWS];                 // rows edge..399: edges rise, stamps rise
-  int below_count;
-  std::uint32_t row_checked[CANVAS_ROWS];   // erase_count when the row was last brought up to date
-  std::uint32_t row_erased[CANVAS_ROWS];    // stamp of the last erase done on the row
+  bool screen_stale;  // the view changed since the last repaint
 };
 Deferred deferred;
-
-// The newest entry of stack[0..count) that covers row r, whose edges run
-// monotonically: covers(edge) holds for a first run of entries only.
-template <typename Covers>
-const Erase* newest_covering(const Erase* stack, int count, Covers covers) {
-  int lo = 0, hi = count;  // the first entry that does not cover r
-  while (lo < hi) {
-    const int mid = (lo + hi) / 2;
-    if (covers(stack[mid].edge)) lo = mid + 1; else hi = mid;
-  }
-  return lo > 0 ? &stack[lo - 1] : nullptr;
-}
-
-void bring_row_up_to_date_now(int r) {
-  deferred.row_checked[r] = deferred.erase_count;
-  const Erase* a = newest_covering(deferred.above, deferred.above_count, [r](int edge) { return edge >= r; });
-  const Erase* b = newest_covering(deferred.below, deferred.below_count, [r](int edge) { return edge <= r; });
-  const Erase* e = !a ? b : !b ? a : a->stamp > b->stamp ? a : b;
-  if (!e || e->stamp <= deferred.row_erased[r]) return;
-  deferred.row_erased[r] = e->stamp;
-  std::uint8_t* cell = canvas_cell(0, r);
-  for (int c = 0; c < CANVAS_COLS; ++c, cell += 2) {
-    cell[0] = 0x20;
-    cell[1] = e->attr;
-  }
-}
-
-// Does the erases still pending for row r (0-399), if any.
-inline void bring_row_up_to_date(int r) {
-  if (deferred.row_checked[r] != deferred.erase_count) bring_row_up_to_date_now(r);
-}
-
-// Blanks rows 0..last (from_top) or first..399 in the Attribute in force;
-// an edge beyond the Canvas is taken to its end.
-void erase_rows(bool from_top, int edge, std::uint8_t attr) {
-  edge = edge < 0 ? 0 : edge > CANVAS_ROWS - 1 ? CANVAS_ROWS - 1 : edge;
-  const Erase e{static_cast<std::int16_t>(edge), attr, ++deferred.erase_count};
-  if (from_top) {
-    while (deferred.above_count > 0 && deferred.above[deferred.above_count - 1].edge <= edge) --deferred.above_count;
-    deferred.above[deferred.above_count++] = e;
-    if (edge == CANVAS_ROWS - 1) deferred.below_count = 0;  // all covered
-  } else {
-    while (deferred.below_count > 0 && deferred.below[deferred.below_count - 1].edge >= edge) --deferred.below_count;
-    deferred.below[deferred.below_count++] = e;
-    if (edge == 0) deferred.above_count = 0;
-  }
-}
 
 // The Canvas and the screen as an eager reader would have left them.
 void catch_up() {
@@ -236,7 +171,7 @@ static void reset_ansi_reader() {
   std::memset(&ansi_reader, 0, sizeof ansi_reader);
   ansi_reader.ansi_attr = kStartAttr;
   ansi_reader.ice_sequence = -1;
-  std::memset(&deferred, 0, sizeof deferred);
+  deferred = {};
 }
 ZEB_REGISTER_RESET(reset_ansi_reader);
 
@@ -617,7 +552,8 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
   st.tune_len = 0;
   clear_canvas(0x0F);
   redraw_screen();
-  std::memset(&deferred, 0, sizeof deferred);
+  clear_row_erases();
+  deferred = {};
   deferred.loading = true;
   st.ansi_attr = kStartAttr;
 
