@@ -1,24 +1,12 @@
 #include "files/ansi_reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "core/canvas.h"
-#include "core/ice_colours.h"
 #include "core/state.h"
 #include "files/ansi_colours.h"
-#include "files/ansi_writer.h"
-#include "files/file_read.h"
-#include "files/ice_sauce.h"
-#include "files/load_guard.h"
 #include "files/row_erases.h"
-#include "files/rescue.h"
-#include "files/sauce.h"
-#include "files/utf8_picture.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
 #include "platform/mouse.h"
@@ -31,7 +19,6 @@ constexpr int kMaxParams = 10;
 constexpr int kMaxParamText = 10;
 constexpr int kMaxValue = 32767;   // larger values act like this one
 constexpr std::int16_t kMaxRow = 32767;
-constexpr std::size_t kChunk = 65536;
 constexpr std::uint8_t kEsc = 0x1B, kBel = 0x07, kLf = 0x0A, kCr = 0x0D, kSo = 0x0E, kSub = 0x1A;
 // A byte that goes on no sequence: what a character of several UTF-8 bytes
 // is to one.
@@ -40,8 +27,6 @@ constexpr int kIceMode = 33;  // ESC[?33h: bit 7 of a cell is a bright backgroun
 constexpr std::uint8_t kStartAttr = 0x07;  // light grey on black, as ESC[0m gives
 constexpr int kLastKeptCol = CANVAS_COLS - 1;  // the last column the reader stores
 
-std::uint8_t read_buffer[kChunk];
-std::uint8_t tail_buffer[SAUCE_MAX_TAIL];
 std::uint8_t tune_buf[TUNE_MAX];
 
 AnsiReaderState& st = ansi_reader;
@@ -71,14 +56,16 @@ void repaint() {
     redraw_screen();
 }
 
-// Brings the screen of a window or terminal up to date now and then while
-// the picture is drawn: when the front end's next busy frame is due.
+}  // namespace
+
 void refresh_now_and_then() {
   pc::FrontEnd* fe = pc::front_end();
   if (!fe || !fe->refresh_due()) return;
   catch_up();
   fe->refresh(pc::machine);
 }
+
+namespace {
 
 // Stores a character of the file at column col of the cursor row. Every
 // row of the Canvas keeps what the file writes on it, whether or not the
@@ -144,25 +131,6 @@ int param_value(const std::uint8_t* text, int len) {
     if (v > kMaxValue) v = kMaxValue;
   }
   return v;
-}
-
-// Takes the SAUCE record and comments at the end of the file into
-// picture_sauce; returns the bytes of picture data before them.
-std::int64_t take_sauce(int fd, std::int64_t size) {
-  const std::int64_t tail = std::min<std::int64_t>(size, static_cast<std::int64_t>(SAUCE_MAX_TAIL));
-  std::size_t got = 0;
-  while (got < static_cast<std::size_t>(tail)) {
-    ssize_t n = ::pread(fd, tail_buffer + got, static_cast<std::size_t>(tail) - got,
-                        static_cast<off_t>(size - tail + static_cast<std::int64_t>(got)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got < static_cast<std::size_t>(tail)) {  // the file shrank meanwhile
-    picture_sauce.present = false;
-    return size;
-  }
-  return size - tail + static_cast<std::int64_t>(sauce_split(tail_buffer, got, picture_sauce));
 }
 
 }  // namespace
@@ -523,19 +491,7 @@ std::size_t whole_sequence(const std::uint8_t* text, std::size_t n) {
 
 }  // namespace
 
-bool read_ansi() { return read_ansi_at(AT_FDCWD, canvas.file_name, true); }
-
-bool read_ansi_at(int dir, const char* name, bool follow_link) {
-  // Only regular files: a directory cannot be read, and a pipe or device
-  // could keep the load waiting for ever.
-  std::int64_t remaining = 0;
-  int fd = open_regular_file_at(dir, name, follow_link, &remaining);
-  if (fd < 0) return false;
-  remaining = take_sauce(fd, remaining);
-  st.read_as_utf8 = picture_is_utf8(fd, remaining, picture_sauce);
-  set_ice_colours(sauce_ice(picture_sauce));  // the record is known before the picture
-
-  begin_guarded_load();
+void begin_picture() {
   mouse_call(MOUSE_HIDE);
   canvas.view_top = 0;
   canvas.view_left = 0;  // a picture is shown from its first column, as from its top
@@ -556,73 +512,31 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
   deferred = {};
   deferred.loading = true;
   st.ansi_attr = kStartAttr;
+}
 
-  Utf8Decoder utf8{};
-  bool first_character = true;
-  bool ended = false;
-  std::int64_t read_so_far = 0;
-  while (!ended && remaining > 0 && !load_interrupted()) {
-    if (read_so_far >= LOAD_BOUND_BYTES) {
-      st.stopped_at_bound = true;
-      break;
-    }
-    std::size_t want = remaining < static_cast<std::int64_t>(kChunk) ? static_cast<std::size_t>(remaining) : kChunk;
-    ssize_t n = read_retrying(fd, read_buffer, want);
-    if (n <= 0) break;
-    remaining -= n;
-    read_so_far += n;
-    if (!st.read_as_utf8) {
-      const std::size_t got = static_cast<std::size_t>(n);
-      for (std::size_t i = 0; i < got;) {
-        const std::uint8_t b = read_buffer[i];
-        if (b == kSub) {
-          ended = true;
-          break;
-        }
-        if (st.esc_len == 0 && is_plain(b)) {
-          i += draw_plain_run(read_buffer + i, got - i);
-        } else if (const std::size_t k = st.esc_len == 0 && b == kEsc ? whole_sequence(read_buffer + i, got - i) : 0) {
-          std::memcpy(st.esc_buf, read_buffer + i, k);
-          st.esc_len = static_cast<std::int16_t>(k);
-          run_sequence();
-          i += k;
-        } else {
-          feed_byte(b);
-          ++i;
-        }
-      }
+bool feed_cp437(const std::uint8_t* text, std::size_t n) {
+  for (std::size_t i = 0; i < n;) {
+    const std::uint8_t b = text[i];
+    if (b == kSub) return true;
+    if (st.esc_len == 0 && is_plain(b)) {
+      i += draw_plain_run(text + i, n - i);
+    } else if (const std::size_t k = st.esc_len == 0 && b == kEsc ? whole_sequence(text + i, n - i) : 0) {
+      std::memcpy(st.esc_buf, text + i, k);
+      st.esc_len = static_cast<std::int16_t>(k);
+      run_sequence();
+      i += k;
     } else {
-      for (ssize_t i = 0; i < n; ++i) {
-        const std::uint8_t b = read_buffer[i];
-        if (b == kSub) {
-          ended = true;
-          break;
-        }
-        const std::int32_t u = utf8_step(utf8, b);
-        if (u == UTF8_MORE) continue;
-        const bool bom = first_character && u == 0xFEFF;  // a byte order mark, no character
-        first_character = false;
-        if (u == UTF8_INVALID)  // the file changed since it was looked at
-          feed_character('?');
-        else if (u < 0x80)
-          feed_byte(static_cast<std::uint8_t>(u));
-        else if (!bom)
-          feed_character(cp437_code_of(static_cast<char32_t>(u)));
-      }
+      feed_byte(b);
+      ++i;
     }
-    refresh_now_and_then();
   }
-  ::close(fd);
+  return false;
+}
+
+void end_picture() {
   end_tune();  // a tune cut short by SUB or the end of the file
   catch_up();
   deferred.loading = false;
   st.esc_len = 0;
   canvas.view_top = 0;
-  set_ice_colours(loaded_file_wants_ice());
-  blank_invisible();
-  note_picture_stored();
-  mouse_call(MOUSE_SHOW);
-  redraw_screen();
-  end_guarded_load();
-  return true;
 }
