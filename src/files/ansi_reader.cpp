@@ -689,9 +689,7 @@ std::size_t whole_sequence(const std::uint8_t* text, std::size_t n) {
 
 }  // namespace
 
-bool read_ansi() { return read_ansi_from(canvas.file_name); }
-
-bool read_ansi_from(const char* path) { return read_ansi_at(AT_FDCWD, path, true); }
+bool read_ansi() { return read_ansi_at(AT_FDCWD, canvas.file_name, true); }
 
 bool read_ansi_at(int dir, const char* name, bool follow_link) {
   // Only regular files: a directory cannot be read, and a pipe or device

@@ -35,10 +35,8 @@ extern AnsiReaderState ansi_reader;
 // Reads the file named by file_name into the Canvas. Returns false when the
 // file could not be opened (nothing is changed then).
 bool read_ansi();
-// The same from path, which may be longer than a file name the editor holds
-// (zeb --render reads files of any path).
-bool read_ansi_from(const char* path);
-// The same from name in the directory open as dir; unless follow_link, a
+// The same from name in the directory open as dir (AT_FDCWD: a path, which
+// may be longer than a file name the editor holds); unless follow_link, a
 // name that is a symbolic link is not read (errno ELOOP).
 bool read_ansi_at(int dir, const char* name, bool follow_link);
 // One byte of the file (SUB is handled by read_ansi and never comes here).

@@ -28,7 +28,7 @@ struct Save {
   bool in_place;   // a device written directly, no rename
   bool exclusive;
   bool replacing;  // a regular file of the target's name existed at begin
-  bool batch;      // begun by begin_regular
+  bool batch;      // begun by begin_regular_at
   bool lazy;       // the new file is made only when bytes must go out
   struct stat old; // the file replaced, when replacing
   bool write_over; // that file is written over in place: it has more than one
@@ -407,21 +407,14 @@ bool open_new_file() {
   return true;
 }
 
-bool begin_path(const char* path, Mode mode) {
-  start_save(mode);
+bool begin_path(const char* path) {
+  start_save(Mode::follow_links);
   if (path[0] == '\0') {
     fail(ENOENT);
     return false;
   }
   char resolved[PATH_MAX];
-  if (mode != Mode::follow_links) {
-    // A link of that name is never followed.
-    if (std::strlen(path) >= PATH_MAX) {
-      fail(ENAMETOOLONG);
-      return false;
-    }
-    std::strcpy(resolved, path);
-  } else if (!resolve_links(path, resolved)) {
+  if (!resolve_links(path, resolved)) {
     fail(errno);
     return false;
   }
@@ -430,7 +423,7 @@ bool begin_path(const char* path, Mode mode) {
     return false;
   }
   save.own_dir = true;
-  return begin_in_directory(mode);
+  return begin_in_directory(Mode::follow_links);
 }
 
 bool begin_at(int dir, const char* name, Mode mode) {
@@ -457,11 +450,7 @@ int open_directory(const char* path) {
   return ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-bool begin(const char* path, bool exclusive) {
-  return begin_path(path, exclusive ? Mode::exclusive : Mode::follow_links);
-}
-
-bool begin_regular(const char* path) { return begin_path(path, Mode::regular_only); }
+bool begin(const char* path) { return begin_path(path); }
 
 bool begin_regular_at(int dir, const char* name) {
   return begin_at(dir, name, Mode::regular_only) && begin_in_directory(Mode::regular_only);
@@ -503,19 +492,11 @@ bool holds_already(int dir, const char* name, const struct stat& old, const std:
   return same && got == n && std::memcmp(copy, data, n) == 0;
 }
 
-// Saves begun by path own their directory; a batch's is the caller's and
-// must outlive settle, so begin_regular by path keeps it until then.
-std::vector<int> directories_for_settle;
-
 }  // namespace
 
 bool commit_later() {
   if (!save.open) return false;
   if (!save.batch) return commit();
-  if (save.own_dir) {  // begin_regular by path: the directory waits for settle
-    directories_for_settle.push_back(save.dir);
-    save.own_dir = false;
-  }
   if (save.lazy && !save.failed && save.replacing &&
       holds_already(save.dir, save.target, save.old, save.buffer, save.used)) {
     // Nothing to write: a run over outputs made before costs no rename.
@@ -542,15 +523,20 @@ bool commit_later() {
 std::vector<int> settle() {
   std::vector<int> result(pending.size(), 0);
   if (!pending.empty()) {
-    // One sync of the file system instead of one per file: every new file is
-    // on the disk before any is renamed into place. Where that fails, each
-    // file is synced on its own.
-    const bool synced = ::syncfs(pending[0].dir) == 0;
-    std::vector<int> dirs;
+    // One sync of each directory's file system instead of one per file:
+    // every new file is on the disk before any is renamed into place. Where
+    // that fails, each file is synced on its own.
+    std::vector<int> seen, unsynced;
+    for (const Pending& p : pending)
+      if (std::find(seen.begin(), seen.end(), p.dir) == seen.end()) {
+        seen.push_back(p.dir);
+        if (::syncfs(p.dir) != 0) unsynced.push_back(p.dir);
+      }
+    std::vector<int> dirs;  // whose entries changed
     for (std::size_t i = 0; i < pending.size(); ++i) {
       const Pending& p = pending[i];
       if (p.temp.empty()) continue;  // the file held these bytes already
-      if (!synced) {
+      if (std::find(unsynced.begin(), unsynced.end(), p.dir) != unsynced.end()) {
         const int fd = ::openat(p.dir, p.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 || ::fsync(fd) != 0) result[i] = errno;
         if (fd >= 0) ::close(fd);
@@ -570,8 +556,6 @@ std::vector<int> settle() {
     for (const int d : dirs) sync_directory(d);
     pending.clear();
   }
-  for (const int d : directories_for_settle) ::close(d);
-  directories_for_settle.clear();
   return result;
 }
 
