@@ -13,7 +13,7 @@
 #include "support/ansilove.h"
 #include "support/corpus.h"
 #include "support/run.h"
-#include "support/tmux.h"
+#include "support/shell.h"
 
 namespace {
 

@@ -52,6 +52,13 @@ int Child::wait(int ms) {
   return status_;
 }
 
+long gone_pid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return static_cast<long>(pid);
+}
+
 Child start_zeb(const std::vector<std::string>& args, const std::string& dir, const std::string& err_path,
                 const std::map<std::string, std::string>& env) {
   std::fflush(nullptr);  // the child must not write the test's buffered output again

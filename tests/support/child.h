@@ -34,6 +34,9 @@ class Child {
   bool reaped_ = false;
 };
 
+// A pid that no process has: a child that has ended and been reaped.
+long gone_pid();
+
 // The built program run as a child with args (argv[0] is added) in dir
 // ("" keeps the test's), standard error to err_path ("" keeps the test's),
 // with env changed first (a value of "-" unsets the variable).

@@ -531,11 +531,6 @@ TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
 
 namespace {
 
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 // tmux offers neither the kitty keyboard protocol nor sixels, but it hands
 // the program whatever bytes are sent to the pane: the answers of a terminal
 // that has them can be played in, and the program's output read back.
@@ -564,7 +559,7 @@ TEST(TermTmux, KittyKeyEventsDriveKeyboardPointerMode) {
   std::string out;
   std::size_t push = std::string::npos;
   EXPECT_TRUE(test::wait_until([&] {
-    out = read_all(out_path);
+    out = test::read_text(out_path);
     push = out.find("\x1b[>11u");
     return push != std::string::npos && out.find("\x1b[<u", push) != std::string::npos;
   })) << "the key flags pushed, then popped";
@@ -585,7 +580,7 @@ TEST(TermTmux, VgaViewAsSixelsWhereOffered) {
   ASSERT_TRUE(pane.feed("\x1b[<0;" + col + ";1M"));
   pane.send_bytes("\x1b[<0;" + col + ";1m");
   std::string out;
-  test::wait_until([&] { return (out = read_all(out_path)).find("\x1b\\") != std::string::npos; }, 15000, 50);
+  test::wait_until([&] { return (out = test::read_text(out_path)).find("\x1b\\") != std::string::npos; }, 15000, 50);
   std::size_t dcs = out.find("\x1bP");
   ASSERT_NE(dcs, std::string::npos) << "a sixel image was sent";
   EXPECT_NE(out.find('q', dcs), std::string::npos);
@@ -614,7 +609,7 @@ TEST(TermTmux, PixelMouseReportsWhereOffered) {
   std::string out_path = test::temp_dir() + "/out.bin";
   pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out_path));
   pane.send_bytes("\x1b[?1016;2$y\x1b[6;32;16t");  // offered, and cells of 16 x 32 pixels
-  EXPECT_TRUE(test::wait_until([&] { return read_all(out_path).find("\x1b[?1016h") != std::string::npos; }));
+  EXPECT_TRUE(test::wait_until([&] { return test::read_text(out_path).find("\x1b[?1016h") != std::string::npos; }));
   // Pixel (594, 386) of the terminal is (297, 193) of the screen.
   ASSERT_TRUE(pane.feed("\x1b[<35;595;387M"));
   ASSERT_TRUE(pane.feed("\x1b[<0;595;387M"));
