@@ -160,8 +160,7 @@ void run_shell(bool scripted) {
 }  // namespace
 
 void new_command() {
-  if (picture_unstored() ? !changes_may_go() : !confirm(" Are you sure you wish to clear the current ANSI?"))
-    return;
+  if (!picture_may_go(" Are you sure you wish to clear the current ANSI?")) return;
   set_ice_colours(false);
   reset_picture();
   forget_cut_load();
