@@ -9,8 +9,9 @@
 // one's extended attributes, its ACL among them. A file with several hard
 // links, or with an owner or group that a new file of ours cannot be given,
 // is written over in place (after a complete copy is on the disk beside
-// it), so that all its names show the new picture and it keeps its owner. A save removes
-// what saves killed midway left in its directory (save_temps.h).
+// it), so that all its names show the new picture and it keeps its owner. A
+// save removes what saves killed midway left in its directory
+// (save_temps.h).
 //
 // Every step after the start works on the target's directory, opened once
 // when the save begins: a directory renamed or swapped for a link meanwhile
