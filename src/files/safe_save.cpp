@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "files/file_attributes.h"
+#include "files/save_batch.h"
+#include "files/save_paths.h"
 #include "files/save_temps.h"
 
 namespace safe_save {
@@ -20,7 +20,6 @@ namespace safe_save {
 namespace {
 
 constexpr std::size_t kBufferSize = 65536;
-constexpr int kMaxLinks = 40;
 
 struct Save {
   bool open;
@@ -89,57 +88,6 @@ void flush_buffer() {
   if (save.lazy && !open_new_file()) return;
   write_all(save.buffer, save.used);
   save.used = 0;
-}
-
-// Follows a chain of symbolic links to the name that is to be written.
-bool resolve_links(const char* path, char* out) {
-  if (std::strlen(path) >= PATH_MAX) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  std::strcpy(out, path);
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    struct stat st;
-    if (::lstat(out, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    char link[PATH_MAX];
-    ssize_t n = ::readlink(out, link, sizeof link - 1);
-    if (n < 0) return false;
-    link[n] = '\0';
-    if (link[0] == '/') {
-      std::strcpy(out, link);
-      continue;
-    }
-    // A relative target is relative to the link's own directory.
-    const char* slash = std::strrchr(out, '/');
-    std::size_t dir_len = slash ? static_cast<std::size_t>(slash - out) + 1 : 0;
-    if (dir_len + static_cast<std::size_t>(n) >= PATH_MAX) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    std::memmove(out + dir_len, link, static_cast<std::size_t>(n) + 1);
-  }
-  errno = ELOOP;
-  return false;
-}
-
-// Splits path into its directory, opened, and its last name; false (errno
-// set) when either cannot be had.
-bool open_parent(const char* path, int* dir, char* name) {
-  const char* slash = std::strrchr(path, '/');
-  const char* base = slash ? slash + 1 : path;
-  if (*base == '\0') {
-    errno = EISDIR;
-    return false;
-  }
-  if (std::strlen(base) > NAME_MAX) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  std::string parent = !slash ? "." : slash == path ? "/" : std::string(path, static_cast<std::size_t>(slash - path));
-  *dir = open_directory(parent.c_str());
-  if (*dir < 0) return false;
-  std::strcpy(name, base);
-  return true;
 }
 
 bool open_temp() {
@@ -464,14 +412,6 @@ bool begin_new_at(int dir, const char* name, mode_t mode) {
 
 namespace {
 
-// A batch's new files, written but not yet on the disk nor in place; no
-// temp when the target holds the bytes already.
-struct Pending {
-  std::string temp, target;
-  int dir;  // the caller's, open until settle
-};
-std::vector<Pending> pending;
-
 // True when the regular file name in dir (as old describes it) holds exactly
 // the n bytes at data.
 bool holds_already(int dir, const char* name, const struct stat& old, const std::uint8_t* data, std::size_t n) {
@@ -503,7 +443,7 @@ bool commit_later() {
     save.written = save.used;
     save.used = 0;
     save.open = false;
-    pending.push_back({"", save.target, save.dir});
+    wait_for_settle("", save.target, save.dir);
     return true;
   }
   flush_buffer();
@@ -516,47 +456,8 @@ bool commit_later() {
     errno = save.error;
     return false;
   }
-  pending.push_back({save.temp, save.target, save.dir});
+  wait_for_settle(save.temp, save.target, save.dir);
   return true;
-}
-
-std::vector<int> settle() {
-  std::vector<int> result(pending.size(), 0);
-  if (!pending.empty()) {
-    // One sync of each directory's file system instead of one per file:
-    // every new file is on the disk before any is renamed into place. Where
-    // that fails, each file is synced on its own.
-    std::vector<int> seen, unsynced;
-    for (const Pending& p : pending)
-      if (std::find(seen.begin(), seen.end(), p.dir) == seen.end()) {
-        seen.push_back(p.dir);
-        if (::syncfs(p.dir) != 0) unsynced.push_back(p.dir);
-      }
-    std::vector<int> dirs;  // whose entries changed
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-      const Pending& p = pending[i];
-      if (p.temp.empty()) continue;  // the file held these bytes already
-      if (std::find(unsynced.begin(), unsynced.end(), p.dir) != unsynced.end()) {
-        const int fd = ::openat(p.dir, p.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0) result[i] = errno;
-        if (fd >= 0) ::close(fd);
-      }
-      // The name was looked at when the save began; a link or a pipe put
-      // there since is left alone too.
-      struct stat st;
-      if (result[i] == 0 && ::fstatat(p.dir, p.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
-        result[i] = S_ISLNK(st.st_mode) ? ELOOP : EEXIST;
-      if (result[i] == 0 && ::renameat(p.dir, p.temp.c_str(), p.dir, p.target.c_str()) != 0) result[i] = errno;
-      if (result[i] != 0) {
-        ::unlinkat(p.dir, p.temp.c_str(), 0);
-        continue;
-      }
-      if (std::find(dirs.begin(), dirs.end(), p.dir) == dirs.end()) dirs.push_back(p.dir);
-    }
-    for (const int d : dirs) sync_directory(d);
-    pending.clear();
-  }
-  return result;
 }
 
 std::size_t size() { return static_cast<std::size_t>(save.written) + save.used; }
