@@ -112,12 +112,6 @@ inside() {
   echo "$1 $2" > size
   tty > tty
   inside_probe before
-  # The title the editor must give back, once the stack's has been read.
-  inside_wait_file stack.read 30
-  printf '\033]2;%s\007' "$name"
-  inside_sync
-  : > title.ready
-  inside_wait_file title.read 30
   sh -c 'echo $$ > zeb.pid; exec "$0" --console=terminal 2> zeb.err' "$zeb"
   echo $? > zeb.status
   inside_probe after
@@ -437,8 +431,8 @@ screen_text() {
 title() { xdotool getwindowname "$WID" 2> /dev/null; }
 
 # Whether the terminal keeps a title stack: the title pushed before a
-# retitle comes back when popped (the inside part did both). Writes yes or
-# no to $CASE/stack, then lets the inside part go on to its own title.
+# retitle comes back when popped (the inside part did both before the
+# calibration). Writes yes or no to $CASE/stack.
 watch_title_stack() {
   local until=$(($(now_ms) + 1500)) stack=no
   while [ "$(now_ms)" -lt $until ]; do
@@ -446,7 +440,6 @@ watch_title_stack() {
     sleep 0.05
   done
   echo $stack > "$CASE/stack"
-  : > "$CASE/stack.read"
 }
 
 # Cells of the binary dump that are not blank: "col,row=hex" words.
@@ -478,7 +471,8 @@ run_case() {
     [ -n "$WID" ] || sleep 0.1
   done
   # Some terminals show a new title a moment after they took it in: the
-  # title is watched while the calibration and the probe go on.
+  # title is watched while the rest goes on (the editor's own title comes
+  # later, after the calibration and the probe).
   watch_title_stack &
   local watcher=$!
   wait_file 20 "$CASE/size"
@@ -493,19 +487,12 @@ run_case() {
   xdotool mousemove --window "$WID" "$(cell_x 40)" "$(cell_y 10)" click --delay 0 5
   key q
   wait_file 20 "$CASE/probe-before.ready"
+  # The title before the editor (which starts once the probe has had its
+  # input): the stack test's.
+  local title0
+  title0=$(title)
   probe_input
   wait_file 20 "$CASE/probe-before.done"
-  wait "$watcher"
-  stack=$(cat "$CASE/stack")
-  # The title before the editor: the name, once the terminal shows it.
-  local title0
-  wait_file 20 "$CASE/title.ready"
-  until=$(($(now_ms) + 5000))
-  while title0=$(title); [ "$(now_ms)" -lt $until ]; do
-    case $title0 in *"$NAME") break ;; esac
-    sleep 0.05
-  done
-  : > "$CASE/title.read"
 
   # Start, with nothing typed: the menu bar or the colour row shows. The
   # terminal may grow when the editor asks: its rows are read off its tty.
@@ -680,6 +667,9 @@ run_case() {
   fi
   local title1
   title1=$(title)
+  wait "$watcher"
+  stack=$(cat "$CASE/stack" 2> /dev/null)
+  [ -n "$stack" ] || stack=no
   if [ "$title1" = "$title0" ]; then result title yes
   elif [ $stack = no ]; then result title "limit: $t keeps no title stack (CSI 22/23 t); left \"$title1\""
   else result title "no: left \"$title1\""; fi

@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "support/shell.h"
 
@@ -67,7 +69,12 @@ bool ansilove(const std::string& in, const std::string& out, const std::string& 
 std::string first_cell_difference(const Image& a, const Image& b, int cols) {
   const int h = a.height < b.height ? a.height : b.height;
   const int w = cols * 8;
-  for (int y = 0; y < h; ++y)
+  const int span = std::min({w, a.width, b.width});
+  for (int y = 0; y < h; ++y) {
+    // Most rows are alike: one comparison of the row first.
+    if (span > 0 && std::memcmp(&a.pixels[static_cast<std::size_t>(y) * a.width],
+                                &b.pixels[static_cast<std::size_t>(y) * b.width], span * sizeof a.pixels[0]) == 0)
+      continue;
     for (int x = 0; x < w && x < a.width && x < b.width; ++x)
       if (a.at(x, y) != b.at(x, y)) {
         char buf[120];
@@ -75,6 +82,7 @@ std::string first_cell_difference(const Image& a, const Image& b, int cols) {
                       a.at(x, y), b.at(x, y));
         return buf;
       }
+  }
   return "";
 }
 
