@@ -548,7 +548,13 @@ TEST(TermTmux, KittyKeyEventsDriveKeyboardPointerMode) {
   ASSERT_TRUE(pane.feed("\x1b[1;5:1C"));  // Right down
   test::input_gap(300);  // held this long
   ASSERT_TRUE(pane.feed("\x1b[1;5:3C"));  // Right up
-  pane.send_bytes("\x1b[57442;1:3u");  // Ctrl up
+  ASSERT_TRUE(pane.feed("\x1b[57442;1:3u"));  // Ctrl up
+  // The screen has caught up with the keys once the editor's output goes
+  // quiet (a slow run draws the last steps a frame or more later).
+  test::wait_until([&] {
+    const std::size_t n = test::read_text(out_path).size();
+    return test::holds_for([&] { return test::read_text(out_path).size() == n; }, 200);
+  }, 15000, 1);
   got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 15000);
   EXPECT_GE(drawn_cells(row_chars(got, 10), 10, 40), 4) << "Ctrl and Right held draw a line\n" << got;
   int line = drawn_cells(row_chars(got, 10), 10, 78);
