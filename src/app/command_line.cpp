@@ -63,9 +63,9 @@ const char kUsage[] =
     "query finds the script exhausted.\n"
     "\n"
     "On SIGTERM, SIGHUP, SIGINT or SIGQUIT a picture with unsaved changes is\n"
-    "written to a new zeb-rescue-N.ans (in the current directory, else the home\n"
-    "directory, else $XDG_RUNTIME_DIR or the temporary directory), named on\n"
-    "standard error; the exit status is 128 plus the signal's number.\n";
+    "written to a new zeb-rescue-N.ans (in the current directory, else $HOME, else\n"
+    "$XDG_RUNTIME_DIR, else $TMPDIR or /tmp), named on standard error; the exit\n"
+    "status is 128 plus the signal's number.\n";
 
 constexpr int kGoOn = -1;
 
