@@ -23,10 +23,7 @@
 
 FilePicker picker;
 
-static void reset_picker() {
-  std::memset(&picker, 0, sizeof picker);
-  picker.types = nullptr;
-}
+static void reset_picker() { std::memset(&picker, 0, sizeof picker); }
 ZEB_REGISTER_RESET(reset_picker);
 
 namespace {
@@ -165,9 +162,12 @@ void draw_typed(const char* typed) {
   set_cursor(static_cast<std::int16_t>(len > 79 ? 79 : len), TYPED_ROW);
 }
 
+// The cells of the listing's five columns of 16 entries.
+bool in_listing(int col, int row) { return row >= 4 && row <= 19 && col >= 3 && col <= 78; }
+
 // The entry under the pointer (cell col, row), or -1.
 int entry_at(int col, int row) {
-  if (row < 4 || row > 19 || col < 3 || col > 78) return -1;
+  if (!in_listing(col, row)) return -1;
   const int c = (col - 3) / 15, index = (row - 4) * 5 + c;
   return c < 5 && index < picker.entry_count ? index : -1;
 }
@@ -267,7 +267,7 @@ int file_picker(int mode, const char* types) {
           result = 2;
           break;
         }
-      } else if (row < 4 || row > 19 || col < 3 || col > 78) {
+      } else if (!in_listing(col, row)) {
         break;
       } else {
         const int index = entry_at(col, row);

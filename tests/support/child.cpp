@@ -1,0 +1,97 @@
+#include "support/child.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "support/wait.h"
+
+namespace test {
+
+Child::~Child() { end(); }
+
+void Child::end() {
+  if (pid_ > 0 && !reaped_) {
+    ::kill(pid_, SIGKILL);
+    wait();
+  }
+}
+
+Child::Child(Child&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), status_(other.status_), reaped_(other.reaped_) {}
+
+Child& Child::operator=(Child&& other) noexcept {
+  if (this != &other) {
+    end();
+    pid_ = std::exchange(other.pid_, -1);
+    status_ = other.status_;
+    reaped_ = other.reaped_;
+  }
+  return *this;
+}
+
+bool Child::running() { return pid_ > 0 && !reaped_ && wait(0) == -1; }
+
+int Child::wait(int ms) {
+  if (pid_ <= 0 || reaped_) return status_;
+  auto reap = [&](int flags) {
+    int st = 0;
+    if (::waitpid(pid_, &st, flags) != pid_) return false;
+    reaped_ = true;
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + WTERMSIG(st);
+    return true;
+  };
+  if (ms < 0) reap(0);
+  else wait_until([&] { return reap(WNOHANG); }, ms, 2);
+  return status_;
+}
+
+long gone_pid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return static_cast<long>(pid);
+}
+
+Child start_zeb(const std::vector<std::string>& args, const std::string& dir, const std::string& err_path,
+                const std::map<std::string, std::string>& env) {
+  std::fflush(nullptr);  // the child must not write the test's buffered output again
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (const auto& [name, value] : env) {
+      if (value == "-") ::unsetenv(name.c_str());
+      else ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(120);
+    if (!err_path.empty()) {
+      const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(err, 2);
+    }
+    std::vector<std::string> a = {ZEB_BINARY};
+    a.insert(a.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    ::execv(ZEB_BINARY, argv.data());
+    ::_exit(121);
+  }
+  return Child(pid);
+}
+
+std::string ready_script(const std::string& lines, const std::string& ready_path) {
+  return "poll 30\n" + lines + "poll 300\nsnap " + ready_path + "\npoll 1000000000\n";
+}
+
+bool wait_ready(Child& child, const std::string& ready_path) {
+  bool ready = false;
+  wait_until([&] { return (ready = std::filesystem::exists(ready_path)) || !child.running(); }, 30000, 2);
+  return ready;
+}
+
+}  // namespace test
