@@ -26,6 +26,10 @@ constexpr std::uint8_t kNoSequenceByte = 0xFF;
 constexpr int kIceMode = 33;  // ESC[?33h: bit 7 of a cell is a bright background
 constexpr std::uint8_t kStartAttr = 0x07;  // light grey on black, as ESC[0m gives
 constexpr int kLastKeptCol = CANVAS_COLS - 1;  // the last column the reader stores
+// The screen files are drawn for: the cursor's last column, and the last
+// row that ESC[H and ESC[d reach.
+constexpr int kLastCol = pc::TEXT_COLS - 1;
+constexpr int kLastScreenRow = pc::TEXT_ROWS - 1;
 
 std::uint8_t tune_buf[TUNE_MAX];
 
@@ -182,7 +186,7 @@ static void note_private_mode(int len) {
 static void erase_in_display(int mode) {
   const int row = st.ansi_row;
   if (mode == 0) {
-    if (row < CANVAS_ROWS) blank_cells(st.ansi_col, 79);
+    if (row < CANVAS_ROWS) blank_cells(st.ansi_col, kLastCol);
     if (row + 1 < CANVAS_ROWS) erase_rows(false, row + 1, st.ansi_attr);
   } else if (mode == 1) {
     if (row > 0) erase_rows(true, row - 1, st.ansi_attr);
@@ -253,17 +257,17 @@ void run_sequence() {
       if (final_byte == 'E') st.ansi_col = 0;
       follow_row();
       break;
-    case 'C': st.ansi_col = static_cast<std::int16_t>(std::min(st.ansi_col + p1, 79)); break;
+    case 'C': st.ansi_col = static_cast<std::int16_t>(std::min(st.ansi_col + p1, kLastCol)); break;
     case 'D': st.ansi_col = static_cast<std::int16_t>(std::max(st.ansi_col - p1, 0)); break;
-    case 'G': st.ansi_col = static_cast<std::int16_t>(clamp(p1 - 1, 0, 79)); break;
+    case 'G': st.ansi_col = static_cast<std::int16_t>(clamp(p1 - 1, 0, kLastCol)); break;
     case 'H':
     case 'f':
-      st.ansi_row = static_cast<std::int16_t>(clamp(p1 - 1, 0, 24));
-      st.ansi_col = static_cast<std::int16_t>(clamp(p2 - 1, 0, 79));
+      st.ansi_row = static_cast<std::int16_t>(clamp(p1 - 1, 0, kLastScreenRow));
+      st.ansi_col = static_cast<std::int16_t>(clamp(p2 - 1, 0, kLastCol));
       follow_row();
       break;
     case 'd':
-      st.ansi_row = static_cast<std::int16_t>(clamp(p1 - 1, 0, 24));
+      st.ansi_row = static_cast<std::int16_t>(clamp(p1 - 1, 0, kLastScreenRow));
       follow_row();
       break;
     case 'J': erase_in_display(count > 0 ? params[0] : 0); break;
@@ -273,7 +277,7 @@ void run_sequence() {
       // other: from the cursor to the end. The cursor does not move.
       const int mode = count > 0 ? params[0] : 0;
       const int first = final_byte == 'K' && (mode == 1 || mode == 2) ? 0 : st.ansi_col;
-      const int last = final_byte == 'K' && mode == 1 ? st.ansi_col : 79;
+      const int last = final_byte == 'K' && mode == 1 ? st.ansi_col : kLastCol;
       blank_cells(first, last);
       break;
     }
@@ -334,9 +338,9 @@ static void feed_sequence_byte(std::uint8_t b) {
 // A character at the cursor, which then moves on, to the next row after
 // the 80th column.
 [[gnu::always_inline]] static inline void put_character(std::uint8_t ch) {
-  if (st.ansi_col >= 0 && st.ansi_col < 80) write_cell(ch, st.ansi_col);
+  if (st.ansi_col >= 0 && st.ansi_col <= kLastCol) write_cell(ch, st.ansi_col);
   ++st.ansi_col;
-  if (st.ansi_col > 79) {
+  if (st.ansi_col > kLastCol) {
     next_row();
     st.ansi_col = 0;
     follow_row();
@@ -389,7 +393,7 @@ void feed_byte(std::uint8_t b) {
       st.esc_len = 1;
       break;
     case 0x09: {
-      int n = st.ansi_col + 8 > 79 ? 79 - st.ansi_col : 8;
+      int n = st.ansi_col + 8 > kLastCol ? kLastCol - st.ansi_col : 8;
       for (int i = 0; i < n; ++i) {
         write_cell(0x20, st.ansi_col);
         ++st.ansi_col;
@@ -466,7 +470,7 @@ std::size_t draw_plain_run(const std::uint8_t* text, std::size_t n) {
     if (r >= canvas.view_top && r < canvas.view_top + EDIT_ROWS) repaint();
   }
   st.ansi_col = static_cast<std::int16_t>(col + static_cast<int>(k));
-  if (st.ansi_col > 79) {
+  if (st.ansi_col > kLastCol) {
     next_row();
     st.ansi_col = 0;
     follow_row();

@@ -50,14 +50,14 @@ void report_failure(const char* verb, const char* name) {
   report(head, name, " ");
 }
 
-// A picture longer than the Canvas: a Save would write it without its end.
-void report_rows_cut(const char* name) {
+// After an ANSI load of name: the cut record noted, and the user told what
+// a Save would not write back as it was. A picture longer than the Canvas
+// (or than the load's bound) would be written without its end; one read
+// from UTF-8 is held, and saved, in code page 437.
+void ansi_loaded(const char* name) {
+  note_ansi_load();
   if (ansi_reader.rows_cut) report(" Warning, only the first 400 rows of ", name, " were loaded ");
   if (ansi_reader.stopped_at_bound) report(" Warning, only the first 64 MB of ", name, " were read ");
-}
-
-// A picture read from UTF-8 is held, and saved, in code page 437.
-void report_utf8(const char* name) {
   if (ansi_reader.read_as_utf8) report(" ", name, " was UTF-8 text; it will be saved as CP437 ");
 }
 
@@ -69,9 +69,7 @@ void load_chosen(bool (*reader)(), const char* old_name) {
     note_picture_named(true);
     clear_undo_history();  // the old picture's rows must not come back over the new one
     if (reader == read_ansi) {
-      note_ansi_load();
-      report_rows_cut(canvas.file_name);
-      report_utf8(canvas.file_name);
+      ansi_loaded(canvas.file_name);
     } else {
       forget_cut_load();
     }
@@ -162,8 +160,7 @@ void run_shell(bool scripted) {
 }  // namespace
 
 void new_command() {
-  if (picture_unstored() ? !changes_may_go() : !confirm(" Are you sure you wish to clear the current ANSI?"))
-    return;
+  if (!picture_may_go(" Are you sure you wish to clear the current ANSI?")) return;
   set_ice_colours(false);
   reset_picture();
   forget_cut_load();
@@ -229,9 +226,7 @@ void open_start_file(const char* name) {
   note_picture_named(true);
   if (read_ansi()) {
     note_file_loaded(name);
-    note_ansi_load();
-    report_rows_cut(name);
-    report_utf8(name);
+    ansi_loaded(name);
     return;
   }
   const int err = errno;

@@ -47,8 +47,8 @@ void note_start_directory() {
   if (!getcwd(questions.start_dir, sizeof questions.start_dir)) questions.start_dir[0] = '\0';
 }
 
-bool changes_may_go() {
-  if (!picture_unstored()) return true;
+bool picture_may_go(const char* question_if_stored) {
+  if (!picture_unstored()) return confirm(question_if_stored) != 0;
   const std::string question = question_about(" Save changes to ", last_component(canvas.file_name), "?", 22);
   switch (ask_yes_no_cancel(question.c_str())) {
     case Answer::yes: return picture_named() ? save_picture() : save_as_typed_name();
