@@ -31,7 +31,7 @@ namespace {
 constexpr int NAME_COLUMN_WIDTH = 14;
 constexpr int TYPED_ROW = 3;   // "Open: " and the name being typed
 constexpr int WHOLE_ROW = 20;  // the whole name of the entry under the pointer
-constexpr int HINT_ROW = 22;
+constexpr int HINT_ROW = EDIT_ROWS;  // the edit area's last row: the keys' hint
 constexpr int TYPED_MAX = 160;
 constexpr std::uint8_t SCAN_SHOW_ALL = pc::SCAN_F1 + 1;  // F2: every file, or only the types
 
