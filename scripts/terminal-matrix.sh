@@ -23,6 +23,16 @@
 # (the same before and after means the editor gave every mode back).
 set -u
 
+# The waits poll often; they pause with bash's read on a pipe that never
+# has data, and read the clock from EPOCHREALTIME, so that a look costs no
+# process (sleep, date) of its own.
+exec {PAUSE_FD}<> <(:)
+pause() { read -r -t "$1" -u "$PAUSE_FD" _ || :; }
+now_ms() {
+  local t=${EPOCHREALTIME/[.,]/}
+  echo $((t / 1000))
+}
+
 SCRIPT=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 ALL_TERMINALS="xterm urxvt st mlterm xfce4-terminal lxterminal kitty alacritty tmux screen"
@@ -38,7 +48,7 @@ CHECKS="start click drag wheel edges menus file alt_i ctrl_y esc modes title scr
 inside_wait_file() {
   local n=0
   while [ ! -e "$1" ] && [ $n -lt $(($2 * 20)) ]; do
-    sleep 0.05
+    pause 0.05
     n=$((n + 1))
   done
 }
@@ -112,7 +122,7 @@ inside() {
   echo "$1 $2" > size
   tty > tty
   inside_probe before
-  sh -c 'echo $$ > zeb.pid; exec "$0" --console=terminal 2> zeb.err' "$zeb"
+  sh -c 'echo $$ > zeb.pid; exec "$0" --console=terminal 2> zeb.err' "$zeb" {PAUSE_FD}<&-
   echo $? > zeb.status
   inside_probe after
   : > inside.done
@@ -201,7 +211,7 @@ trap 'exit 130' INT TERM
 # The private X server: it picks a free display and names it on a pipe.
 start_xvfb() {
   mkfifo "$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3> "$WORK/display" > /dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3> "$WORK/display" > /dev/null 2>&1 {PAUSE_FD}<&- &
   XVFB_PID=$!
   local num=""
   read -r -t 20 num < "$WORK/display"
@@ -213,14 +223,13 @@ start_xvfb() {
   unset WAYLAND_DISPLAY
 }
 
-now_ms() { date +%s%3N; }
 
 # Waits up to $1 seconds for the file $2.
 wait_file() {
   local until=$(($(now_ms) + $1 * 1000))
   while [ ! -e "$2" ]; do
     [ "$(now_ms)" -lt $until ] || return 1
-    sleep 0.05
+    pause 0.05
   done
 }
 
@@ -236,7 +245,7 @@ calibrate() {
     # Two shots alike: the terminal has painted the whole picture.
     [ -n "$box" ] && [ "$box" = "$last" ] && break
     last=$box
-    sleep 0.1
+    pause 0.1
   done
   # WxH+X+Y
   BW=${box%%x*}
@@ -327,7 +336,7 @@ wait_screen() {
       echo "$2" > "$CASE/timeout-$FAILS.txt"
       return 1
     fi
-    sleep 0.05
+    pause 0.05
   done
 }
 
@@ -391,6 +400,7 @@ probe_input() {
 launch() {
   local t=$1 rows=$2 name=$3
   local cmd=(bash "$SCRIPT" --inside "$CASE" "$ZEB" "$name")
+  exec {PAUSE_FD}<&-
   export LANG=C.UTF-8
   case $t in
     xterm) exec xterm -geometry "80x$rows+0+0" -e "${cmd[@]}" ;;
@@ -437,7 +447,7 @@ watch_title_stack() {
   local until=$(($(now_ms) + 1500)) stack=no
   while [ "$(now_ms)" -lt $until ]; do
     case $(title) in *"$NAME-stack") stack=yes; break ;; esac
-    sleep 0.05
+    pause 0.05
   done
   echo $stack > "$CASE/stack"
 }
@@ -468,7 +478,7 @@ run_case() {
   WID=""
   while [ -z "$WID" ] && [ "$(now_ms)" -lt $until ]; do
     WID=$(xdotool search --name "$NAME" 2> /dev/null | head -n 1)
-    [ -n "$WID" ] || sleep 0.1
+    [ -n "$WID" ] || pause 0.1
   done
   # Some terminals show a new title a moment after they took it in: the
   # title is watched while the rest goes on (the editor's own title comes
@@ -501,7 +511,7 @@ run_case() {
     ROWS=$(stty -F "$(cat "$CASE/tty")" size 2> /dev/null | cut -d' ' -f1)
     [ -n "$ROWS" ] || ROWS=$ROWS0
     if snap && grid_test "editor_shown()"; then shown=yes; break; fi
-    sleep 0.05
+    pause 0.05
   done
   if [ $shown = no ]; then
     local text
@@ -548,7 +558,7 @@ run_case() {
       moved=$(grid_eval "line_row()")
       [ "$moved" = "$last" ] && break
       last=$moved
-      sleep 0.1
+      pause 0.1
       snap
     done
     [ "$moved" = 0 ] && moved=-1 || moved=$(($(trow 8) - moved))
@@ -742,13 +752,13 @@ shown_bytes() {
 finish_case() {
   : > "$CASE/close"
   local until=$(($(now_ms) + 10000))
-  while kill -0 "$TERM_PID" 2> /dev/null && [ "$(now_ms)" -lt $until ]; do sleep 0.1; done
+  while kill -0 "$TERM_PID" 2> /dev/null && [ "$(now_ms)" -lt $until ]; do pause 0.1; done
   kill "$TERM_PID" 2> /dev/null
   wait "$TERM_PID" 2> /dev/null
   TERM_PID=""
   until=$(($(now_ms) + 10000))
   while [ -n "$WID" ] && xdotool getwindowname "$WID" > /dev/null 2>&1 && [ "$(now_ms)" -lt $until ]; do
-    sleep 0.1
+    pause 0.1
   done
   WID=""
 }

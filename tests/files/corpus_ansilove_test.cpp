@@ -192,19 +192,17 @@ const std::map<std::string, std::string> kDepartures = {
     {"phm--Palettes-CGA.ans", "OSC 4 palette strings (ESC]4;n;rgb:...BEL), which ansilove draws as text"},
 };
 
-// ansilove draws each file into dir/NAME.png, four at a time; with iCE
-// colours for the names in ice.
+// ansilove draws each file into dir/NAME.png; with iCE colours for the
+// names in ice.
 bool draw_with_ansilove(const std::vector<fs::path>& files, const std::string& dir,
                         const std::vector<std::string>& ice = {}) {
-  std::string lines;
+  std::vector<test::AnsiloveJob> jobs;
   for (const fs::path& f : files) {
     const std::string name = f.filename().string();
     const bool on = std::find(ice.begin(), ice.end(), name) != ice.end();
-    lines += std::string("ansilove -q ") + (on ? "-i " : "") + "-o " + test::shell_quote(dir + "/" + name + ".png") + " " +
-             test::shell_quote(f.string()) + " >/dev/null 2>&1\n";
+    jobs.push_back({f.string(), dir + "/" + name + ".png", on ? "-i" : ""});
   }
-  test::write_file(dir + "/draw.txt", lines);
-  return std::system(("xargs -P 4 -d '\\n' -I{} sh -c {} < " + test::shell_quote(dir + "/draw.txt")).c_str()) == 0;
+  return test::ansilove_each(jobs, dir);
 }
 
 // The cells of columns 0-79, rows 0-399, where two pictures differ (black
