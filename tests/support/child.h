@@ -43,6 +43,19 @@ long gone_pid();
 Child start_zeb(const std::vector<std::string>& args, const std::string& dir = "", const std::string& err_path = "",
                 const std::map<std::string, std::string>& env = {});
 
+// The editor (--console=terminal) in a terminal that the test plays: on a
+// new pseudo-terminal of cols x rows, in a session of its own (so no SIGHUP
+// reaches it when the terminal goes), in dir with HOME=dir, TERM=term, no
+// DISPLAY, env changed besides ("-" unsets), and no signals held off.
+// master is the test's end; the test holds slave open too until it closes
+// it. False when there is no pseudo-terminal to be had.
+struct PtyEditor {
+  Child zeb;
+  int master = -1, slave = -1;
+};
+bool start_zeb_on_pty(PtyEditor& out, const std::string& dir, int cols, int rows, const std::string& term,
+                      const std::map<std::string, std::string>& env = {});
+
 // A script for zeb --play that does lines, then writes the snap ready_path
 // to say so, and polls for ever, so that a test can signal the editor at a
 // known point. The snap waits until the lines have been acted on (a typed
