@@ -84,6 +84,30 @@ Child start_zeb(const std::vector<std::string>& args, const std::string& dir, co
   return Child(pid);
 }
 
+Child start_zeb_on_pty(int master, int terminal, const std::string& dir,
+                       const std::map<std::string, std::string>& env) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    ::dup2(terminal, 0);
+    ::dup2(terminal, 1);
+    ::close(master);
+    ::close(terminal);
+    if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    for (const auto& [name, value] : env) {
+      if (value == "-") ::unsetenv(name.c_str());
+      else ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execl(ZEB_BINARY, ZEB_BINARY, "--console=terminal", static_cast<char*>(nullptr));
+    ::_exit(121);
+  }
+  return Child(pid);
+}
+
 std::string ready_script(const std::string& lines, const std::string& ready_path) {
   return "poll 30\n" + lines + "poll 300\nsnap " + ready_path + "\npoll 1000000000\n";
 }

@@ -43,6 +43,14 @@ long gone_pid();
 Child start_zeb(const std::vector<std::string>& args, const std::string& dir = "", const std::string& err_path = "",
                 const std::map<std::string, std::string>& env = {});
 
+// The editor in a terminal (--console=terminal) on a pseudo-terminal, whose
+// other side, master, the test holds: terminal (the pty's own side) is its
+// standard input and output, in a session of its own (no controlling
+// terminal, so no SIGHUP when the master goes), in dir, with env changed as
+// for start_zeb and no signal blocked.
+Child start_zeb_on_pty(int master, int terminal, const std::string& dir,
+                       const std::map<std::string, std::string>& env = {});
+
 // A script for zeb --play that does lines, then writes the snap ready_path
 // to say so, and polls for ever, so that a test can signal the editor at a
 // known point. The snap waits until the lines have been acted on (a typed

@@ -43,25 +43,9 @@ TEST(TermHangUp, TerminalGoneWithoutSighupLeavesTheRescue) {
   ws.ws_row = 30;
   ws.ws_col = 100;
   if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) GTEST_SKIP() << "no pseudo-terminal";
-  std::fflush(nullptr);
-  test::Child zeb(fork());
+  // A session without a controlling terminal: no SIGHUP when it goes.
+  test::Child zeb = test::start_zeb_on_pty(master, slave, dir, {{"HOME", dir}, {"TERM", "xterm"}, {"DISPLAY", "-"}});
   ASSERT_GE(zeb.pid(), 0);
-  if (zeb.pid() == 0) {
-    setsid();  // a session without a controlling terminal: no SIGHUP when it goes
-    dup2(slave, 0);
-    dup2(slave, 1);
-    close(master);
-    close(slave);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("HOME", dir.c_str(), 1);
-    setenv("TERM", "xterm", 1);
-    unsetenv("DISPLAY");
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execl(ZEB_BINARY, ZEB_BINARY, "--console=terminal", static_cast<char*>(nullptr));
-    _exit(127);
-  }
   close(slave);
   std::string seen;
   const bool started = read_for(master, 10000, seen, "untitled.ans");

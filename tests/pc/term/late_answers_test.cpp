@@ -7,18 +7,15 @@
 // has left its screen.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <string>
 
+#include "support/child.h"
 #include "support/run.h"
 
 namespace {
@@ -70,36 +67,15 @@ TEST(TermLateAnswers, AStatusAnswerAfterTheEndIsNotLeftForTheShell) {
   ws.ws_row = 25;
   ws.ws_col = 80;
   if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) GTEST_SKIP() << "no pseudo-terminal";
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setsid();
-    dup2(slave, 0);
-    dup2(slave, 1);
-    close(master);
-    close(slave);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("HOME", dir.c_str(), 1);
-    setenv("TERM", "screen", 1);
-    setenv("STY", "1.test", 1);
-    unsetenv("DISPLAY");
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execl(ZEB_BINARY, ZEB_BINARY, "--console=terminal", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  test::Child zeb = test::start_zeb_on_pty(
+      master, slave, dir, {{"HOME", dir}, {"TERM", "screen"}, {"STY", "1.test"}, {"DISPLAY", "-"}});
+  ASSERT_GE(zeb.pid(), 0);
   // The slave stays open here too: what the editor leaves unread stays in
   // it for the shell, and is looked at after the editor ended.
   SlowScreen t;
   t.master = master;
-  auto ended = [&] {
-    int st = 0;
-    return waitpid(pid, &st, WNOHANG) == pid;
-  };
+  auto ended = [&] { return !zeb.running(); };
   const bool started = t.read_until(10000, [&] { return t.seen.find("untitled.ans") != std::string::npos && t.polls >= 2; });
-  if (!started) kill(pid, SIGKILL);
   ASSERT_TRUE(started) << "no screen or no polls: " << t.polls;
   t.send("\x1b");
   ASSERT_TRUE(t.read_until(10000, [&] { return t.seen.find("[YES]/N") != std::string::npos; })) << "Esc asked nothing";
@@ -111,10 +87,6 @@ TEST(TermLateAnswers, AStatusAnswerAfterTheEndIsNotLeftForTheShell) {
   const int owed = t.polls - t.answered;
   for (int i = 0; i < owed; ++i) t.send(kAnswer);
   const bool done = t.read_until(10000, ended, false);
-  if (!done) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
   ASSERT_TRUE(left) << "the editor did not leave its screen";
   ASSERT_TRUE(done) << "the editor did not end";
   ASSERT_GT(owed, 0);
