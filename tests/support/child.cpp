@@ -1,6 +1,7 @@
 #include "support/child.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,17 +85,24 @@ Child start_zeb(const std::vector<std::string>& args, const std::string& dir, co
   return Child(pid);
 }
 
-Child start_zeb_on_pty(int master, int terminal, const std::string& dir,
-                       const std::map<std::string, std::string>& env) {
-  std::fflush(nullptr);
+bool start_zeb_on_pty(PtyEditor& out, const std::string& dir, int cols, int rows, const std::string& term,
+                      const std::map<std::string, std::string>& env) {
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  if (::openpty(&out.master, &out.slave, nullptr, nullptr, &ws) != 0) return false;
+  std::fflush(nullptr);  // the child must not write the test's buffered output again
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setsid();
-    ::dup2(terminal, 0);
-    ::dup2(terminal, 1);
-    ::close(master);
-    ::close(terminal);
-    if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    ::dup2(out.slave, 0);
+    ::dup2(out.slave, 1);
+    ::close(out.master);
+    ::close(out.slave);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::setenv("HOME", dir.c_str(), 1);
+    ::setenv("TERM", term.c_str(), 1);
+    ::unsetenv("DISPLAY");
     for (const auto& [name, value] : env) {
       if (value == "-") ::unsetenv(name.c_str());
       else ::setenv(name.c_str(), value.c_str(), 1);
@@ -103,9 +111,10 @@ Child start_zeb_on_pty(int master, int terminal, const std::string& dir,
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execl(ZEB_BINARY, ZEB_BINARY, "--console=terminal", static_cast<char*>(nullptr));
-    ::_exit(121);
+    ::_exit(127);
   }
-  return Child(pid);
+  out.zeb = Child(pid);
+  return pid > 0;
 }
 
 std::string ready_script(const std::string& lines, const std::string& ready_path) {

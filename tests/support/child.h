@@ -43,13 +43,18 @@ long gone_pid();
 Child start_zeb(const std::vector<std::string>& args, const std::string& dir = "", const std::string& err_path = "",
                 const std::map<std::string, std::string>& env = {});
 
-// The editor in a terminal (--console=terminal) on a pseudo-terminal, whose
-// other side, master, the test holds: terminal (the pty's own side) is its
-// standard input and output, in a session of its own (no controlling
-// terminal, so no SIGHUP when the master goes), in dir, with env changed as
-// for start_zeb and no signal blocked.
-Child start_zeb_on_pty(int master, int terminal, const std::string& dir,
-                       const std::map<std::string, std::string>& env = {});
+// The editor (--console=terminal) in a terminal that the test plays: on a
+// new pseudo-terminal of cols x rows, in a session of its own (so no SIGHUP
+// reaches it when the terminal goes), in dir with HOME=dir, TERM=term, no
+// DISPLAY, env changed besides ("-" unsets), and no signals held off.
+// master is the test's end; the test holds slave open too until it closes
+// it. False when there is no pseudo-terminal to be had.
+struct PtyEditor {
+  Child zeb;
+  int master = -1, slave = -1;
+};
+bool start_zeb_on_pty(PtyEditor& out, const std::string& dir, int cols, int rows, const std::string& term,
+                      const std::map<std::string, std::string>& env = {});
 
 // A script for zeb --play that does lines, then writes the snap ready_path
 // to say so, and polls for ever, so that a test can signal the editor at a

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -38,21 +36,16 @@ bool read_for(int fd, int ms, std::string& seen, const std::string& want) {
 
 TEST(TermHangUp, TerminalGoneWithoutSighupLeavesTheRescue) {
   const std::string dir = test::temp_dir();
-  int master = -1, slave = -1;
-  winsize ws{};
-  ws.ws_row = 30;
-  ws.ws_col = 100;
-  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) GTEST_SKIP() << "no pseudo-terminal";
-  // A session without a controlling terminal: no SIGHUP when it goes.
-  test::Child zeb = test::start_zeb_on_pty(master, slave, dir, {{"HOME", dir}, {"TERM", "xterm"}, {"DISPLAY", "-"}});
-  ASSERT_GE(zeb.pid(), 0);
-  close(slave);
+  test::PtyEditor t;
+  if (!test::start_zeb_on_pty(t, dir, 100, 30, "xterm")) GTEST_SKIP() << "no pseudo-terminal";
+  const int master = t.master;
+  close(t.slave);  // the editor's alone: its terminal goes with the master
   std::string seen;
   const bool started = read_for(master, 10000, seen, "untitled.ans");
   ASSERT_EQ(write(master, "abc", 3), 3);
   read_for(master, 10000, seen, "abc");  // shown, so read: the rescue below tells
   close(master);  // the terminal goes away
-  const int status = zeb.wait(5000);
+  const int status = t.zeb.wait(5000);
   ASSERT_TRUE(started) << "the editor never drew its screen";
   ASSERT_NE(status, -1) << "still running 5 s after its terminal went away";
   EXPECT_EQ(status, 128 + SIGHUP);

@@ -7,12 +7,14 @@
 // has left its screen.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "support/child.h"
@@ -62,19 +64,14 @@ struct SlowScreen {
 
 TEST(TermLateAnswers, AStatusAnswerAfterTheEndIsNotLeftForTheShell) {
   const std::string dir = test::temp_dir();
-  int master = -1, slave = -1;
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) GTEST_SKIP() << "no pseudo-terminal";
-  test::Child zeb = test::start_zeb_on_pty(
-      master, slave, dir, {{"HOME", dir}, {"TERM", "screen"}, {"STY", "1.test"}, {"DISPLAY", "-"}});
-  ASSERT_GE(zeb.pid(), 0);
+  test::PtyEditor pty;
+  if (!test::start_zeb_on_pty(pty, dir, 80, 25, "screen", {{"STY", "1.test"}})) GTEST_SKIP() << "no pseudo-terminal";
+  const int master = pty.master, slave = pty.slave;
   // The slave stays open here too: what the editor leaves unread stays in
   // it for the shell, and is looked at after the editor ended.
   SlowScreen t;
   t.master = master;
-  auto ended = [&] { return !zeb.running(); };
+  auto ended = [&] { return !pty.zeb.running(); };
   const bool started = t.read_until(10000, [&] { return t.seen.find("untitled.ans") != std::string::npos && t.polls >= 2; });
   ASSERT_TRUE(started) << "no screen or no polls: " << t.polls;
   t.send("\x1b");
