@@ -199,6 +199,29 @@ static void erase_in_display(int mode) {
   repaint();
 }
 
+// The parameters of the sequence of len bytes in esc_buf, into params;
+// returns how many. Reading stops at the tenth byte of a parameter or at
+// the tenth parameter.
+static int collect_params(int len, int (&params)[kMaxParams]) {
+  int count = 0;
+  const std::uint8_t* text = st.esc_buf + 2;
+  int text_len = 0;
+  for (int i = 2; i < len - 1; ++i) {
+    std::uint8_t b = st.esc_buf[i];
+    if (b == ';') {
+      params[count++] = param_value(text, text_len);
+      text = st.esc_buf + i + 1;
+      text_len = 0;
+      if (count == kMaxParams) break;
+    } else {
+      ++text_len;
+      if (text_len == kMaxParamText) break;
+    }
+  }
+  if (text_len > 0 && count < kMaxParams) params[count++] = param_value(text, text_len);
+  return count;
+}
+
 void run_sequence() {
   const int len = st.esc_len;
   st.esc_len = 0;
@@ -216,23 +239,7 @@ void run_sequence() {
   }
 
   int params[kMaxParams];
-  int count = 0;
-  const std::uint8_t* text = st.esc_buf + 2;
-  int text_len = 0;
-  for (int i = 2; i < len - 1; ++i) {
-    std::uint8_t b = st.esc_buf[i];
-    if (b == ';') {
-      params[count++] = param_value(text, text_len);
-      text = st.esc_buf + i + 1;
-      text_len = 0;
-      if (count == kMaxParams) break;
-    } else {
-      ++text_len;
-      if (text_len == kMaxParamText) break;
-    }
-  }
-  if (text_len > 0 && count < kMaxParams) params[count++] = param_value(text, text_len);
-
+  const int count = collect_params(len, params);
   int p1 = count > 0 ? params[0] : 0;
   int p2 = count > 1 ? params[1] : 0;
   if ((final_byte == 'A' || final_byte == 'B' || final_byte == 'C' || final_byte == 'D' || final_byte == 'E' ||

@@ -123,7 +123,7 @@ void draw_dialog() {
   draw_facts();
   write_text(ATTR_BUTTON, "[   OK   ]", OK_COL, BUTTON_ROW);
   write_text(ATTR_BUTTON, "[ Cancel ]", CANCEL_COL, BUTTON_ROW);
-  write_text(ATTR_NOTE, "Up, Down: field  Enter: OK  Esc: Cancel", 20, 22);
+  write_text(ATTR_NOTE, "Up, Down: field  Enter: OK  Esc: Cancel", 20, EDIT_ROWS);  // the last row
   mouse_call(MOUSE_SHOW);
   set_cursor(static_cast<std::int16_t>(FIELD_COL + info.pos), static_cast<std::int16_t>(field_row(info.focus)));
 }
