@@ -7,26 +7,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "pc/sdl/xvfb.h"  // tests/pc/sdl
+#include "support/idle.h"
 #include "support/run.h"
+#include "support/wait.h"
 
 namespace {
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // Waits up to 20 s for the child to end; kills it after that.
 void reap(pid_t pid) {
-  for (int i = 0; i < 400; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    pause_ms(50);
-  }
+  if (test::wait_until([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 20000)) return;
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
+}
+
+// Waits until input sent to the xterm has gone through it to the editor and
+// the editor has taken it: xdotool ends once the server has passed the
+// input on, then xterm sleeps again (it has written what the input gave to
+// the terminal), then the editor does (it has read and acted on it).
+bool taken(pid_t xterm, pid_t editor) {
+  return test::wait_idle(xterm, xterm) && test::wait_idle(editor, editor);
 }
 
 }  // namespace
@@ -54,33 +57,34 @@ TEST(TermXterm, CtrlZUndoesAndAltZRedoes) {
     waitpid(xterm, nullptr, 0);
     FAIL() << "the editor did not start in xterm";
   }
+  const std::string pid_text = test::read_text(dir + "/zeb.pid");
+  ASSERT_FALSE(pid_text.empty());
+  const pid_t editor = std::stoi(pid_text);
   xtest::xdotool("windowfocus --sync " + wid);
-  pause_ms(300);
+  ASSERT_TRUE(taken(xterm, editor)) << "the editor did not settle after its start";
   double cw = 0, ch = 0;
   xtest::cell_size(wid, 80, 25, cw, ch);
   ASSERT_GT(cw, 0);
   auto click = [&](int col, int row) {
     xtest::xdotool("mousemove --window " + wid + " " + std::to_string(static_cast<int>((col + 0.5) * cw)) + " " +
                    std::to_string(static_cast<int>((row + 0.3) * ch)));
-    pause_ms(300);
-    xtest::xdotool("mousedown 1");  // held long enough for the editor to see it
-    pause_ms(150);
+    taken(xterm, editor);
+    xtest::xdotool("mousedown 1");  // held until the editor has seen it
+    taken(xterm, editor);
     xtest::xdotool("mouseup 1");
-    pause_ms(300);
+    taken(xterm, editor);
   };
   click(10, 5);  // a pixel in Canvas row 4
   click(20, 8);  // one in row 7
   xtest::xdotool("key ctrl+z");
-  pause_ms(300);
+  taken(xterm, editor);
   xtest::xdotool("key ctrl+z");
-  pause_ms(300);
+  taken(xterm, editor);
   xtest::xdotool("key alt+z");  // the first pixel comes back
-  pause_ms(500);
+  taken(xterm, editor);
 
   // SIGTERM makes the editor write the picture to a rescue file.
-  const std::string pid_text = test::read_text(dir + "/zeb.pid");
-  ASSERT_FALSE(pid_text.empty());
-  kill(std::stoi(pid_text), SIGTERM);
+  kill(editor, SIGTERM);
   reap(xterm);
   std::string rescue;
   for (const auto& e : std::filesystem::directory_iterator(dir))
