@@ -23,98 +23,95 @@
 # (the same before and after means the editor gave every mode back).
 set -u
 
+# The waits poll often; they pause with bash's read on a pipe that never
+# has data, and read the clock from EPOCHREALTIME, so that a look costs no
+# process (sleep, date) of its own.
+exec {PAUSE_FD}<> <(:)
+pause() { read -r -t "$1" -u "$PAUSE_FD" _ || :; }
+now_ms() {
+  local t=${EPOCHREALTIME/[.,]/}
+  echo $((t / 1000))
+}
+
 SCRIPT=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 ALL_TERMINALS="xterm urxvt st mlterm xfce4-terminal lxterminal kitty alacritty tmux screen"
 CHECKS="start click drag wheel edges menus file alt_i ctrl_y esc modes title screen"
 
 # ---------------------------------------------------------------------------
-# Inside the terminal (POSIX sh): title stack test, calibration picture,
-# probe, the editor, probe again.
+# Inside the terminal: title stack test, calibration picture, probe, the
+# editor, probe again. What the terminal sends is read with bash's own read
+# (no process a byte), as bytes (LC_ALL=C), in raw mode.
 # ---------------------------------------------------------------------------
 
 # Waits up to $2 seconds for the file $1.
 inside_wait_file() {
-  n=0
+  local n=0
   while [ ! -e "$1" ] && [ $n -lt $(($2 * 20)) ]; do
-    sleep 0.05
+    pause 0.05
     n=$((n + 1))
   done
 }
 
-# Reads one byte from the terminal (raw mode, time-out set by stty); prints
-# it as two hex digits, nothing when none came.
-inside_byte() { dd bs=1 count=1 2>/dev/null | od -An -tx1 | tr -d ' \n'; }
+# Reads what the terminal sends up to the character $1, for up to $2
+# seconds, into the file $3 as hex words ("1b 5b ... "), with the character
+# that ended it when $4 is "with-end". Fails when it did not come. The
+# reading takes bytes as they are (LC_ALL=C) and never more than it needs.
+inside_read_until() {
+  (
+    export LC_ALL=C
+    got="" status=0
+    IFS= read -r -d "$1" -t "$2" got || status=1
+    { [ -z "$got" ] || printf '%s' "$got" | od -An -v -tx1 | tr -s ' \n' '  ' | sed 's/^ //'
+      [ $status = 1 ] || [ "${4:-}" != with-end ] || printf '%02x ' "'$1"; } > "$3"
+    exit $status
+  )
+}
 
 # Returns once the terminal has answered DA1, so has taken in all output
 # before it.
 inside_sync() {
+  local saved
   saved=$(stty -g)
-  stty raw -echo min 0 time 2
+  stty raw -echo min 1 time 0
   printf '\033[c'
-  n=0
-  while [ $n -lt 50 ]; do
-    b=$(inside_byte)
-    if [ -z "$b" ]; then n=$((n + 1)); continue; fi
-    [ "$b" = 63 ] && break
-  done
+  inside_read_until c 10 /dev/null
   stty "$saved"
 }
 
 # The terminal's answers to mode queries, then the bytes it sends until a q
 # (the matrix types a click, wheel turns, Alt+I, Up and q), into probe-$1.*.
 inside_probe() {
+  local saved
   saved=$(stty -g)
-  stty raw -echo min 0 time 2
+  stty raw -echo min 1 time 0
   # DECRQM for cursor keys, autowrap, cursor shown, mouse modes, focus
   # events, SGR and pixel mouse, meta sends escape, alternate screen,
   # bracketed paste; the kitty keyboard flags; DA1 answers last.
   printf '\033[?1$p\033[?7$p\033[?25$p\033[?1000$p\033[?1002$p\033[?1003$p\033[?1004$p'
   printf '\033[?1006$p\033[?1016$p\033[?1036$p\033[?1049$p\033[?2004$p\033[?u\033[c'
-  : > "probe-$1.answers"
-  n=0
-  while [ $n -lt 50 ]; do
-    b=$(inside_byte)
-    if [ -z "$b" ]; then n=$((n + 1)); continue; fi
-    printf '%s ' "$b" >> "probe-$1.answers"
-    [ "$b" = 63 ] && break
-  done
+  inside_read_until c 10 "probe-$1.answers" with-end
   if [ "$1" = before ]; then
     # How many reports a notch of the wheel gives, with SGR mouse reports on.
     printf '\033[?1000h\033[?1006h'
-    : > "probe-$1.wheel"
     : > "probe-$1.wheel-ready"
-    n=0
-    while [ $n -lt 100 ]; do
-      b=$(inside_byte)
-      if [ -z "$b" ]; then n=$((n + 1)); continue; fi
-      [ "$b" = 71 ] && break
-      printf '%s ' "$b" >> "probe-$1.wheel"
-    done
+    inside_read_until q 20 "probe-$1.wheel"
     printf '\033[?1006l\033[?1000l'
   fi
-  : > "probe-$1.input"
   : > "probe-$1.ready"
-  n=0 end=none
-  while [ $n -lt 150 ]; do
-    b=$(inside_byte)
-    if [ -z "$b" ]; then n=$((n + 1)); continue; fi
-    if [ "$b" = 71 ]; then end=q; break; fi
-    printf '%s ' "$b" >> "probe-$1.input"
-  done
+  local end=none
+  inside_read_until q 30 "probe-$1.input" && end=q
   stty "$saved"
   echo $end > "probe-$1.done"
 }
 
 inside() {
-  dir=$1 zeb=$2 name=$3
+  local dir=$1 zeb=$2 name=$3
   cd "$dir" || exit 1
   # Whether the terminal keeps a title stack: push, retitle, pop.
   printf '\033]2;%s-stack\007\033[22;0t\033]2;%s-pushed\007\033[23;0t' "$name" "$name"
   inside_sync
   : > stack.ready
-  inside_wait_file stack.read 30
-  printf '\033]2;%s\007' "$name"
   # A picture of known colour in every cell (256-colour index 201 is
   # #ff00ff in every terminal) shows where the cells are on the screen.
   set -- $(stty size)
@@ -125,7 +122,7 @@ inside() {
   echo "$1 $2" > size
   tty > tty
   inside_probe before
-  sh -c 'echo $$ > zeb.pid; exec "$0" --console=terminal 2> zeb.err' "$zeb"
+  sh -c 'echo $$ > zeb.pid; exec "$0" --console=terminal 2> zeb.err' "$zeb" {PAUSE_FD}<&-
   echo $? > zeb.status
   inside_probe after
   : > inside.done
@@ -214,7 +211,7 @@ trap 'exit 130' INT TERM
 # The private X server: it picks a free display and names it on a pipe.
 start_xvfb() {
   mkfifo "$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3> "$WORK/display" > /dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3> "$WORK/display" > /dev/null 2>&1 {PAUSE_FD}<&- &
   XVFB_PID=$!
   local num=""
   read -r -t 20 num < "$WORK/display"
@@ -226,14 +223,13 @@ start_xvfb() {
   unset WAYLAND_DISPLAY
 }
 
-now_ms() { date +%s%3N; }
 
 # Waits up to $1 seconds for the file $2.
 wait_file() {
   local until=$(($(now_ms) + $1 * 1000))
   while [ ! -e "$2" ]; do
     [ "$(now_ms)" -lt $until ] || return 1
-    sleep 0.05
+    pause 0.05
   done
 }
 
@@ -249,7 +245,7 @@ calibrate() {
     # Two shots alike: the terminal has painted the whole picture.
     [ -n "$box" ] && [ "$box" = "$last" ] && break
     last=$box
-    sleep 0.1
+    pause 0.1
   done
   # WxH+X+Y
   BW=${box%%x*}
@@ -340,7 +336,7 @@ wait_screen() {
       echo "$2" > "$CASE/timeout-$FAILS.txt"
       return 1
     fi
-    sleep 0.15
+    pause 0.05
   done
 }
 
@@ -359,6 +355,9 @@ trow() { echo $(($1 - PAN)); }
 
 # --- input --------------------------------------------------------------------
 
+# xdotool pauses 100 ms after each click unless told not to (--delay 0): the
+# steps wait for what a click does instead.
+
 WID=""
 # Moves the pointer to cell (col, screen row).
 point() { xdotool mousemove --window "$WID" "$(cell_x "$1")" "$(cell_y "$(trow "$2")")"; }
@@ -367,7 +366,7 @@ key() { xdotool key --clearmodifiers "$@"; }
 # (columns 52 to 78 open no menu), since not every terminal reports a
 # pointer that moves without a button held.
 park() {
-  xdotool mousemove --window "$WID" "$(cell_x 60)" "$(cell_y 0)" click 1
+  xdotool mousemove --window "$WID" "$(cell_x 60)" "$(cell_y 0)" click --delay 0 1
   find_pan
 }
 
@@ -390,8 +389,8 @@ reach() {
 
 # The probe's input: a click, a wheel turn each way, Alt+I, Up, then q.
 probe_input() {
-  xdotool mousemove --window "$WID" "$(cell_x 40)" "$(cell_y 10)" click 1
-  xdotool click 5 click 4
+  xdotool mousemove --window "$WID" "$(cell_x 40)" "$(cell_y 10)" click --delay 0 1
+  xdotool click --delay 0 5 click --delay 0 4
   key alt+i Up q
 }
 
@@ -400,7 +399,8 @@ probe_input() {
 # Starts terminal $1 of $2 rows, running the inside part for $CASE.
 launch() {
   local t=$1 rows=$2 name=$3
-  local cmd=(sh "$SCRIPT" --inside "$CASE" "$ZEB" "$name")
+  local cmd=(bash "$SCRIPT" --inside "$CASE" "$ZEB" "$name")
+  exec {PAUSE_FD}<&-
   export LANG=C.UTF-8
   case $t in
     xterm) exec xterm -geometry "80x$rows+0+0" -e "${cmd[@]}" ;;
@@ -440,6 +440,18 @@ screen_text() {
 
 title() { xdotool getwindowname "$WID" 2> /dev/null; }
 
+# Whether the terminal keeps a title stack: the title pushed before a
+# retitle comes back when popped (the inside part did both before the
+# calibration). Writes yes or no to $CASE/stack.
+watch_title_stack() {
+  local until=$(($(now_ms) + 1500)) stack=no
+  while [ "$(now_ms)" -lt $until ]; do
+    case $(title) in *"$NAME-stack") stack=yes; break ;; esac
+    pause 0.05
+  done
+  echo $stack > "$CASE/stack"
+}
+
 # Cells of the binary dump that are not blank: "col,row=hex" words.
 dump_cells() {
   od -An -v -tx1 -w2 "$1" | awk '{ if ($1 != "20" && $1 != "00") printf "%d,%d=%s%s ", (NR - 1) % 80, int((NR - 1) / 80), $1, $2 }'
@@ -462,19 +474,17 @@ run_case() {
     finish_case
     return
   fi
-  # Some terminals show a new title a moment after they took it in.
-  local until=$(($(now_ms) + 10000)) stack=no
+  local until=$(($(now_ms) + 10000)) stack
   WID=""
   while [ -z "$WID" ] && [ "$(now_ms)" -lt $until ]; do
     WID=$(xdotool search --name "$NAME" 2> /dev/null | head -n 1)
-    [ -n "$WID" ] || sleep 0.1
+    [ -n "$WID" ] || pause 0.1
   done
-  until=$(($(now_ms) + 1500))
-  while [ "$(now_ms)" -lt $until ]; do
-    case $(title) in *"$NAME-stack") stack=yes; break ;; esac
-    sleep 0.05
-  done
-  : > "$CASE/stack.read"
+  # Some terminals show a new title a moment after they took it in: the
+  # title is watched while the rest goes on (the editor's own title comes
+  # later, after the calibration and the probe).
+  watch_title_stack &
+  local watcher=$!
   wait_file 20 "$CASE/size"
   xdotool windowfocus --sync "$WID" 2> /dev/null
   read -r ROWS0 _ < "$CASE/size"
@@ -484,9 +494,11 @@ run_case() {
     finish_case
     return
   fi
-  xdotool mousemove --window "$WID" "$(cell_x 40)" "$(cell_y 10)" click 5
+  xdotool mousemove --window "$WID" "$(cell_x 40)" "$(cell_y 10)" click --delay 0 5
   key q
   wait_file 20 "$CASE/probe-before.ready"
+  # The title before the editor (which starts once the probe has had its
+  # input): the stack test's.
   local title0
   title0=$(title)
   probe_input
@@ -499,7 +511,7 @@ run_case() {
     ROWS=$(stty -F "$(cat "$CASE/tty")" size 2> /dev/null | cut -d' ' -f1)
     [ -n "$ROWS" ] || ROWS=$ROWS0
     if snap && grid_test "editor_shown()"; then shown=yes; break; fi
-    sleep 0.15
+    pause 0.05
   done
   if [ $shown = no ]; then
     local text
@@ -514,7 +526,7 @@ run_case() {
 
   # A click draws at (10, 5), Canvas row 4; the pointer then goes aside.
   point 10 5
-  xdotool click 1
+  xdotool click --delay 0 1
   park
   if wait_screen 10 "cls(10, $(trow 5)) != \"dark\""; then result click yes; else result click "no: nothing drawn"; fi
 
@@ -536,7 +548,7 @@ run_case() {
 
   # One wheel step down moves the view 3 rows a report: the line goes up.
   point 40 12
-  xdotool click 5
+  xdotool click --delay 0 5
   park
   local moved=-1 last=-2 until=$(($(now_ms) + 10000))
   if wait_screen 10 "line_row() != $(trow 8)"; then
@@ -546,7 +558,7 @@ run_case() {
       moved=$(grid_eval "line_row()")
       [ "$moved" = "$last" ] && break
       last=$moved
-      sleep 0.1
+      pause 0.1
       snap
     done
     [ "$moved" = 0 ] && moved=-1 || moved=$(($(trow 8) - moved))
@@ -564,7 +576,7 @@ run_case() {
   # Ctrl+Z takes a click back, Ctrl+Y puts it back: (50, 12), Canvas row
   # 11 + VIEW_TOP.
   point 50 12
-  xdotool click 1
+  xdotool click --delay 0 1
   park
   if wait_screen 10 "cls(50, $(trow 12)) != \"dark\""; then
     key ctrl+z
@@ -579,14 +591,14 @@ run_case() {
   # block from the palette row, then the first and the last edit row
   # (Canvas rows VIEW_TOP and VIEW_TOP + 21).
   reach 62 24
-  xdotool click 1
+  xdotool click --delay 0 1
   if wait_screen 10 "coloured(30, $(trow 23))"; then
     reach 30 23
-    xdotool click 1
+    xdotool click --delay 0 1
     reach 5 22
-    xdotool click 1
+    xdotool click --delay 0 1
     reach 5 1
-    xdotool click 1
+    xdotool click --delay 0 1
     park
     if wait_screen 10 "coloured(5, $(trow 1)) && coloured(5, $(trow 22))"; then result edges yes
     else result edges "no: the first or the last edit row drew nothing"; fi
@@ -665,6 +677,9 @@ run_case() {
   fi
   local title1
   title1=$(title)
+  wait "$watcher"
+  stack=$(cat "$CASE/stack" 2> /dev/null)
+  [ -n "$stack" ] || stack=no
   if [ "$title1" = "$title0" ]; then result title yes
   elif [ $stack = no ]; then result title "limit: $t keeps no title stack (CSI 22/23 t); left \"$title1\""
   else result title "no: left \"$title1\""; fi
@@ -680,7 +695,7 @@ quit_editor() {
   [ -e "$CASE/zeb.status" ] && return
   # The menu bar's first title runs Exit.
   find_pan
-  xdotool mousemove --window "$WID" "$(cell_x 2)" "$(cell_y 0)" click 1
+  xdotool mousemove --window "$WID" "$(cell_x 2)" "$(cell_y 0)" click --delay 0 1
   wait_screen 10 "question()" && answer_quit && return
   local pid
   pid=$(cat "$CASE/zeb.pid" 2> /dev/null)
@@ -737,13 +752,13 @@ shown_bytes() {
 finish_case() {
   : > "$CASE/close"
   local until=$(($(now_ms) + 10000))
-  while kill -0 "$TERM_PID" 2> /dev/null && [ "$(now_ms)" -lt $until ]; do sleep 0.1; done
+  while kill -0 "$TERM_PID" 2> /dev/null && [ "$(now_ms)" -lt $until ]; do pause 0.1; done
   kill "$TERM_PID" 2> /dev/null
   wait "$TERM_PID" 2> /dev/null
   TERM_PID=""
   until=$(($(now_ms) + 10000))
   while [ -n "$WID" ] && xdotool getwindowname "$WID" > /dev/null 2>&1 && [ "$(now_ms)" -lt $until ]; do
-    sleep 0.1
+    pause 0.1
   done
   WID=""
 }

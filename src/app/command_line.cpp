@@ -61,9 +61,10 @@ const char kUsage[] =
     "Down Left Right Home End PgUp PgDn Ins Del F1-F10 Ctrl Alt Shift, and the\n"
     "keypad's digits Pad0-Pad9) or one printable character. The run ends when a query finds the script exhausted.\n"
     "\n"
-    "On SIGTERM or SIGHUP a picture with unsaved changes is written to a new\n"
-    "zeb-rescue-N.ans (in the current directory, else the home directory), named\n"
-    "on standard error; the exit status is 128 plus the signal's number.\n";
+    "On SIGTERM, SIGHUP, SIGINT or SIGQUIT a picture with unsaved changes is\n"
+    "written to a new zeb-rescue-N.ans (in the current directory, else $HOME, else\n"
+    "$XDG_RUNTIME_DIR, else $TMPDIR or /tmp), named on standard error; the exit\n"
+    "status is 128 plus the signal's number.\n";
 
 constexpr int kGoOn = -1;
 

@@ -7,7 +7,6 @@
 #include "core/state.h"
 #include "core/text_entry.h"
 #include "files/file_commands.h"
-#include "files/rescue.h"
 #include "files/sauce.h"
 #include "files/save_questions.h"
 #include "pc/machine.h"
@@ -16,7 +15,6 @@
 #include "tools/draw.h"
 #include "tools/fill.h"
 #include "tools/undo.h"
-#include "ui/dialog.h"
 #include "ui/menu.h"
 
 EditorState editor;
@@ -144,8 +142,7 @@ void main_loop_pass() {
   if (editor.quit_requested == 1) {
     busy = true;
     // Changes no file holds: "Save changes to NAME?" instead.
-    const bool go = picture_unstored() ? changes_may_go() : confirm(" Are you sure you wish to quit ZEB?") != 0;
-    if (!go) editor.quit_requested = 0;
+    if (!picture_may_go(" Are you sure you wish to quit ZEB?")) editor.quit_requested = 0;
   }
   if (busy) mouse_wheel();
 }

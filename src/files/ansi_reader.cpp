@@ -1,23 +1,12 @@
 #include "files/ansi_reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "core/canvas.h"
-#include "core/ice_colours.h"
 #include "core/state.h"
 #include "files/ansi_colours.h"
-#include "files/ansi_writer.h"
-#include "files/file_read.h"
-#include "files/ice_sauce.h"
-#include "files/load_guard.h"
-#include "files/rescue.h"
-#include "files/sauce.h"
-#include "files/utf8_picture.h"
+#include "files/row_erases.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
 #include "platform/mouse.h"
@@ -30,7 +19,6 @@ constexpr int kMaxParams = 10;
 constexpr int kMaxParamText = 10;
 constexpr int kMaxValue = 32767;   // larger values act like this one
 constexpr std::int16_t kMaxRow = 32767;
-constexpr std::size_t kChunk = 65536;
 constexpr std::uint8_t kEsc = 0x1B, kBel = 0x07, kLf = 0x0A, kCr = 0x0D, kSo = 0x0E, kSub = 0x1A;
 // A byte that goes on no sequence: what a character of several UTF-8 bytes
 // is to one.
@@ -38,87 +26,23 @@ constexpr std::uint8_t kNoSequenceByte = 0xFF;
 constexpr int kIceMode = 33;  // ESC[?33h: bit 7 of a cell is a bright background
 constexpr std::uint8_t kStartAttr = 0x07;  // light grey on black, as ESC[0m gives
 constexpr int kLastKeptCol = CANVAS_COLS - 1;  // the last column the reader stores
+// The screen files are drawn for: the cursor's last column, and the last
+// row that ESC[H and ESC[d reach.
+constexpr int kLastCol = pc::TEXT_COLS - 1;
+constexpr int kLastScreenRow = pc::TEXT_ROWS - 1;
 
-std::uint8_t read_buffer[kChunk];
-std::uint8_t tail_buffer[SAUCE_MAX_TAIL];
 std::uint8_t tune_buf[TUNE_MAX];
 
 AnsiReaderState& st = ansi_reader;
 
 // While read_ansi runs, the screen is repainted only when it is about to be
-// shown, and the whole rows that an erase in display (ESC[J) blanks are
-// blanked only when the row is next written or shown: a file of nothing but
-// cursor jumps or clears then reads in time proportional to its length, not
-// to its length times the Canvas.
-//
-// An erase blanks rows 0..edge (ESC[1J, ESC[2J) or edge..399 (ESC[0J). Of
-// the erases of one kind only those that no later one covers matter, so each
-// kind is a stack of at most one entry per row, the newest on top; a row's
-// pending erase is the newest of the two stacks' entries that cover it.
-struct Erase {
-  std::int16_t edge;
-  std::uint8_t attr;
-  std::uint32_t stamp;  // the erase's number in the load, from 1
-};
+// shown (and the whole rows that an erase blanks only when the row is next
+// written or shown, row_erases.h).
 struct Deferred {
   bool loading;
-  bool screen_stale;                        // the view changed since the last repaint
-  std::uint32_t erase_count;                // erases of whole rows so far
-  Erase above[CANVAS_ROWS];                 // rows 0..edge: edges fall, stamps rise
-  int above_count;
-  Erase below[CANVAS_ROWS];                 // rows edge..399: edges rise, stamps rise
-  int below_count;
-  std::uint32_t row_checked[CANVAS_ROWS];   // erase_count when the row was last brought up to date
-  std::uint32_t row_erased[CANVAS_ROWS];    // stamp of the last erase done on the row
+  bool screen_stale;  // the view changed since the last repaint
 };
 Deferred deferred;
-
-// The newest entry of stack[0..count) that covers row r, whose edges run
-// monotonically: covers(edge) holds for a first run of entries only.
-template <typename Covers>
-const Erase* newest_covering(const Erase* stack, int count, Covers covers) {
-  int lo = 0, hi = count;  // the first entry that does not cover r
-  while (lo < hi) {
-    const int mid = (lo + hi) / 2;
-    if (covers(stack[mid].edge)) lo = mid + 1; else hi = mid;
-  }
-  return lo > 0 ? &stack[lo - 1] : nullptr;
-}
-
-void bring_row_up_to_date_now(int r) {
-  deferred.row_checked[r] = deferred.erase_count;
-  const Erase* a = newest_covering(deferred.above, deferred.above_count, [r](int edge) { return edge >= r; });
-  const Erase* b = newest_covering(deferred.below, deferred.below_count, [r](int edge) { return edge <= r; });
-  const Erase* e = !a ? b : !b ? a : a->stamp > b->stamp ? a : b;
-  if (!e || e->stamp <= deferred.row_erased[r]) return;
-  deferred.row_erased[r] = e->stamp;
-  std::uint8_t* cell = canvas_cell(0, r);
-  for (int c = 0; c < CANVAS_COLS; ++c, cell += 2) {
-    cell[0] = 0x20;
-    cell[1] = e->attr;
-  }
-}
-
-// Does the erases still pending for row r (0-399), if any.
-inline void bring_row_up_to_date(int r) {
-  if (deferred.row_checked[r] != deferred.erase_count) bring_row_up_to_date_now(r);
-}
-
-// Blanks rows 0..last (from_top) or first..399 in the Attribute in force;
-// an edge beyond the Canvas is taken to its end.
-void erase_rows(bool from_top, int edge, std::uint8_t attr) {
-  edge = edge < 0 ? 0 : edge > CANVAS_ROWS - 1 ? CANVAS_ROWS - 1 : edge;
-  const Erase e{static_cast<std::int16_t>(edge), attr, ++deferred.erase_count};
-  if (from_top) {
-    while (deferred.above_count > 0 && deferred.above[deferred.above_count - 1].edge <= edge) --deferred.above_count;
-    deferred.above[deferred.above_count++] = e;
-    if (edge == CANVAS_ROWS - 1) deferred.below_count = 0;  // all covered
-  } else {
-    while (deferred.below_count > 0 && deferred.below[deferred.below_count - 1].edge >= edge) --deferred.below_count;
-    deferred.below[deferred.below_count++] = e;
-    if (edge == 0) deferred.above_count = 0;
-  }
-}
 
 // The Canvas and the screen as an eager reader would have left them.
 void catch_up() {
@@ -136,14 +60,16 @@ void repaint() {
     redraw_screen();
 }
 
-// Brings the screen of a window or terminal up to date now and then while
-// the picture is drawn: when the front end's next busy frame is due.
+}  // namespace
+
 void refresh_now_and_then() {
   pc::FrontEnd* fe = pc::front_end();
   if (!fe || !fe->refresh_due()) return;
   catch_up();
   fe->refresh(pc::machine);
 }
+
+namespace {
 
 // Stores a character of the file at column col of the cursor row. Every
 // row of the Canvas keeps what the file writes on it, whether or not the
@@ -211,133 +137,13 @@ int param_value(const std::uint8_t* text, int len) {
   return v;
 }
 
-// The text colour of an extended colour's parameters after 38 or 48 (5;N
-// or 2;R;G;B), and in *used how many they are; -1 for a colour that is
-// malformed (a part missing or above 255, or neither 5 nor 2 first).
-int extended_colour(const int* params, int count, int* used) {
-  if (count >= 2 && params[0] == 5 && params[1] <= 255) {
-    *used = 2;
-    return xterm_text_colour(params[1]);
-  }
-  if (count >= 4 && params[0] == 2 && params[1] <= 255 && params[2] <= 255 && params[3] <= 255) {
-    *used = 4;
-    return nearest_text_colour(params[1], params[2], params[3]);
-  }
-  return -1;
-}
-
-void set_foreground(int colour) {
-  st.ansi_attr = static_cast<std::uint8_t>((st.ansi_attr & 0xF0) | colour);
-}
-
-// A background of the 16 colours: a bright one is bit 7 with the colour's
-// lower three bits, as ESC[100-107m store it. A dark one clears bit 7 when
-// that was a bright background, and leaves it when it is ESC[5m's blink:
-// ESC[40-47m read as ever in a file that uses neither.
-void set_background(int colour) {
-  std::uint8_t& a = st.ansi_attr;
-  a = static_cast<std::uint8_t>((a & ~0x70) | ((colour & 7) << 4));
-  if (colour & 8) {
-    a |= 0x80;
-    st.bit7_is_background = st.bright_background_set = true;
-  } else if (st.bit7_is_background) {
-    a &= 0x7F;
-    st.bit7_is_background = false;
-  }
-}
-
-void set_attributes(const int* params, int count) {
-  static const int kReset[1] = {0};
-  if (count == 0) {
-    params = kReset;
-    count = 1;
-  }
-  std::uint8_t& a = st.ansi_attr;
-  for (int i = 0; i < count; ++i) {
-    int p = params[i];
-    if (p == 0) {
-      a = 0x07;
-      st.bit7_is_background = false;
-    } else if (p == 1) {
-      a |= 0x08;
-    } else if (p == 5) {
-      a |= 0x80;
-      st.blink_set = true;
-      st.bit7_is_background = false;
-    } else if (p == 7) {
-      a = static_cast<std::uint8_t>((a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07));
-    } else if (p == 8) {
-      a = 0x00;
-      st.bit7_is_background = false;
-    } else if (p == 22) {
-      a &= 0xF7;
-    } else if (p == 25) {
-      a &= 0x7F;
-      st.bit7_is_background = false;
-    } else if (p >= 30 && p <= 37) {
-      a = static_cast<std::uint8_t>((a & ~0x07) | (colour_digits[p - 30] - '0'));
-    } else if (p == 38 || p == 48) {
-      int used = 0;
-      const int colour = extended_colour(params + i + 1, count - i - 1, &used);
-      if (colour < 0) return;  // the rest of the sequence is not read
-      if (p == 38)
-        set_foreground(colour);
-      else
-        set_background(colour);
-      i += used;
-    } else if (p == 39) {
-      a |= 0x07;
-    } else if (p >= 40 && p <= 47) {
-      set_background(colour_digits[p - 40] - '0');
-    } else if (p == 49) {
-      a &= 0x0F;
-      st.bit7_is_background = false;
-    } else if (p >= 90 && p <= 97) {
-      set_foreground(8 | (colour_digits[p - 90] - '0'));
-    } else if (p >= 100 && p <= 107) {
-      set_background(8 | (colour_digits[p - 100] - '0'));
-    }
-  }
-}
-
-// ESC[0;R;G;Bt sets the background, ESC[1;R;G;Bt the foreground, to the
-// nearest of the 16 colours (another editor's way to restate its palette);
-// any other form changes nothing.
-void set_rgb_colour(const int* params, int count) {
-  if (count != 4 || params[0] > 1 || params[1] > 255 || params[2] > 255 || params[3] > 255) return;
-  const int colour = nearest_text_colour(params[1], params[2], params[3]);
-  if (params[0] == 1)
-    set_foreground(colour);
-  else
-    set_background(colour);
-}
-
-// Takes the SAUCE record and comments at the end of the file into
-// picture_sauce; returns the bytes of picture data before them.
-std::int64_t take_sauce(int fd, std::int64_t size) {
-  const std::int64_t tail = std::min<std::int64_t>(size, static_cast<std::int64_t>(SAUCE_MAX_TAIL));
-  std::size_t got = 0;
-  while (got < static_cast<std::size_t>(tail)) {
-    ssize_t n = ::pread(fd, tail_buffer + got, static_cast<std::size_t>(tail) - got,
-                        static_cast<off_t>(size - tail + static_cast<std::int64_t>(got)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got < static_cast<std::size_t>(tail)) {  // the file shrank meanwhile
-    picture_sauce.present = false;
-    return size;
-  }
-  return size - tail + static_cast<std::int64_t>(sauce_split(tail_buffer, got, picture_sauce));
-}
-
 }  // namespace
 
 static void reset_ansi_reader() {
   std::memset(&ansi_reader, 0, sizeof ansi_reader);
   ansi_reader.ansi_attr = kStartAttr;
   ansi_reader.ice_sequence = -1;
-  std::memset(&deferred, 0, sizeof deferred);
+  deferred = {};
 }
 ZEB_REGISTER_RESET(reset_ansi_reader);
 
@@ -380,7 +186,7 @@ static void note_private_mode(int len) {
 static void erase_in_display(int mode) {
   const int row = st.ansi_row;
   if (mode == 0) {
-    if (row < CANVAS_ROWS) blank_cells(st.ansi_col, 79);
+    if (row < CANVAS_ROWS) blank_cells(st.ansi_col, kLastCol);
     if (row + 1 < CANVAS_ROWS) erase_rows(false, row + 1, st.ansi_attr);
   } else if (mode == 1) {
     if (row > 0) erase_rows(true, row - 1, st.ansi_attr);
@@ -391,6 +197,29 @@ static void erase_in_display(int mode) {
   }
   if (!deferred.loading) catch_up();
   repaint();
+}
+
+// The parameters of the sequence of len bytes in esc_buf, into params;
+// returns how many. Reading stops at the tenth byte of a parameter or at
+// the tenth parameter.
+static int collect_params(int len, int (&params)[kMaxParams]) {
+  int count = 0;
+  const std::uint8_t* text = st.esc_buf + 2;
+  int text_len = 0;
+  for (int i = 2; i < len - 1; ++i) {
+    std::uint8_t b = st.esc_buf[i];
+    if (b == ';') {
+      params[count++] = param_value(text, text_len);
+      text = st.esc_buf + i + 1;
+      text_len = 0;
+      if (count == kMaxParams) break;
+    } else {
+      ++text_len;
+      if (text_len == kMaxParamText) break;
+    }
+  }
+  if (text_len > 0 && count < kMaxParams) params[count++] = param_value(text, text_len);
+  return count;
 }
 
 void run_sequence() {
@@ -410,23 +239,7 @@ void run_sequence() {
   }
 
   int params[kMaxParams];
-  int count = 0;
-  const std::uint8_t* text = st.esc_buf + 2;
-  int text_len = 0;
-  for (int i = 2; i < len - 1; ++i) {
-    std::uint8_t b = st.esc_buf[i];
-    if (b == ';') {
-      params[count++] = param_value(text, text_len);
-      text = st.esc_buf + i + 1;
-      text_len = 0;
-      if (count == kMaxParams) break;
-    } else {
-      ++text_len;
-      if (text_len == kMaxParamText) break;
-    }
-  }
-  if (text_len > 0 && count < kMaxParams) params[count++] = param_value(text, text_len);
-
+  const int count = collect_params(len, params);
   int p1 = count > 0 ? params[0] : 0;
   int p2 = count > 1 ? params[1] : 0;
   if ((final_byte == 'A' || final_byte == 'B' || final_byte == 'C' || final_byte == 'D' || final_byte == 'E' ||
@@ -451,17 +264,17 @@ void run_sequence() {
       if (final_byte == 'E') st.ansi_col = 0;
       follow_row();
       break;
-    case 'C': st.ansi_col = static_cast<std::int16_t>(std::min(st.ansi_col + p1, 79)); break;
+    case 'C': st.ansi_col = static_cast<std::int16_t>(std::min(st.ansi_col + p1, kLastCol)); break;
     case 'D': st.ansi_col = static_cast<std::int16_t>(std::max(st.ansi_col - p1, 0)); break;
-    case 'G': st.ansi_col = static_cast<std::int16_t>(clamp(p1 - 1, 0, 79)); break;
+    case 'G': st.ansi_col = static_cast<std::int16_t>(clamp(p1 - 1, 0, kLastCol)); break;
     case 'H':
     case 'f':
-      st.ansi_row = static_cast<std::int16_t>(clamp(p1 - 1, 0, 24));
-      st.ansi_col = static_cast<std::int16_t>(clamp(p2 - 1, 0, 79));
+      st.ansi_row = static_cast<std::int16_t>(clamp(p1 - 1, 0, kLastScreenRow));
+      st.ansi_col = static_cast<std::int16_t>(clamp(p2 - 1, 0, kLastCol));
       follow_row();
       break;
     case 'd':
-      st.ansi_row = static_cast<std::int16_t>(clamp(p1 - 1, 0, 24));
+      st.ansi_row = static_cast<std::int16_t>(clamp(p1 - 1, 0, kLastScreenRow));
       follow_row();
       break;
     case 'J': erase_in_display(count > 0 ? params[0] : 0); break;
@@ -471,7 +284,7 @@ void run_sequence() {
       // other: from the cursor to the end. The cursor does not move.
       const int mode = count > 0 ? params[0] : 0;
       const int first = final_byte == 'K' && (mode == 1 || mode == 2) ? 0 : st.ansi_col;
-      const int last = final_byte == 'K' && mode == 1 ? st.ansi_col : 79;
+      const int last = final_byte == 'K' && mode == 1 ? st.ansi_col : kLastCol;
       blank_cells(first, last);
       break;
     }
@@ -532,9 +345,9 @@ static void feed_sequence_byte(std::uint8_t b) {
 // A character at the cursor, which then moves on, to the next row after
 // the 80th column.
 [[gnu::always_inline]] static inline void put_character(std::uint8_t ch) {
-  if (st.ansi_col >= 0 && st.ansi_col < 80) write_cell(ch, st.ansi_col);
+  if (st.ansi_col >= 0 && st.ansi_col <= kLastCol) write_cell(ch, st.ansi_col);
   ++st.ansi_col;
-  if (st.ansi_col > 79) {
+  if (st.ansi_col > kLastCol) {
     next_row();
     st.ansi_col = 0;
     follow_row();
@@ -587,7 +400,7 @@ void feed_byte(std::uint8_t b) {
       st.esc_len = 1;
       break;
     case 0x09: {
-      int n = st.ansi_col + 8 > 79 ? 79 - st.ansi_col : 8;
+      int n = st.ansi_col + 8 > kLastCol ? kLastCol - st.ansi_col : 8;
       for (int i = 0; i < n; ++i) {
         write_cell(0x20, st.ansi_col);
         ++st.ansi_col;
@@ -664,7 +477,7 @@ std::size_t draw_plain_run(const std::uint8_t* text, std::size_t n) {
     if (r >= canvas.view_top && r < canvas.view_top + EDIT_ROWS) repaint();
   }
   st.ansi_col = static_cast<std::int16_t>(col + static_cast<int>(k));
-  if (st.ansi_col > 79) {
+  if (st.ansi_col > kLastCol) {
     next_row();
     st.ansi_col = 0;
     follow_row();
@@ -689,21 +502,7 @@ std::size_t whole_sequence(const std::uint8_t* text, std::size_t n) {
 
 }  // namespace
 
-bool read_ansi() { return read_ansi_from(canvas.file_name); }
-
-bool read_ansi_from(const char* path) { return read_ansi_at(AT_FDCWD, path, true); }
-
-bool read_ansi_at(int dir, const char* name, bool follow_link) {
-  // Only regular files: a directory cannot be read, and a pipe or device
-  // could keep the load waiting for ever.
-  std::int64_t remaining = 0;
-  int fd = open_regular_file_at(dir, name, follow_link, &remaining);
-  if (fd < 0) return false;
-  remaining = take_sauce(fd, remaining);
-  st.read_as_utf8 = picture_is_utf8(fd, remaining, picture_sauce);
-  set_ice_colours(sauce_ice(picture_sauce));  // the record is known before the picture
-
-  begin_guarded_load();
+void begin_picture() {
   mouse_call(MOUSE_HIDE);
   canvas.view_top = 0;
   canvas.view_left = 0;  // a picture is shown from its first column, as from its top
@@ -720,76 +519,35 @@ bool read_ansi_at(int dir, const char* name, bool follow_link) {
   st.tune_len = 0;
   clear_canvas(0x0F);
   redraw_screen();
-  std::memset(&deferred, 0, sizeof deferred);
+  clear_row_erases();
+  deferred = {};
   deferred.loading = true;
   st.ansi_attr = kStartAttr;
+}
 
-  Utf8Decoder utf8{};
-  bool first_character = true;
-  bool ended = false;
-  std::int64_t read_so_far = 0;
-  while (!ended && remaining > 0 && !load_interrupted()) {
-    if (read_so_far >= LOAD_BOUND_BYTES) {
-      st.stopped_at_bound = true;
-      break;
-    }
-    std::size_t want = remaining < static_cast<std::int64_t>(kChunk) ? static_cast<std::size_t>(remaining) : kChunk;
-    ssize_t n = read_retrying(fd, read_buffer, want);
-    if (n <= 0) break;
-    remaining -= n;
-    read_so_far += n;
-    if (!st.read_as_utf8) {
-      const std::size_t got = static_cast<std::size_t>(n);
-      for (std::size_t i = 0; i < got;) {
-        const std::uint8_t b = read_buffer[i];
-        if (b == kSub) {
-          ended = true;
-          break;
-        }
-        if (st.esc_len == 0 && is_plain(b)) {
-          i += draw_plain_run(read_buffer + i, got - i);
-        } else if (const std::size_t k = st.esc_len == 0 && b == kEsc ? whole_sequence(read_buffer + i, got - i) : 0) {
-          std::memcpy(st.esc_buf, read_buffer + i, k);
-          st.esc_len = static_cast<std::int16_t>(k);
-          run_sequence();
-          i += k;
-        } else {
-          feed_byte(b);
-          ++i;
-        }
-      }
+bool feed_cp437(const std::uint8_t* text, std::size_t n) {
+  for (std::size_t i = 0; i < n;) {
+    const std::uint8_t b = text[i];
+    if (b == kSub) return true;
+    if (st.esc_len == 0 && is_plain(b)) {
+      i += draw_plain_run(text + i, n - i);
+    } else if (const std::size_t k = st.esc_len == 0 && b == kEsc ? whole_sequence(text + i, n - i) : 0) {
+      std::memcpy(st.esc_buf, text + i, k);
+      st.esc_len = static_cast<std::int16_t>(k);
+      run_sequence();
+      i += k;
     } else {
-      for (ssize_t i = 0; i < n; ++i) {
-        const std::uint8_t b = read_buffer[i];
-        if (b == kSub) {
-          ended = true;
-          break;
-        }
-        const std::int32_t u = utf8_step(utf8, b);
-        if (u == UTF8_MORE) continue;
-        const bool bom = first_character && u == 0xFEFF;  // a byte order mark, no character
-        first_character = false;
-        if (u == UTF8_INVALID)  // the file changed since it was looked at
-          feed_character('?');
-        else if (u < 0x80)
-          feed_byte(static_cast<std::uint8_t>(u));
-        else if (!bom)
-          feed_character(cp437_code_of(static_cast<char32_t>(u)));
-      }
+      feed_byte(b);
+      ++i;
     }
-    refresh_now_and_then();
   }
-  ::close(fd);
+  return false;
+}
+
+void end_picture() {
   end_tune();  // a tune cut short by SUB or the end of the file
   catch_up();
   deferred.loading = false;
   st.esc_len = 0;
   canvas.view_top = 0;
-  set_ice_colours(loaded_file_wants_ice());
-  blank_invisible();
-  note_picture_stored();
-  mouse_call(MOUSE_SHOW);
-  redraw_screen();
-  end_guarded_load();
-  return true;
 }

@@ -1,5 +1,6 @@
 // The ANSI reader: .ANS files into the Canvas.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int ESC_BUF_SIZE = 76;  // ESC, '[', 73 parameter bytes, the final byte
@@ -32,16 +33,27 @@ struct AnsiReaderState {
 
 extern AnsiReaderState ansi_reader;
 
-// Reads the file named by file_name into the Canvas. Returns false when the
-// file could not be opened (nothing is changed then).
+// Reads the file named by file_name into the Canvas (ansi_load.cpp). Returns
+// false when the file could not be opened (nothing is changed then).
 bool read_ansi();
-// The same from path, which may be longer than a file name the editor holds
-// (zeb --render reads files of any path).
-bool read_ansi_from(const char* path);
-// The same from name in the directory open as dir; unless follow_link, a
+// The same from name in the directory open as dir (AT_FDCWD: a path, which
+// may be longer than a file name the editor holds); unless follow_link, a
 // name that is a symbolic link is not read (errno ELOOP).
 bool read_ansi_at(int dir, const char* name, bool follow_link);
-// One byte of the file (SUB is handled by read_ansi and never comes here).
+// The steps of a load: begin_picture clears the Canvas and the reader's
+// state and hides the pointer; the file's bytes go through feed_cp437 (or,
+// for a UTF-8 picture, through feed_byte and feed_character) with
+// refresh_now_and_then between chunks; end_picture ends what is pending and
+// brings the Canvas and the screen up to date.
+void begin_picture();
+// The n bytes of a picture in code page 437 at text; true when a SUB ended
+// the picture (the bytes after it are not read).
+bool feed_cp437(const std::uint8_t* text, std::size_t n);
+// Brings the screen of a window or terminal up to date now and then while
+// the picture is drawn: when the front end's next busy frame is due.
+void refresh_now_and_then();
+void end_picture();
+// One byte of the file (SUB is handled by the load and never comes here).
 void feed_byte(std::uint8_t b);
 // One character of a UTF-8 picture that is no ASCII byte, as its code page
 // 437 code: drawn as it is, whatever the code (a control code's glyph too).

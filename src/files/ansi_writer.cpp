@@ -149,17 +149,18 @@ void write_line_end(bool wrapped) {
 
 enum class Replace { any, none, regular_only };
 
-// dir: the directory file_name is in, open; AT_FDCWD for a path. mode: the
-// permission bits of a file that replaces none (Replace::none only).
+// dir: the directory file_name (a bare name) is in, open, for a file that
+// replaces none or only a regular file; mode: the permission bits of a file
+// that replaces none.
 bool write_ansi_file(Replace replace, int dir = AT_FDCWD, mode_t mode = 0666) {
   find_row_ends();
   optimise_rows(ansi_writer.last_row + 1);
   if (replace == Replace::regular_only)
-    dir == AT_FDCWD ? safe_save::begin_regular(canvas.file_name) : safe_save::begin_regular_at(dir, canvas.file_name);
-  else if (dir != AT_FDCWD)
+    safe_save::begin_regular_at(dir, canvas.file_name);
+  else if (replace == Replace::none)
     safe_save::begin_new_at(dir, canvas.file_name, mode);
   else
-    safe_save::begin(canvas.file_name, replace == Replace::none);
+    safe_save::begin(canvas.file_name);
   ansi_writer.out_attr = 0xFF;
   ansi_writer.written = 0;
   if (save_needs_ice_off()) put_text(ICE_OFF_SEQUENCE);
@@ -188,8 +189,6 @@ void rewrite_as_saved() {
   optimise_rows(ansi_writer.last_row + 1);
   blank_invisible();
 }
-bool write_ansi_new() { return write_ansi_file(Replace::none); }
-bool write_ansi_batch() { return write_ansi_file(Replace::regular_only); }
 bool write_ansi_batch_at(int dir) { return write_ansi_file(Replace::regular_only, dir); }
 bool write_ansi_new_at(int dir, mode_t mode) { return write_ansi_file(Replace::none, dir, mode); }
 

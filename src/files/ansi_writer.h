@@ -29,16 +29,11 @@ extern AnsiWriterState ansi_writer;
 // file could not be written completely (the old file is then left as it was).
 // The Canvas is rewritten in place (optimise_rows, blank_invisible) either way.
 bool write_ansi();
-// The same, but never replaces a file: fails (errno EEXIST) when one of that
-// name exists.
-bool write_ansi_new();
-// For a batch: replaces only a regular file and never writes through a
-// link (errno ELOOP for a link, EEXIST for anything else of that name); the
-// file is put in place later, with the others of its group, by
-// safe_save::settle.
-bool write_ansi_batch();
-// The same for file_name, a bare name, in the directory open as dir (which
-// stays open until safe_save::settle).
+// For a batch: file_name, a bare name, in the directory open as dir (which
+// stays open until safe_save::settle); replaces only a regular file and
+// never writes through a link (errno ELOOP for a link, EEXIST for anything
+// else of that name). The file is put in place later, with the others of
+// its group, by safe_save::settle.
 bool write_ansi_batch_at(int dir);
 // A new file file_name (a bare name) in the directory open as dir, never
 // replacing one (errno EEXIST), with the permission bits mode.

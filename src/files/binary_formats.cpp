@@ -42,9 +42,7 @@ bool save_to(Format format, const char* name) {
 bool save_binary_to(const char* name) { return save_to(Format::Binary, name); }
 bool save_ascii_to(const char* name) { return save_to(Format::Ascii, name); }
 
-bool load_binary() { return load_binary_from(canvas.file_name); }
-
-bool load_binary_from(const char* path) { return load_binary_at(AT_FDCWD, path, true); }
+bool load_binary() { return load_binary_at(AT_FDCWD, canvas.file_name, true); }
 
 bool load_binary_at(int dir, const char* name, bool follow_link) {
   // Opened before the Canvas is cleared, so that a file that cannot be read

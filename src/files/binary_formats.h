@@ -7,7 +7,5 @@
 bool save_binary_to(const char* name);
 bool save_ascii_to(const char* name);
 bool load_binary();  // false when the file could not be opened (nothing changes)
-// The same from path, which may be longer than a file name the editor holds.
-bool load_binary_from(const char* path);
 // The same from name in the directory open as dir (see read_ansi_at).
 bool load_binary_at(int dir, const char* name, bool follow_link);

@@ -4,6 +4,7 @@
 
 #include "core/state.h"
 #include "files/ansi_reader.h"
+#include "files/file_read.h"
 
 namespace {
 
@@ -21,12 +22,13 @@ ZEB_REGISTER_RESET(reset_cut_load);
 
 }  // namespace
 
-void note_ansi_load(const char* path) {
-  struct stat st;
-  if (!ansi_reader.rows_cut || ::stat(path, &st) != 0) {
+void note_ansi_load() {
+  if (!ansi_reader.rows_cut) {
     forget_cut_load();
     return;
   }
+  // The file read, not whatever has its name by now.
+  const struct stat& st = last_file_opened();
   cut_load = {true, ansi_reader.file_rows, st.st_dev, st.st_ino};
 }
 

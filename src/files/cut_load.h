@@ -4,9 +4,10 @@
 #pragma once
 #include <cstdint>
 
-// After an ANSI load of path: remembers the file when the reader had to cut
-// it (ansi_reader.rows_cut), forgets any earlier one otherwise.
-void note_ansi_load(const char* path);
+// After an ANSI load: remembers the file as it was opened (last_file_opened)
+// when the reader had to cut it (ansi_reader.rows_cut), forgets any earlier
+// one otherwise.
+void note_ansi_load();
 // The picture no longer comes from a cut load (New, Load from Binary).
 void forget_cut_load();
 // Whether name is the file the picture was loaded cut from (the same file,

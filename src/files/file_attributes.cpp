@@ -49,7 +49,7 @@ bool copy_extended_attributes(int from_fd, int to_fd) {
   for (std::size_t i = 0; i < names.size(); i += std::strlen(&names[i]) + 1) {
     const char* name = &names[i];
     if (*name == '\0') continue;
-    if (!read_sized(value, [&](char* buf, std::size_t size) { 
+    if (!read_sized(value, [&](char* buf, std::size_t size) {
           return by_path ? ::getxattr(from_path, name, buf, size) : ::fgetxattr(from_fd, name, buf, size);
         })) {
       if (errno == ENODATA) continue;  // removed meanwhile

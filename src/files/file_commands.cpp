@@ -24,7 +24,6 @@
 #include "files/interrupted_save.h"
 #include "files/rescue.h"
 #include "files/save_questions.h"
-#include "pc/cp437.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
 #include "pc/signals.h"
@@ -41,16 +40,7 @@ constexpr const char* kLoadQuestion = " Are you sure you wish to discard your un
 // HEAD NAME TAIL in a message box, with a long name cut at the front so
 // that the line fits the screen.
 void report(const char* head, const char* host_name, const char* tail) {
-  char name[FILE_NAME_SIZE];  // in code page 437, as the screen shows it
-  name[pc::utf8_to_screen(host_name, name, FILE_NAME_SIZE - 1)] = '\0';
-  char text[FILE_NAME_SIZE + 80];
-  const int room = 80 - static_cast<int>(std::strlen(head) + std::strlen(tail));
-  const int len = static_cast<int>(std::strlen(name));
-  if (len > room)
-    std::snprintf(text, sizeof text, "%s...%s%s", head, name + (len - room + 3), tail);
-  else
-    std::snprintf(text, sizeof text, "%s%s%s", head, name, tail);
-  message_box(text);
+  message_box(line_with_name(head, host_name, tail, 80).c_str());
 }
 
 // " Error, could not VERB NAME ".
@@ -60,14 +50,14 @@ void report_failure(const char* verb, const char* name) {
   report(head, name, " ");
 }
 
-// A picture longer than the Canvas: a Save would write it without its end.
-void report_rows_cut(const char* name) {
+// After an ANSI load of name: the cut record noted, and the user told what
+// a Save would not write back as it was. A picture longer than the Canvas
+// (or than the load's bound) would be written without its end; one read
+// from UTF-8 is held, and saved, in code page 437.
+void ansi_loaded(const char* name) {
+  note_ansi_load();
   if (ansi_reader.rows_cut) report(" Warning, only the first 400 rows of ", name, " were loaded ");
   if (ansi_reader.stopped_at_bound) report(" Warning, only the first 64 MB of ", name, " were read ");
-}
-
-// A picture read from UTF-8 is held, and saved, in code page 437.
-void report_utf8(const char* name) {
   if (ansi_reader.read_as_utf8) report(" ", name, " was UTF-8 text; it will be saved as CP437 ");
 }
 
@@ -79,9 +69,7 @@ void load_chosen(bool (*reader)(), const char* old_name) {
     note_picture_named(true);
     clear_undo_history();  // the old picture's rows must not come back over the new one
     if (reader == read_ansi) {
-      note_ansi_load(canvas.file_name);
-      report_rows_cut(canvas.file_name);
-      report_utf8(canvas.file_name);
+      ansi_loaded(canvas.file_name);
     } else {
       forget_cut_load();
     }
@@ -172,8 +160,7 @@ void run_shell(bool scripted) {
 }  // namespace
 
 void new_command() {
-  if (picture_unstored() ? !changes_may_go() : !confirm(" Are you sure you wish to clear the current ANSI?"))
-    return;
+  if (!picture_may_go(" Are you sure you wish to clear the current ANSI?")) return;
   set_ice_colours(false);
   reset_picture();
   forget_cut_load();
@@ -189,14 +176,8 @@ namespace {
 bool save_over_change_allowed(const char* name) {
   const std::string what = change_on_disk(name);
   if (what.empty()) return true;
-  char shown[FILE_NAME_SIZE];
-  shown[pc::utf8_to_screen(name, shown, FILE_NAME_SIZE - 1)] = '\0';
   const std::string tail = " changed on disk (" + what + "). Save over it?";
-  std::string file = shown;
-  const std::size_t room = 70 - 1 - tail.size();  // the box adds " [YES]/N"
-  if (file.size() > room) file = "..." + file.substr(file.size() - (room - 3));
-  const std::string question = " " + file + tail;
-  return confirm(question.c_str());
+  return confirm(line_with_name(" ", name, tail.c_str(), 70).c_str());  // the box adds " [YES]/N"
 }
 
 // The picture as an ANSI file under file_name; false when it was not
@@ -245,9 +226,7 @@ void open_start_file(const char* name) {
   note_picture_named(true);
   if (read_ansi()) {
     note_file_loaded(name);
-    note_ansi_load(name);
-    report_rows_cut(name);
-    report_utf8(name);
+    ansi_loaded(name);
     return;
   }
   const int err = errno;

@@ -17,8 +17,10 @@ int open_regular_file_at(int dir, const char* name, bool follow_link, std::int64
   int fd = ::openat(dir, name, flags);
   if (fd < 0) return -1;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int err = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  const bool looked = ::fstat(fd, &info) == 0;
+  if (!looked || !S_ISREG(info.st_mode)) {
+    // info says nothing when fstat failed: its errno is the reason then.
+    const int err = !looked ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     errno = err;
     return -1;

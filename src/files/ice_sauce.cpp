@@ -8,9 +8,6 @@
 
 namespace {
 
-// TInfoS: the font name, zero-padded.
-constexpr std::size_t SAUCE_FONT_NAME_AT = 106;
-constexpr std::size_t SAUCE_FONT_NAME_SIZE = 22;
 constexpr char kVgaFont[] = "IBM VGA";
 
 }  // namespace

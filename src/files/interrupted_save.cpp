@@ -14,22 +14,14 @@
 #include "files/file_read.h"
 #include "files/safe_save.h"
 #include "files/save_temps.h"
-#include "pc/cp437.h"
 #include "ui/dialog.h"
 
 namespace {
 
-// The question, the name cut at its front so that the line fits the screen.
+// The question, the name cut at its front so that the line fits the screen
+// (the box adds " [YES]/N" and must fit the 80 columns).
 std::string restore_question(const char* path) {
-  char shown[256];
-  shown[pc::utf8_to_screen(path, shown, sizeof shown - 1)] = '\0';
-  const char head[] = " A save of ";
-  const char tail[] = " was cut short. Restore its copy? ";
-  // The box adds " [YES]/N" and must fit the 80 columns.
-  const std::size_t room = 70 - (sizeof head - 1) - (sizeof tail - 1);
-  std::string name = shown;
-  if (name.size() > room) name = "..." + name.substr(name.size() - (room - 3));
-  return head + name + tail;
+  return line_with_name(" A save of ", path, " was cut short. Restore its copy? ", 70);
 }
 
 // The bytes of the copy, read whole; false when it cannot be read.

@@ -1,4 +1,3 @@
-#include "files/cut_load.h"
 #include "files/optimiser.h"
 
 #include <dirent.h>
@@ -20,6 +19,7 @@
 #include "core/state.h"
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
+#include "files/cut_load.h"
 #include "files/load_guard.h"
 #include "files/safe_save.h"
 #include "files/save_temps.h"
@@ -105,7 +105,8 @@ std::string reason(const std::string& what, int err) {
 // new, or a regular file that is no input.
 std::string output_refusal(int dir, const std::string& out, const std::string& shown_out) {
   struct stat st;
-  if (::fstatat(dir, out.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? "" : reason("cannot write " + shown_out, errno);
+  if (::fstatat(dir, out.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? "" : reason("cannot write " + shown_out, errno);
   if (S_ISREG(st.st_mode)) return is_an_input(st) ? "not written: " + shown_out + " is one of the input files" : "";
   if (S_ISDIR(st.st_mode)) return reason("cannot write " + shown_out, EISDIR);
   if (S_ISLNK(st.st_mode)) {

@@ -57,9 +57,10 @@ OptimiserInput optimiser_input(int dir, const std::string& name, const std::stri
 // so that no output is written over one of them.
 void optimiser_start(const std::vector<OptimiserInput>& inputs);
 // Works on one input in its directory (for the first input of each output
-// name only: a second input with the same output is not written). The outputs are put in place in groups, the
-// disk synced once for each: returns the log lines (line ends included) of
-// the group this input completed, else nothing.
+// name only: a second input with the same output is not written). The
+// outputs are put in place in groups, the disk synced once for each:
+// returns the log lines (line ends included) of the group this input
+// completed, else nothing.
 std::string optimise_file(const OptimiserInput& in);
 // Puts the current group's outputs in place and returns their log lines:
 // after the last input of a directory, before the batch leaves it.

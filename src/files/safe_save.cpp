@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "files/file_attributes.h"
+#include "files/save_batch.h"
+#include "files/save_paths.h"
 #include "files/save_temps.h"
 
 namespace safe_save {
@@ -20,7 +20,6 @@ namespace safe_save {
 namespace {
 
 constexpr std::size_t kBufferSize = 65536;
-constexpr int kMaxLinks = 40;
 
 struct Save {
   bool open;
@@ -28,7 +27,7 @@ struct Save {
   bool in_place;   // a device written directly, no rename
   bool exclusive;
   bool replacing;  // a regular file of the target's name existed at begin
-  bool batch;      // begun by begin_regular
+  bool batch;      // begun by begin_regular_at
   bool lazy;       // the new file is made only when bytes must go out
   struct stat old; // the file replaced, when replacing
   bool write_over; // that file is written over in place: it has more than one
@@ -89,57 +88,6 @@ void flush_buffer() {
   if (save.lazy && !open_new_file()) return;
   write_all(save.buffer, save.used);
   save.used = 0;
-}
-
-// Follows a chain of symbolic links to the name that is to be written.
-bool resolve_links(const char* path, char* out) {
-  if (std::strlen(path) >= PATH_MAX) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  std::strcpy(out, path);
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    struct stat st;
-    if (::lstat(out, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    char link[PATH_MAX];
-    ssize_t n = ::readlink(out, link, sizeof link - 1);
-    if (n < 0) return false;
-    link[n] = '\0';
-    if (link[0] == '/') {
-      std::strcpy(out, link);
-      continue;
-    }
-    // A relative target is relative to the link's own directory.
-    const char* slash = std::strrchr(out, '/');
-    std::size_t dir_len = slash ? static_cast<std::size_t>(slash - out) + 1 : 0;
-    if (dir_len + static_cast<std::size_t>(n) >= PATH_MAX) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    std::memmove(out + dir_len, link, static_cast<std::size_t>(n) + 1);
-  }
-  errno = ELOOP;
-  return false;
-}
-
-// Splits path into its directory, opened, and its last name; false (errno
-// set) when either cannot be had.
-bool open_parent(const char* path, int* dir, char* name) {
-  const char* slash = std::strrchr(path, '/');
-  const char* base = slash ? slash + 1 : path;
-  if (*base == '\0') {
-    errno = EISDIR;
-    return false;
-  }
-  if (std::strlen(base) > NAME_MAX) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  std::string parent = !slash ? "." : slash == path ? "/" : std::string(path, static_cast<std::size_t>(slash - path));
-  *dir = open_directory(parent.c_str());
-  if (*dir < 0) return false;
-  std::strcpy(name, base);
-  return true;
 }
 
 bool open_temp() {
@@ -407,21 +355,14 @@ bool open_new_file() {
   return true;
 }
 
-bool begin_path(const char* path, Mode mode) {
-  start_save(mode);
+bool begin_path(const char* path) {
+  start_save(Mode::follow_links);
   if (path[0] == '\0') {
     fail(ENOENT);
     return false;
   }
   char resolved[PATH_MAX];
-  if (mode != Mode::follow_links) {
-    // A link of that name is never followed.
-    if (std::strlen(path) >= PATH_MAX) {
-      fail(ENAMETOOLONG);
-      return false;
-    }
-    std::strcpy(resolved, path);
-  } else if (!resolve_links(path, resolved)) {
+  if (!resolve_links(path, resolved)) {
     fail(errno);
     return false;
   }
@@ -430,7 +371,7 @@ bool begin_path(const char* path, Mode mode) {
     return false;
   }
   save.own_dir = true;
-  return begin_in_directory(mode);
+  return begin_in_directory(Mode::follow_links);
 }
 
 bool begin_at(int dir, const char* name, Mode mode) {
@@ -457,11 +398,7 @@ int open_directory(const char* path) {
   return ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-bool begin(const char* path, bool exclusive) {
-  return begin_path(path, exclusive ? Mode::exclusive : Mode::follow_links);
-}
-
-bool begin_regular(const char* path) { return begin_path(path, Mode::regular_only); }
+bool begin(const char* path) { return begin_path(path); }
 
 bool begin_regular_at(int dir, const char* name) {
   return begin_at(dir, name, Mode::regular_only) && begin_in_directory(Mode::regular_only);
@@ -474,14 +411,6 @@ bool begin_new_at(int dir, const char* name, mode_t mode) {
 }
 
 namespace {
-
-// A batch's new files, written but not yet on the disk nor in place; no
-// temp when the target holds the bytes already.
-struct Pending {
-  std::string temp, target;
-  int dir;  // the caller's, open until settle
-};
-std::vector<Pending> pending;
 
 // True when the regular file name in dir (as old describes it) holds exactly
 // the n bytes at data.
@@ -503,26 +432,18 @@ bool holds_already(int dir, const char* name, const struct stat& old, const std:
   return same && got == n && std::memcmp(copy, data, n) == 0;
 }
 
-// Saves begun by path own their directory; a batch's is the caller's and
-// must outlive settle, so begin_regular by path keeps it until then.
-std::vector<int> directories_for_settle;
-
 }  // namespace
 
 bool commit_later() {
   if (!save.open) return false;
   if (!save.batch) return commit();
-  if (save.own_dir) {  // begin_regular by path: the directory waits for settle
-    directories_for_settle.push_back(save.dir);
-    save.own_dir = false;
-  }
   if (save.lazy && !save.failed && save.replacing &&
       holds_already(save.dir, save.target, save.old, save.buffer, save.used)) {
     // Nothing to write: a run over outputs made before costs no rename.
     save.written = save.used;
     save.used = 0;
     save.open = false;
-    pending.push_back({"", save.target, save.dir});
+    wait_for_settle("", save.target, save.dir);
     return true;
   }
   flush_buffer();
@@ -535,44 +456,8 @@ bool commit_later() {
     errno = save.error;
     return false;
   }
-  pending.push_back({save.temp, save.target, save.dir});
+  wait_for_settle(save.temp, save.target, save.dir);
   return true;
-}
-
-std::vector<int> settle() {
-  std::vector<int> result(pending.size(), 0);
-  if (!pending.empty()) {
-    // One sync of the file system instead of one per file: every new file is
-    // on the disk before any is renamed into place. Where that fails, each
-    // file is synced on its own.
-    const bool synced = ::syncfs(pending[0].dir) == 0;
-    std::vector<int> dirs;
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-      const Pending& p = pending[i];
-      if (p.temp.empty()) continue;  // the file held these bytes already
-      if (!synced) {
-        const int fd = ::openat(p.dir, p.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0) result[i] = errno;
-        if (fd >= 0) ::close(fd);
-      }
-      // The name was looked at when the save began; a link or a pipe put
-      // there since is left alone too.
-      struct stat st;
-      if (result[i] == 0 && ::fstatat(p.dir, p.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
-        result[i] = S_ISLNK(st.st_mode) ? ELOOP : EEXIST;
-      if (result[i] == 0 && ::renameat(p.dir, p.temp.c_str(), p.dir, p.target.c_str()) != 0) result[i] = errno;
-      if (result[i] != 0) {
-        ::unlinkat(p.dir, p.temp.c_str(), 0);
-        continue;
-      }
-      if (std::find(dirs.begin(), dirs.end(), p.dir) == dirs.end()) dirs.push_back(p.dir);
-    }
-    for (const int d : dirs) sync_directory(d);
-    pending.clear();
-  }
-  for (const int d : directories_for_settle) ::close(d);
-  directories_for_settle.clear();
-  return result;
 }
 
 std::size_t size() { return static_cast<std::size_t>(save.written) + save.used; }

@@ -9,8 +9,9 @@
 // one's extended attributes, its ACL among them. A file with several hard
 // links, or with an owner or group that a new file of ours cannot be given,
 // is written over in place (after a complete copy is on the disk beside
-// it), so that all its names show the new picture and it keeps its owner. A save removes
-// what saves killed midway left in its directory (save_temps.h).
+// it), so that all its names show the new picture and it keeps its owner. A
+// save removes what saves killed midway left in its directory
+// (save_temps.h).
 //
 // Every step after the start works on the target's directory, opened once
 // when the save begins: a directory renamed or swapped for a link meanwhile
@@ -26,23 +27,23 @@
 
 namespace safe_save {
 
-// Starts a save under path. With exclusive set, the save fails (errno
-// EEXIST) when anything of that name exists, a link included, instead of
-// replacing it. A failure here shows at commit; put may be called anyway.
-bool begin(const char* path, bool exclusive = false);
-// Starts a save for a batch over files that others may have planted: it
-// replaces only a regular file of that name, by a rename (even one with
-// other hard links, whose other names keep the old bytes), and never
-// follows a link. Anything else of that name (a link, a pipe, a directory,
-// a device) fails the save (errno ELOOP for a link, EEXIST otherwise) and
-// stays as it is. The batch removes what killed saves left behind
-// (save_temps::remove_stale) once per directory, not after every file.
-bool begin_regular(const char* path);
-// The same for the name (a bare file name) in the directory open as dir,
-// which must stay open until settle (or commit) is done with it.
+// Starts a save under path. A failure here shows at commit; put may be
+// called anyway.
+bool begin(const char* path);
+// Starts a save for a batch over files that others may have planted, of
+// name (a bare file name) in the directory open as dir, which must stay
+// open until settle (or commit) is done with it: it replaces only a regular
+// file of that name, by a rename (even one with other hard links, whose
+// other names keep the old bytes), and never follows a link. Anything else
+// of that name (a link, a pipe, a directory, a device) fails the save
+// (errno ELOOP for a link, EEXIST otherwise) and stays as it is. The batch
+// removes what killed saves left behind (save_temps::remove_stale_at) once
+// per directory, not after every file.
 bool begin_regular_at(int dir, const char* name);
-// A new file name in the directory open as dir, as begin with exclusive
-// set; the file is created with the permission bits mode (less the umask).
+// A new file name in the directory open as dir: the save fails (errno
+// EEXIST) when anything of that name exists, a link included, instead of
+// replacing it. The file is created with the permission bits mode (less
+// the umask).
 bool begin_new_at(int dir, const char* name, mode_t mode);
 void put(std::uint8_t b);
 void put(const void* data, std::size_t n);
@@ -51,7 +52,7 @@ void put(const void* data, std::size_t n);
 bool commit();
 // Drops the save: the new file is removed, the old one untouched.
 void abort();
-// For a batch begun by begin_regular: like commit, but the new file is only
+// For a batch begun by begin_regular_at: like commit, but the new file is only
 // written out and closed, neither flushed to the disk nor put in place yet;
 // settle does both for all such files at once. False when the save has
 // failed already (nothing is left pending then).

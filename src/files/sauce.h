@@ -27,6 +27,8 @@ inline constexpr std::size_t SAUCE_TINFO2_AT = 98;      // 2 bytes: height in li
 inline constexpr std::size_t SAUCE_COMMENTS_AT = 104;
 inline constexpr std::size_t SAUCE_FLAGS_AT = 105;
 inline constexpr std::uint8_t SAUCE_FLAG_ICE = 0x01;    // bit 7 of a cell is bright background
+// TInfoS: the font name, zero-padded.
+inline constexpr std::size_t SAUCE_FONT_NAME_AT = 106, SAUCE_FONT_NAME_SIZE = 22;
 
 struct Sauce {
   bool present;

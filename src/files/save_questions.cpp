@@ -6,13 +6,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/canvas.h"
 #include "core/state.h"
 #include "files/cut_load.h"
 #include "files/file_commands.h"
 #include "files/rescue.h"
-#include "pc/cp437.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -32,18 +32,10 @@ const char* last_component(const char* path) {
   return slash ? slash + 1 : path;
 }
 
-// A question about a file: HEAD NAME TAIL, the name as the screen shows it
-// and cut at the front to fit the dialog's row with its answers.
-void question_about(const char* head, const char* host_name, const char* tail, int answers_width, char* out,
-                    int size) {
-  char name[FILE_NAME_SIZE];
-  name[pc::utf8_to_screen(host_name, name, FILE_NAME_SIZE - 1)] = '\0';
-  const int room = 78 - answers_width - static_cast<int>(std::strlen(head) + std::strlen(tail));
-  const int len = static_cast<int>(std::strlen(name));
-  if (len > room && room > 3)
-    std::snprintf(out, static_cast<std::size_t>(size), "%s...%s%s", head, name + (len - room + 3), tail);
-  else
-    std::snprintf(out, static_cast<std::size_t>(size), "%s%s%s", head, name, tail);
+// A question about a file: HEAD NAME TAIL, the name cut at the front to fit
+// the dialog's row with its answers.
+std::string question_about(const char* head, const char* host_name, const char* tail, int answers_width) {
+  return line_with_name(head, host_name, tail, 78 - answers_width);
 }
 
 }  // namespace
@@ -55,11 +47,10 @@ void note_start_directory() {
   if (!getcwd(questions.start_dir, sizeof questions.start_dir)) questions.start_dir[0] = '\0';
 }
 
-bool changes_may_go() {
-  if (!picture_unstored()) return true;
-  char question[FILE_NAME_SIZE + 80];
-  question_about(" Save changes to ", last_component(canvas.file_name), "?", 22, question, sizeof question);
-  switch (ask_yes_no_cancel(question)) {
+bool picture_may_go(const char* question_if_stored) {
+  if (!picture_unstored()) return confirm(question_if_stored) != 0;
+  const std::string question = question_about(" Save changes to ", last_component(canvas.file_name), "?", 22);
+  switch (ask_yes_no_cancel(question.c_str())) {
     case Answer::yes: return picture_named() ? save_picture() : save_as_typed_name();
     case Answer::no: return true;
     case Answer::cancel: break;
@@ -71,9 +62,7 @@ bool may_replace(const char* host_name) {
   struct stat st;
   // A directory is no file to replace: the save fails and says so.
   if (::stat(host_name, &st) != 0 || S_ISDIR(st.st_mode)) return true;
-  char question[FILE_NAME_SIZE + 80];
-  question_about(" ", last_component(host_name), " exists. Replace it?", 9, question, sizeof question);
-  return confirm(question) != 0;
+  return confirm(question_about(" ", last_component(host_name), " exists. Replace it?", 9).c_str()) != 0;
 }
 
 void picture_directory(char* out, int size) {
@@ -120,9 +109,7 @@ bool cut_file_may_shrink(const char* host_name) {
   char tail[80];
   std::snprintf(tail, sizeof tail, " has %ld rows, only %d loaded. Save and lose the rest?", static_cast<long>(rows),
                 CANVAS_ROWS);
-  char question[FILE_NAME_SIZE + 80];
-  question_about(" ", last_component(host_name), tail, 9, question, sizeof question);
-  if (!confirm(question)) return false;
+  if (!confirm(question_about(" ", last_component(host_name), tail, 9).c_str())) return false;
   forget_cut_load();  // agreed: the file may hold the picture as it stands
   return true;
 }

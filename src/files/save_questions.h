@@ -10,9 +10,9 @@ bool picture_named();
 // Before the picture is dropped (Exit, New): when it holds changes that no
 // file holds, asks "Save changes to NAME?". Yes saves (through the Save As
 // prompt for a picture without a name of its own) and gives true only if
-// the save worked; No gives true; Cancel false. True without asking when
-// there is nothing to lose.
-bool changes_may_go();
+// the save worked; No gives true; Cancel false. With nothing to lose it
+// asks `question` (yes gives true).
+bool picture_may_go(const char* question);
 
 // Before a typed name replaces a file: true when nothing is there, or the
 // user says yes to " NAME exists. Replace it?".

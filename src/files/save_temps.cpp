@@ -126,13 +126,6 @@ DIR* list_directory(int dir_fd) {
 
 }  // namespace
 
-void remove_stale(const char* dir) {
-  const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  remove_stale_at(fd);
-  ::close(fd);
-}
-
 bool find_orphan_copy(int dir_fd, const char* base, char* out, std::size_t out_size) {
   DIR* d = list_directory(dir_fd);
   if (!d) return false;

@@ -18,12 +18,11 @@ bool make_name(const char* target, long pid, unsigned n, Kind kind, char* out, s
 // pid and the target's bare name (in base, of base_size bytes) are set.
 bool parse_name(const char* entry, Kind* kind, long* pid, char* base, std::size_t base_size);
 
-// Removes from dir the files of this naming whose process is no longer
-// running, that are regular files and belong to the user: a temporary file
-// always, a kept copy only once the file it was made for holds the same
-// bytes (else it may be the only complete copy of the picture).
-void remove_stale(const char* dir);
-// The same in the directory open as dir_fd.
+// Removes from the directory open as dir_fd the files of this naming whose
+// process is no longer running, that are regular files and belong to the
+// user: a temporary file always, a kept copy only once the file it was made
+// for holds the same bytes (else it may be the only complete copy of the
+// picture).
 void remove_stale_at(int dir_fd);
 
 // The kept copy, in the directory open as dir_fd, of a save of base (a bare

@@ -13,9 +13,6 @@ namespace {
 
 constexpr std::size_t kChunk = 65536;
 constexpr std::uint8_t kSub = 0x1A;
-// TInfoS: the font name, zero-padded.
-constexpr std::size_t SAUCE_FONT_NAME_AT = 106;
-constexpr std::size_t SAUCE_FONT_NAME_SIZE = 22;
 // How the writer begins every file (with iCE colours switched off first
 // where the record would turn them on).
 constexpr char kOwnStart[] = "\x1b[0;1m";

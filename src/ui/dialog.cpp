@@ -36,6 +36,15 @@ static void wait_for_key() {
   }
 }
 
+std::string line_with_name(const char* head, const char* host_name, const char* tail, int width) {
+  // A character of the screen takes at least one byte of UTF-8.
+  std::string name(std::strlen(host_name), '\0');
+  name.resize(static_cast<std::size_t>(pc::utf8_to_screen(host_name, name.data(), static_cast<int>(name.size()))));
+  const int room = width - static_cast<int>(std::strlen(head) + std::strlen(tail));
+  if (static_cast<int>(name.size()) > room && room > 3) name = "..." + name.substr(name.size() - (room - 3));
+  return head + name + tail;
+}
+
 void message_box(const char* text) {
   const int slot = save_area(0, 12, 79, 12);
   fill_row(ATTR_DIALOG, 12);

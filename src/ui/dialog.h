@@ -1,10 +1,15 @@
 // One-line dialogs: message box, yes/no confirmation, file-name prompt.
 #pragma once
+#include <string>
 
 // Longest file name the Save As prompt accepts (it fits on the prompt's row).
 constexpr int PROMPT_NAME_MAX = 70;
 
 void message_box(const char* text);
+// HEAD NAME TAIL for a message or a question about a file: host_name as the
+// screen shows it (code page 437), cut at its front to "..." and its end
+// where the line would be longer than width.
+std::string line_with_name(const char* head, const char* host_name, const char* tail, int width);
 int confirm(const char* question);  // 1 for yes
 // A question with three answers on row 11: "QUESTION [YES]/[NO]/[CANCEL]".
 // Y or a press on "[YES]" answers yes, N or a press on "[NO]" no; C, Esc

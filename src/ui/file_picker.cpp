@@ -23,10 +23,7 @@
 
 FilePicker picker;
 
-static void reset_picker() {
-  std::memset(&picker, 0, sizeof picker);
-  picker.types = nullptr;
-}
+static void reset_picker() { std::memset(&picker, 0, sizeof picker); }
 ZEB_REGISTER_RESET(reset_picker);
 
 namespace {
@@ -34,7 +31,7 @@ namespace {
 constexpr int NAME_COLUMN_WIDTH = 14;
 constexpr int TYPED_ROW = 3;   // "Open: " and the name being typed
 constexpr int WHOLE_ROW = 20;  // the whole name of the entry under the pointer
-constexpr int HINT_ROW = 22;
+constexpr int HINT_ROW = EDIT_ROWS;  // the edit area's last row: the keys' hint
 constexpr int TYPED_MAX = 160;
 constexpr std::uint8_t SCAN_SHOW_ALL = pc::SCAN_F1 + 1;  // F2: every file, or only the types
 
@@ -165,9 +162,12 @@ void draw_typed(const char* typed) {
   set_cursor(static_cast<std::int16_t>(len > 79 ? 79 : len), TYPED_ROW);
 }
 
+// The cells of the listing's five columns of 16 entries.
+bool in_listing(int col, int row) { return row >= 4 && row <= 19 && col >= 3 && col <= 78; }
+
 // The entry under the pointer (cell col, row), or -1.
 int entry_at(int col, int row) {
-  if (row < 4 || row > 19 || col < 3 || col > 78) return -1;
+  if (!in_listing(col, row)) return -1;
   const int c = (col - 3) / 15, index = (row - 4) * 5 + c;
   return c < 5 && index < picker.entry_count ? index : -1;
 }
@@ -187,6 +187,80 @@ void draw_whole_name(int index) {
   fill_row(0x0F, WHOLE_ROW);
   write_text(0x0A, shown, 0, WHOLE_ROW);
   resume_pointer();
+}
+
+// What a press or a key in the picker decided: kGoOn, or the result the
+// picker ends with (see file_picker).
+constexpr int kGoOn = -1;
+
+// A press at cell (col, row): the arrows below the listing turn the page,
+// the middle button ends the picker, an entry is entered (a directory) or
+// chosen (a file); a press anywhere else leaves.
+int press_in_picker(int col, int row, int& page) {
+  if (row == 21) {
+    if (col < 30) {
+      --page;
+      return kGoOn;
+    }
+    if (col > 50) {
+      ++page;
+      return kGoOn;
+    }
+    return 2;
+  }
+  if (!in_listing(col, row)) return 0;
+  const int index = entry_at(col, row);
+  if (index < 0) return kGoOn;
+  const FileEntry& e = picker.file_entries[index];
+  if (!(e.attr & ENTRY_DIRECTORY)) {
+    set_file_name(e.name);
+    return 1;
+  }
+  page = 0;
+  if (chdir(e.name) != 0) {
+    // The listing simply stays where it was.
+  }
+  return kGoOn;
+}
+
+// A key: Esc leaves, F2 switches between the picker's types and every file,
+// and the name being typed (typed) grows, shrinks with Backspace, or is
+// opened by Enter (a directory is entered).
+int key_in_picker(std::uint16_t word, char* typed, int& page) {
+  const std::uint8_t scan = static_cast<std::uint8_t>(word >> 8);
+  const std::uint8_t ch = static_cast<std::uint8_t>(word & 0xFF);
+  const std::size_t len = std::strlen(typed);
+  if (word == 0 && keyboard.key_pointer_mode) {
+    // Tab: keyboard pointer mode, as everywhere
+  } else if (scan == pc::SCAN_ESC) {
+    return 0;
+  } else if (scan == SCAN_SHOW_ALL && picker.types) {
+    picker.show_all = !picker.show_all;
+    page = 0;
+  } else if (scan == pc::SCAN_BACKSPACE) {
+    if (len > 0) typed[len - 1] = '\0';
+  } else if (scan == pc::SCAN_ENTER) {
+    if (len > 0) {
+      char host[FILE_NAME_SIZE];
+      pc::screen_to_utf8(typed, host, sizeof host);
+      typed[0] = '\0';
+      struct stat st;
+      if (::stat(host, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        // A file, or a name that is not there: the load says so.
+        set_file_name(host);
+        return 1;
+      }
+      page = 0;
+      if (chdir(host) != 0) {
+        // The listing stays where it was.
+      }
+    }
+  } else if (ch >= 0x20 && ch != 0x7F && len < TYPED_MAX) {
+    typed[len] = static_cast<char>(ch);
+    typed[len + 1] = '\0';
+    page = 0;  // the listing starts again from its first page
+  }
+  return kGoOn;
 }
 
 }  // namespace
@@ -256,73 +330,16 @@ int file_picker(int mode, const char* types) {
       if (e != shown_entry) draw_whole_name(shown_entry = e);
     }
 
+    int step;
     if (pointer.buttons != 0) {
-      const int col = pointer.col, row = pointer.row;
-      if (row == 21) {
-        if (col < 30) {
-          --page;
-        } else if (col > 50) {
-          ++page;
-        } else {
-          result = 2;
-          break;
-        }
-      } else if (row < 4 || row > 19 || col < 3 || col > 78) {
-        break;
-      } else {
-        const int index = entry_at(col, row);
-        if (index >= 0) {
-          const FileEntry& e = picker.file_entries[index];
-          if (e.attr & ENTRY_DIRECTORY) {
-            page = 0;
-            if (chdir(e.name) != 0) {
-              // The listing simply stays where it was.
-            }
-          } else {
-            set_file_name(e.name);
-            result = 1;
-            break;
-          }
-        }
-      }
-      wait_release();
+      step = press_in_picker(pointer.col, pointer.row, page);
+      if (step == kGoOn) wait_release();
     } else {
-      const std::uint16_t word = read_key();
-      const std::uint8_t scan = static_cast<std::uint8_t>(word >> 8);
-      const std::uint8_t ch = static_cast<std::uint8_t>(word & 0xFF);
-      const std::size_t len = std::strlen(typed);
-      if (word == 0 && keyboard.key_pointer_mode) {
-        // Tab: keyboard pointer mode, as everywhere
-      } else if (scan == pc::SCAN_ESC) {
-        break;
-      } else if (scan == SCAN_SHOW_ALL && picker.types) {
-        picker.show_all = !picker.show_all;
-        page = 0;
-      } else if (scan == pc::SCAN_BACKSPACE) {
-        if (len > 0) typed[len - 1] = '\0';
-      } else if (scan == pc::SCAN_ENTER) {
-        if (len > 0) {
-          char host[FILE_NAME_SIZE];
-          pc::screen_to_utf8(typed, host, sizeof host);
-          typed[0] = '\0';
-          struct stat st;
-          if (::stat(host, &st) == 0 && S_ISDIR(st.st_mode)) {
-            page = 0;
-            if (chdir(host) != 0) {
-              // The listing stays where it was.
-            }
-          } else {
-            // A file, or a name that is not there: the load says so.
-            set_file_name(host);
-            result = 1;
-            break;
-          }
-        }
-      } else if (ch >= 0x20 && ch != 0x7F && len < TYPED_MAX) {
-        typed[len] = static_cast<char>(ch);
-        typed[len + 1] = '\0';
-        page = 0;  // the listing starts again from its first page
-      }
+      step = key_in_picker(read_key(), typed, page);
+    }
+    if (step != kGoOn) {
+      result = step;
+      break;
     }
   }
   picker.types = nullptr;

@@ -123,7 +123,7 @@ void draw_dialog() {
   draw_facts();
   write_text(ATTR_BUTTON, "[   OK   ]", OK_COL, BUTTON_ROW);
   write_text(ATTR_BUTTON, "[ Cancel ]", CANCEL_COL, BUTTON_ROW);
-  write_text(ATTR_NOTE, "Up, Down: field  Enter: OK  Esc: Cancel", 20, 22);
+  write_text(ATTR_NOTE, "Up, Down: field  Enter: OK  Esc: Cancel", 20, EDIT_ROWS);  // the last row
   mouse_call(MOUSE_SHOW);
   set_cursor(static_cast<std::int16_t>(FIELD_COL + info.pos), static_cast<std::int16_t>(field_row(info.focus)));
 }
@@ -166,7 +166,8 @@ bool edit_key(std::uint16_t word, bool& ok) {
       --info.pos;
     }
   } else if (scan == pc::SCAN_DEL) {
-    if (info.pos < len) std::memmove(f.text + info.pos, f.text + info.pos + 1, static_cast<std::size_t>(len - info.pos));
+    if (info.pos < len)
+      std::memmove(f.text + info.pos, f.text + info.pos + 1, static_cast<std::size_t>(len - info.pos));
   } else if (ch >= 0x20 && ch != 0x7F && len < f.size) {
     std::memmove(f.text + info.pos + 1, f.text + info.pos, static_cast<std::size_t>(len - info.pos + 1));
     f.text[info.pos++] = static_cast<char>(ch);
@@ -199,7 +200,8 @@ void stamp_today(std::uint8_t* to) {
   std::tm tm{};
   localtime_r(&now, &tm);
   char date[16];
-  std::snprintf(date, sizeof date, "%04d%02d%02d", (tm.tm_year + 1900) % 10000, (tm.tm_mon + 1) % 100, tm.tm_mday % 100);
+  std::snprintf(date, sizeof date, "%04d%02d%02d", (tm.tm_year + 1900) % 10000, (tm.tm_mon + 1) % 100,
+                tm.tm_mday % 100);
   std::memcpy(to, date, SAUCE_DATE_SIZE);
 }
 

@@ -13,7 +13,7 @@
 #include "support/ansilove.h"
 #include "support/corpus.h"
 #include "support/run.h"
-#include "support/tmux.h"
+#include "support/shell.h"
 
 namespace {
 
@@ -82,18 +82,14 @@ TEST(RenderCorpus, EveryFileAsAnsiloveDrawsIt) {
   // Ours first, in this process (which also tells whether the file is
   // iCE); then every ansilove drawing at once, a few at a time.
   std::vector<bool> ice_file(files.size());
-  std::string commands;
+  std::vector<test::AnsiloveJob> jobs;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string ours = dir + "/ours" + std::to_string(i) + ".png";
     ASSERT_EQ(test::run({"--render", files[i].string(), ours}), 0) << files[i];
     ice_file[i] = ice_colours_on();
-    commands += "ansilove -q " + std::string(ice_file[i] ? "-i " : "") + "-o " + dir + "/theirs" + std::to_string(i) +
-                ".png " + test::shell_quote(files[i].string()) + " >/dev/null 2>&1\n";
+    jobs.push_back({files[i].string(), dir + "/theirs" + std::to_string(i) + ".png", ice_file[i] ? "-i" : ""});
   }
-  test::write_file(dir + "/commands", commands);
-  int st = -1;
-  test::run_command("xargs -d '\\n' -P 4 -I{} sh -c {} <" + dir + "/commands", &st);
-  ASSERT_EQ(st, 0) << "ansilove failed on some file";
+  ASSERT_TRUE(test::ansilove_each(jobs, dir)) << "ansilove failed on some file";
   int same = 0, known = 0;
   std::string report, longer;
   for (std::size_t i = 0; i < files.size(); ++i) {

@@ -1,9 +1,7 @@
 // Ending on signals: a second SIGHUP or SIGTERM that comes while the first
 // is being handled (closing a terminal sends two within milliseconds) waits
 // until the rescue file is written and named.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,41 +11,24 @@
 #include <thread>
 #include <vector>
 
+#include "support/child.h"
+#include "support/editor_pane.h"
 #include "support/run.h"
-#include "support/tmux.h"
+#include "support/wait.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// zeb --play on a script that types into the picture, writes dir/ready.bin
-// once the typing is done, and then keeps polling; returns its pid once it is
-// ready (-1 if it ended first).
-pid_t start_ready(const std::string& dir) {
-  const std::string script = test::write_file(
-      dir + "/script.txt", "poll 30\ntype Rescue me\npoll 300\nsnap " + dir + "/ready.bin\npoll 1000000000\n");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) _exit(120);
-    const int err = ::open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(err, 2);
-    ::execl(ZEB_BINARY, ZEB_BINARY, "--play", script.c_str(), static_cast<char*>(nullptr));
-    _exit(121);
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!fs::exists(dir + "/ready.bin") && std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return pid;
-}
-
-// Exit status, or 1000 + the signal that ended the process.
-int wait_status(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+// zeb --play in dir on a script that types into the picture, says it is
+// ready once the typing is done, and then keeps polling; running once it is
+// ready, else it ended first.
+test::Child start_ready(const std::string& dir) {
+  const std::string ready = dir + "/ready.bin";
+  const std::string script = test::write_file(dir + "/script.txt", test::ready_script("type Rescue me\n", ready));
+  test::Child zeb = test::start_zeb({"--play", script}, dir, dir + "/stderr.txt");
+  test::wait_ready(zeb, ready);
+  return zeb;
 }
 
 // Runs the editor kRuns times, sends it first(run) and 0 to 5 ms later
@@ -61,13 +42,14 @@ int rescued_after_pairs(int runs, First first_of, Second second_of) {
     const std::string dir = root + "/" + std::to_string(run);
     fs::create_directories(dir);
     const int first = first_of(run), second = second_of(run);
-    const pid_t pid = start_ready(dir);
-    EXPECT_GT(pid, 0) << "zeb ended before it was signalled: " << test::read_text(dir + "/stderr.txt");
-    if (pid <= 0) continue;
-    ::kill(pid, first);
+    test::Child zeb = start_ready(dir);
+    EXPECT_TRUE(zeb.running()) << "zeb ended before it was signalled: " << test::read_text(dir + "/stderr.txt");
+    if (!zeb.running()) continue;
+    ::kill(zeb.pid(), first);
+    // The gap between the two signals is what is tested, so it is slept.
     std::this_thread::sleep_for(std::chrono::microseconds(run * 5000 / (runs - 1)));
-    ::kill(pid, second);
-    const int status = wait_status(pid);
+    ::kill(zeb.pid(), second);
+    const int status = zeb.wait();
     const std::string text = test::read_text(dir + "/zeb-rescue-1.ans");
     const std::string err = test::read_text(dir + "/stderr.txt");
     // Both may be pending when the process next runs; the lower number comes first.
@@ -101,14 +83,14 @@ TEST(EndSignals, RescueAfterTwoSignalsIsComplete) {
   const std::string root = test::temp_dir();
   fs::create_directories(root + "/one");
   fs::create_directories(root + "/two");
-  const pid_t one = start_ready(root + "/one");
-  ASSERT_GT(one, 0);
-  ::kill(one, SIGTERM);
-  ASSERT_EQ(wait_status(one), 128 + SIGTERM);
-  const pid_t two = start_ready(root + "/two");
-  ASSERT_GT(two, 0);
-  for (int i = 0; i < 3; ++i) ::kill(two, SIGTERM);
-  ASSERT_EQ(wait_status(two), 128 + SIGTERM);
+  test::Child one = start_ready(root + "/one");
+  ASSERT_TRUE(one.running());
+  ::kill(one.pid(), SIGTERM);
+  ASSERT_EQ(one.wait(), 128 + SIGTERM);
+  test::Child two = start_ready(root + "/two");
+  ASSERT_TRUE(two.running());
+  for (int i = 0; i < 3; ++i) ::kill(two.pid(), SIGTERM);
+  ASSERT_EQ(two.wait(), 128 + SIGTERM);
   const std::string want = test::read_text(root + "/one/zeb-rescue-1.ans");
   EXPECT_NE(want.find("Rescue me"), std::string::npos);
   EXPECT_EQ(test::read_text(root + "/two/zeb-rescue-1.ans"), want);
@@ -129,21 +111,17 @@ TEST(EndSignals, ClosedTerminalUnderInteractiveBashLeavesTheRescue) {
     const std::string dir = root + "/" + std::to_string(run);
     fs::create_directories(dir);
     {
-      test::TmuxPane pane("zeb-hup-test", 80, 25, dir, "env -i PATH=/usr/bin:/bin TERM=tmux-256color PS1=ready: HOME=" +
-                                                         dir + " /bin/bash --norc --noprofile -i");
-      pane.wait_for_text("ready:", 10000);
-      pane.tmux("send-keys -t t -l " + test::shell_quote(std::string(ZEB_BINARY) + " --console=terminal 2>err.txt"));
-      pane.tmux("send-keys -t t Enter");
+      test::EditorPane pane("zeb-hup-test", 80, 25, test::EditorPane::AtBash{dir});
+      ASSERT_TRUE(pane.type_command("2>err.txt")) << pane.capture();
       std::string got = pane.wait_for_text("untitled.ans", 10000);
       ASSERT_NE(got.find("untitled.ans"), std::string::npos) << got;
-      pane.tmux("send-keys -t t -l Rescued");
+      pane.type("Rescued");
       got = pane.wait_for_text("Rescued", 10000);
       ASSERT_NE(got.find("Rescued"), std::string::npos) << got;
       pane.tmux("kill-pane -t t");
     }
     const std::string rescue = dir + "/zeb-rescue-1.ans";
-    for (int waited = 0; waited < 5000 && test::read_text(rescue).find("Rescued") == std::string::npos; waited += 20)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    test::wait_until([&] { return test::read_text(rescue).find("Rescued") != std::string::npos; }, 5000);
     EXPECT_NE(test::read_text(rescue).find("Rescued"), std::string::npos) << "run " << run;
   }
 }

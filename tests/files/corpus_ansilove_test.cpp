@@ -88,7 +88,15 @@ bool learn(const std::string& dir, Oracle& o) {
 void snap_to_palette(const Oracle& o, Picture& pic) {
   auto part = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
   std::map<std::uint32_t, std::uint32_t> nearest;
+  std::uint32_t last = 0, last_snapped = 0;  // pixels come in runs of one colour
+  bool have_last = false;
   for (std::uint32_t& px : pic.pixels) {
+    if (have_last && px == last) {
+      px = last_snapped;
+      continue;
+    }
+    last = px;
+    have_last = true;
     auto it = nearest.find(px);
     if (it == nearest.end()) {
       std::uint32_t best = o.colour[0];
@@ -100,7 +108,7 @@ void snap_to_palette(const Oracle& o, Picture& pic) {
       }
       it = nearest.emplace(px, best).first;
     }
-    px = it->second;
+    px = last_snapped = it->second;
   }
 }
 
@@ -109,6 +117,17 @@ void snap_to_palette(const Oracle& o, Picture& pic) {
 bool cell_matches(const Oracle& o, const Picture& pic, int col, int row) {
   const std::uint8_t* cell = canvas_cell(col, row);
   const std::uint32_t fg = o.colour[cell[1] & 0x0F], bg = o.colour[shown_background(cell[1])];
+  if ((col + 1) * kCellW <= pic.width && (row + 1) * kCellH <= pic.height) {
+    // Within the picture (nearly every cell): row by row, without the
+    // bounds of each pixel.
+    for (int y = 0; y < kCellH; ++y) {
+      const std::uint32_t* px = &pic.pixels[static_cast<std::size_t>(row * kCellH + y) * pic.width + col * kCellW];
+      const unsigned bits = o.known[cell[0]] ? o.glyph[cell[0]][y] : 0;
+      for (int x = 0; x < kCellW; ++x)
+        if (px[x] != (bits >> x & 1 ? fg : bg)) return false;
+    }
+    return true;
+  }
   for (int y = 0; y < kCellH; ++y)
     for (int x = 0; x < kCellW; ++x) {
       const int px = col * kCellW + x, py = row * kCellH + y;
@@ -173,27 +192,39 @@ const std::map<std::string, std::string> kDepartures = {
     {"phm--Palettes-CGA.ans", "OSC 4 palette strings (ESC]4;n;rgb:...BEL), which ansilove draws as text"},
 };
 
-// ansilove draws each file into dir/NAME.png, four at a time; with iCE
-// colours for the names in ice.
+// ansilove draws each file into dir/NAME.png; with iCE colours for the
+// names in ice.
 bool draw_with_ansilove(const std::vector<fs::path>& files, const std::string& dir,
                         const std::vector<std::string>& ice = {}) {
-  std::string lines;
+  std::vector<test::AnsiloveJob> jobs;
   for (const fs::path& f : files) {
     const std::string name = f.filename().string();
     const bool on = std::find(ice.begin(), ice.end(), name) != ice.end();
-    lines += std::string("ansilove -q ") + (on ? "-i " : "") + "-o " + test::shell_quote(dir + "/" + name + ".png") + " " +
-             test::shell_quote(f.string()) + " >/dev/null 2>&1\n";
+    jobs.push_back({f.string(), dir + "/" + name + ".png", on ? "-i" : ""});
   }
-  test::write_file(dir + "/draw.txt", lines);
-  return std::system(("xargs -P 4 -d '\\n' -I{} sh -c {} < " + test::shell_quote(dir + "/draw.txt")).c_str()) == 0;
+  return test::ansilove_each(jobs, dir);
 }
 
 // The cells of columns 0-79, rows 0-399, where two pictures differ (black
 // beyond the end of either).
 int differing_cells(const Oracle& o, const Picture& a, const Picture& b, int* first_col, int* first_row) {
   auto px = [&o](const Picture& p, int x, int y) { return x < p.width && y < p.height ? p.at(x, y) : o.colour[0]; };
+  // A row of cells whose pixel rows are alike in both, as a whole, has no
+  // cell that differs: most rows are, and need no look cell by cell. Below
+  // both pictures both are black.
+  auto rows_alike = [&](int r) {
+    const int w = CANVAS_COLS * kCellW, y0 = r * kCellH;
+    if (y0 >= a.height && y0 >= b.height) return true;
+    if (a.width < w || b.width < w || a.height < y0 + kCellH || b.height < y0 + kCellH) return false;
+    for (int y = y0; y < y0 + kCellH; ++y)
+      if (std::memcmp(&a.pixels[static_cast<std::size_t>(y) * a.width], &b.pixels[static_cast<std::size_t>(y) * b.width],
+                      w * sizeof a.pixels[0]) != 0)
+        return false;
+    return true;
+  };
   int bad = 0;
-  for (int r = 0; r < kRows; ++r)
+  for (int r = 0; r < kRows; ++r) {
+    if (rows_alike(r)) continue;
     for (int c = 0; c < CANVAS_COLS; ++c) {
       bool same = true;
       for (int y = 0; y < kCellH && same; ++y)
@@ -201,6 +232,7 @@ int differing_cells(const Oracle& o, const Picture& a, const Picture& b, int* fi
           same = px(a, c * kCellW + x, r * kCellH + y) == px(b, c * kCellW + x, r * kCellH + y);
       if (!same && bad++ == 0) *first_col = c, *first_row = r;
     }
+  }
   return bad;
 }
 

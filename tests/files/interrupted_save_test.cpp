@@ -14,6 +14,7 @@
 #include "core/canvas.h"
 #include "files/ansi_writer.h"
 #include "files/files_fixture.h"
+#include "support/child.h"
 #include "support/disk_steps.h"
 #include "support/run.h"
 #include "app/app.h"
@@ -53,15 +54,9 @@ TEST_F(InterruptedSave, StartOffersTheCopyOfASaveCutShort) {
     const std::string pic = work + "/pic.ans", other = work + "/other.ans";
     test::write_file(pic, "the old picture");
     ASSERT_EQ(::link(pic.c_str(), other.c_str()), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      draw_huge_picture();  // the run of the last round left its own picture
-      test::disk_steps::kill_at_step(crash_at);
-      set_file_name(pic.c_str());
-      ::_exit(write_ansi() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // The run of the last round left its own picture: drawn again first.
+    const int status = test::disk_steps::save_killed_at(crash_at, pic, [&] { draw_huge_picture(); });
+    ASSERT_NE(status, -1);
     finished = WIFEXITED(status);
     const std::string now = bytes(pic);
     const bool is_torn = now != "the old picture" && now != fresh;
@@ -100,9 +95,7 @@ TEST_F(InterruptedSave, StartOffersTheCopyOfASaveCutShort) {
 
 // Answered no, the file is loaded as it is and the copy stays for later.
 TEST_F(InterruptedSave, AnsweredNoTheCopyStays) {
-  const pid_t gone = ::fork();  // a pid that no process has any more
-  if (gone == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const long gone = test::gone_pid();
   const std::string pic = path("pic.ans");
   test::write_file(pic, "torn");
   const std::string copy = path(".pic.ans." + std::to_string(gone) + "-0.zeb-copy");

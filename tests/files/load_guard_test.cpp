@@ -5,22 +5,21 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "files/ansi_reader.h"
 #include "files/files_fixture.h"
 #include "files/load_guard.h"
 #include "files/rescue.h"
 #include "pc/end_request.h"
+#include "support/child.h"
 #include "support/process.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -98,25 +97,18 @@ TEST_F(LoadGuard, SignalDuringALoadEndsTheRun) {
   const std::string script = test::write_file(path("script.txt"), "poll 1000000\n");
   for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(sigabbrev_np(sig));
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::execl(ZEB_BINARY, ZEB_BINARY, "--play", script.c_str(), huge.c_str(), static_cast<char*>(nullptr));
-      ::_exit(121);
-    }
+    test::Child zeb = test::start_zeb({"--play", script, huge});
     // Until it has the file open.
-    const std::string fd_dir = "/proc/" + std::to_string(pid) + "/fd";
-    bool open = false;
-    for (int waited = 0; waited < 10000 && !open; waited += 1) {
+    const std::string fd_dir = "/proc/" + std::to_string(zeb.pid()) + "/fd";
+    const bool open = test::wait_until([&] {
       std::error_code ec;
       for (const auto& e : fs::directory_iterator(fd_dir, ec))
-        if (fs::read_symlink(e.path(), ec).string() == huge) open = true;
-      if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        if (fs::read_symlink(e.path(), ec).string() == huge) return true;
+      return false;
+    }, 30000, 1);
     ASSERT_TRUE(open);
-    ::kill(pid, sig);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + sig) << status;
+    ::kill(zeb.pid(), sig);
+    EXPECT_EQ(zeb.wait(), 128 + sig);
     EXPECT_FALSE(fs::exists(path("zeb-rescue-1.ans")));  // nothing was changed
   }
 }

@@ -3,21 +3,18 @@
 // system's temporary directory; it is as private as the picture (0600 for a
 // picture of no file, at most 0600 in a shared place), and every end signal
 // writes it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/child.h"
 #include "support/run.h"
 
 namespace {
@@ -37,40 +34,19 @@ Ended run_and_signal(const std::string& root, const std::string& work, const std
   const std::string ready = root + "/ready.bin";
   std::error_code ec;
   fs::remove(ready, ec);
-  const std::string script = test::write_file(
-      root + "/script.txt", "poll 30\ntype Rescue me\npoll 300\nsnap " + ready + "\npoll 1000000000\n");
+  const std::string script = test::write_file(root + "/script.txt", test::ready_script("type Rescue me\n", ready));
   const std::string err_path = root + "/stderr.txt";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    for (const auto& [name, value] : env) {
-      if (value == "-") ::unsetenv(name.c_str());
-      else ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    if (::chdir(work.c_str()) != 0) _exit(120);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(err, 2);
-    std::vector<std::string> a = {ZEB_BINARY, "--play", script};
-    a.insert(a.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& s : a) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    ::execv(ZEB_BINARY, argv.data());
-    _exit(121);
-  }
+  std::vector<std::string> a = {"--play", script};
+  a.insert(a.end(), args.begin(), args.end());
+  test::Child zeb = test::start_zeb(a, work, err_path, env);
   Ended r;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  int status = 0;
-  while (!fs::exists(ready) && std::chrono::steady_clock::now() < deadline) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      r.err = test::read_text(err_path);
-      return r;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (!test::wait_ready(zeb, ready) && !zeb.running()) {
+    r.err = test::read_text(err_path);
+    return r;
   }
   if (remove_work) fs::remove_all(work, ec);
-  ::kill(pid, signo);
-  ::waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  ::kill(zeb.pid(), signo);
+  r.status = zeb.wait();
   r.err = test::read_text(err_path);
   return r;
 }

@@ -1,16 +1,12 @@
 // Told to end by SIGTERM or SIGHUP, the editor writes a picture that no file
 // holds to a new rescue file, names it on standard error, and exits.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <thread>
 
 #include "files/files_fixture.h"
+#include "support/child.h"
 #include "ui/ui_script.h"
 
 namespace {
@@ -23,37 +19,19 @@ class Rescue : public test::FilesTest {
   // written "ready.bin", then sends signo; returns the exit status.
   int run_and_signal(const std::string& script, int signo, const std::vector<std::string>& extra = {}) {
     std::string script_path = test::write_file(path("script.txt"), script);
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (::chdir(dir.c_str()) != 0) _exit(120);
-      int err = ::open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(err, 2);
-      std::vector<std::string> args = {ZEB_BINARY, "--play", script_path};
-      args.insert(args.end(), extra.begin(), extra.end());
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(ZEB_BINARY, argv.data());
-      _exit(121);
+    std::vector<std::string> args = {"--play", script_path};
+    args.insert(args.end(), extra.begin(), extra.end());
+    test::Child zeb = test::start_zeb(args, dir, dir + "/stderr.txt");
+    if (!test::wait_ready(zeb, path("ready.bin")) && !zeb.running()) {
+      ADD_FAILURE() << "zeb ended before it was signalled: " << bytes(path("stderr.txt"));
+      return -1;
     }
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(path("ready.bin")) && std::chrono::steady_clock::now() < deadline) {
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        ADD_FAILURE() << "zeb ended before it was signalled: " << bytes(path("stderr.txt"));
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ::kill(pid, signo);
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    ::kill(zeb.pid(), signo);
+    return zeb.wait();
   }
-  // Leaves the editor polling long after the snap that marks it ready; the
-  // snap waits until the lines have been acted on (a typed key takes a pass
-  // of the main loop), or the signal could come before the last of them.
+  // The editor left polling after it is ready.
   static std::string script_after(const std::string& lines, const std::string& dir) {
-    return "poll 30\n" + lines + "poll 300\nsnap " + dir + "/ready.bin\npoll 1000000000\n";
+    return test::ready_script(lines, dir + "/ready.bin");
   }
 };
 

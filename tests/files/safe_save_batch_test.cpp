@@ -1,4 +1,4 @@
-// Saves for a batch: begin_regular never follows a link nor replaces
+// Saves for a batch: begin_regular_at never follows a link nor replaces
 // anything but a regular file, commit_later and settle put a group of files
 // in place together, and a file that holds the bytes already is left as it
 // is.
@@ -19,8 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool save_later(const char* name, const std::string& text) {
-  safe_save::begin_regular(name);
+// The current directory, open for a test's saves until it ends (past settle).
+struct HereOpen {
+  int fd = safe_save::open_directory(".");
+  ~HereOpen() { ::close(fd); }
+};
+
+bool save_later(const HereOpen& here, const char* name, const std::string& text) {
+  safe_save::begin_regular_at(here.fd, name);
   safe_save::put(text.data(), text.size());
   return safe_save::commit_later();
 }
@@ -34,6 +40,7 @@ struct stat stat_of(const char* name) {
 TEST(SafeSaveBatch, GroupPutInPlaceBySettle) {
   const std::string dir = test::temp_dir();
   test::CurrentDir here(dir);
+  const HereOpen cwd;
   test::write_file("old.txt", "old");
   ASSERT_EQ(::chmod("old.txt", 0640), 0);
   test::write_file("same.txt", "same bytes");
@@ -42,19 +49,19 @@ TEST(SafeSaveBatch, GroupPutInPlaceBySettle) {
   fs::create_symlink("outside.txt", "link.txt");
   ASSERT_EQ(::mkfifo("pipe.txt", 0644), 0);
 
-  EXPECT_TRUE(save_later("new.txt", "new"));
-  EXPECT_TRUE(save_later("old.txt", "replaced"));
-  EXPECT_TRUE(save_later("same.txt", "same bytes"));
+  EXPECT_TRUE(save_later(cwd, "new.txt", "new"));
+  EXPECT_TRUE(save_later(cwd, "old.txt", "replaced"));
+  EXPECT_TRUE(save_later(cwd, "same.txt", "same bytes"));
   EXPECT_EQ(safe_save::size(), 10u);
   // Refused at once: a link and a pipe are left alone.
   errno = 0;
-  EXPECT_FALSE(save_later("link.txt", "x"));
+  EXPECT_FALSE(save_later(cwd, "link.txt", "x"));
   EXPECT_EQ(errno, ELOOP);
   errno = 0;
-  EXPECT_FALSE(save_later("pipe.txt", "x"));
+  EXPECT_FALSE(save_later(cwd, "pipe.txt", "x"));
   EXPECT_EQ(errno, EEXIST);
   // A link put in the place of a pending file before settle is left alone.
-  EXPECT_TRUE(save_later("later.txt", "later"));
+  EXPECT_TRUE(save_later(cwd, "later.txt", "later"));
   fs::create_symlink("outside.txt", "later.txt");
   // Nothing is in place yet.
   EXPECT_FALSE(fs::exists("new.txt"));
@@ -84,9 +91,10 @@ TEST(SafeSaveBatch, GroupPutInPlaceBySettle) {
 TEST(SafeSaveBatch, HardLinkIsReplacedNotWrittenOver) {
   const std::string dir = test::temp_dir();
   test::CurrentDir here(dir);
+  const HereOpen cwd;
   test::write_file("elsewhere.txt", "keep");
   fs::create_hard_link("elsewhere.txt", "out.txt");
-  EXPECT_TRUE(save_later("out.txt", "new bytes"));
+  EXPECT_TRUE(save_later(cwd, "out.txt", "new bytes"));
   EXPECT_EQ(safe_save::settle(), std::vector<int>{0});
   EXPECT_EQ(test::read_text("out.txt"), "new bytes");
   EXPECT_EQ(test::read_text("elsewhere.txt"), "keep");

@@ -212,14 +212,8 @@ TEST_F(SafeSaveKeeps, CrashAtAnyPointLeavesTheOldFileOrACompleteCopy) {
         ASSERT_EQ(::link(pic.c_str(), other.c_str()), 0);
       }
 
-      const pid_t child = ::fork();
-      if (child == 0) {
-        test::disk_steps::kill_at_step(crash_at);
-        set_file_name(pic.c_str());
-        ::_exit(write_ansi() ? 0 : 1);
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      const int status = test::disk_steps::save_killed_at(crash_at, pic);
+      ASSERT_NE(status, -1);
       finished = WIFEXITED(status);
       if (finished) {
         EXPECT_EQ(WEXITSTATUS(status), 0);

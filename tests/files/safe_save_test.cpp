@@ -12,6 +12,7 @@
 
 #include "files/ansi_writer.h"
 #include "files/files_fixture.h"
+#include "files/safe_save.h"
 
 namespace {
 
@@ -136,17 +137,23 @@ TEST_F(SafeSave, NewFileOnlyNeverReplaces) {
   test::write_file(path("r.ans"), "keep");
   fs::create_symlink(path("elsewhere.ans"), path("l.ans"));
   cell(0, 0, 'x', 0x0F);
-  set_file_name(path("r.ans").c_str());
-  EXPECT_FALSE(write_ansi_new());
-  set_file_name(path("l.ans").c_str());
-  EXPECT_FALSE(write_ansi_new());  // a link's name is taken too; it is not followed
+  const int here = safe_save::open_directory(dir.c_str());
+  const int parent = safe_save::open_directory(fs::path(dir).parent_path().c_str());
+  ASSERT_GE(here, 0);
+  ASSERT_GE(parent, 0);
+  set_file_name("r.ans");
+  EXPECT_FALSE(write_ansi_new_at(here, 0666));
+  set_file_name("l.ans");
+  EXPECT_FALSE(write_ansi_new_at(here, 0666));  // a link's name is taken too; it is not followed
   EXPECT_EQ(errno, EEXIST);  // so that the caller tries the next name
-  set_file_name(dir.c_str());
-  EXPECT_FALSE(write_ansi_new());
+  set_file_name(fs::path(dir).filename().c_str());
+  EXPECT_FALSE(write_ansi_new_at(parent, 0666));
   EXPECT_EQ(errno, EEXIST);
   EXPECT_FALSE(fs::exists(path("elsewhere.ans")));
-  set_file_name(path("fresh.ans").c_str());
-  EXPECT_TRUE(write_ansi_new());
+  set_file_name("fresh.ans");
+  EXPECT_TRUE(write_ansi_new_at(here, 0666));
+  ::close(here);
+  ::close(parent);
   EXPECT_EQ(bytes(path("r.ans")), "keep");
 }
 

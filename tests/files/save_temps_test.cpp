@@ -14,20 +14,12 @@
 #include "files/ansi_writer.h"
 #include "files/files_fixture.h"
 #include "files/safe_save.h"
+#include "support/child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using save_temps::Kind;
-
-// A pid that no process has: a child that has ended and been reaped.
-long gone_pid() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return static_cast<long>(pid);
-}
 
 TEST(SaveTemps, NamesAreMadeAndReadBack) {
   char out[256];
@@ -78,7 +70,7 @@ class StaleTemps : public test::FilesTest {};
 
 // After a save in the directory, what is left of each file there.
 TEST_F(StaleTemps, SaveRemovesOnlyWhatDeadSavesLeft) {
-  const std::string gone = std::to_string(gone_pid());
+  const std::string gone = std::to_string(test::gone_pid());
   const std::string alive = std::to_string(::getpid());
   test::write_file(path("pic.ans"), "the picture");
   test::write_file(path("torn.ans"), "half of it");

@@ -33,10 +33,10 @@ TEST(ShellTerminal, ShellGetsTerminalAndEditorComesBack) {
   s = pane.wait_for_text("Shelling to DOS... type EXIT to return to ZEB 4.0...");
   ASSERT_NE(s.find("Shelling to DOS"), std::string::npos) << s;
   EXPECT_EQ(s.find("untitled.ans"), std::string::npos) << s;  // the editor's screen is gone
-  pane.tmux("send-keys -t t 'echo $((6*7))' Enter");
+  pane.type("echo $((6*7))", true);
   s = pane.wait_for_text("42\n");
   EXPECT_NE(s.find("42\n"), std::string::npos) << s;
-  pane.tmux("send-keys -t t exit Enter");
+  pane.type("exit", true);
   s = pane.wait_for_text("untitled.ans");
   ASSERT_NE(s.find("untitled.ans"), std::string::npos) << s;
   EXPECT_EQ(s.find("Shelling"), std::string::npos) << s;

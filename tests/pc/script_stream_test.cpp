@@ -2,29 +2,53 @@
 // its longest line, not by what its lines expand to (a type line of
 // megabytes is typed key by key, not made into a command a key first).
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <fstream>
 #include <string>
 
 #include "support/run.h"
 
 namespace {
 
-// The largest resident size of zeb --play on script, in kB; -1 when it did
-// not end with status 0. The child's peak starts at this process's size at
-// the fork, so the scripts' texts are gone before it.
+// The largest resident size of zeb --play on script, in kB, read from the
+// child's /proc status as it exits (stopped there under ptrace): the peak of
+// the program alone. Its rusage peak would not do, as it starts at this test
+// process's size at the fork. -1 when the run did not end with status 0.
+// AddressSanitizer's quarantine would keep every freed block, so it is turned
+// off for the child; and its leak check cannot run under ptrace (the rest of
+// the suite checks leaks).
 long peak_kb(const std::string& script) {
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::setenv("ASAN_OPTIONS", "quarantine_size_mb=0:detect_leaks=0", 1);
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(122);
     ::execl(ZEB_BINARY, ZEB_BINARY, "--play", script.c_str(), static_cast<char*>(nullptr));
     ::_exit(121);
   }
   int status = 0;
-  struct rusage use {};
-  if (::wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return use.ru_maxrss;
+  if (::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1;  // stopped at the exec
+  ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+  long peak = -1;
+  int pass_on = 0;
+  for (;;) {
+    ::ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass_on)));
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    if (!WIFSTOPPED(status)) break;
+    pass_on = 0;
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+    } else {
+      pass_on = WSTOPSIG(status);
+    }
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return peak;
 }
 
 TEST(ScriptStream, LongTypeLineTakesMemoryForTheLineOnly) {
@@ -41,16 +65,6 @@ TEST(ScriptStream, LongTypeLineTakesMemoryForTheLineOnly) {
 
 // Many lines: the same.
 TEST(ScriptStream, ManyLinesTakeMemoryForOneLine) {
-#if defined(__clang__)
-  // Open fault: the Clang build's --play grows by some 380 MB over these
-  // 400,000 commands where the GCC build stays flat; not yet understood.
-  GTEST_SKIP() << "known to grow in the Clang build; see the GCC build";
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-  // AddressSanitizer keeps freed blocks in quarantine, so the peak grows with
-  // every command's short-lived allocations: it says nothing of the script.
-  GTEST_SKIP() << "resident size is AddressSanitizer's under this build";
-#endif
   const std::string dir = test::temp_dir();
   const long small = peak_kb(test::write_file(dir + "/small.txt", "poll 5\nmove 1 0\npoll 5\n"));
   const std::string script = dir + "/big.txt";

@@ -25,6 +25,17 @@ bool have_ansilove();
 // Runs `ansilove -q OPTIONS -o out in`; true when it wrote out.
 bool ansilove(const std::string& in, const std::string& out, const std::string& options = "");
 
+// A drawing for ansilove_each: the file in, drawn with options ("-i" or
+// nothing) into the PNG out.
+struct AnsiloveJob {
+  std::string in, out, options;
+};
+// Draws every job, four at a time, using dir for its own files; true when
+// every one wrote its out. Several tests draw the whole corpus: a drawing is
+// made once, by whichever test comes first, and kept (by the bytes drawn,
+// the options and ansilove's version) for the others and for later runs.
+bool ansilove_each(const std::vector<AnsiloveJob>& jobs, const std::string& dir);
+
 // The first cell (column, row) of 8 x 16 pixels in columns 0 to cols - 1
 // where a and b differ, as "column C row R" text; empty when they agree on
 // every row both hold.

@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cerrno>
 #include <cstdarg>
+
+#include "core/canvas.h"
+#include "files/ansi_writer.h"
 
 extern "C" {
 ssize_t __real_write(int fd, const void* buf, size_t n);
@@ -52,6 +56,18 @@ void watch(Watcher w) { g_watcher = w; }
 void kill_at_step(int n) {
   g_steps_left = n;
   g_watcher = count_down;
+}
+
+int save_killed_at(int n, const std::string& pic, const std::function<void()>& before) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (before) before();
+    kill_at_step(n);
+    set_file_name(pic.c_str());
+    ::_exit(write_ansi() ? 0 : 1);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child ? status : -1;
 }
 
 }  // namespace test::disk_steps

@@ -4,6 +4,8 @@
 // a save at any step without the program knowing of it: a crash there
 // leaves what the disk holds at that step.
 #pragma once
+#include <functional>
+#include <string>
 
 namespace test::disk_steps {
 
@@ -16,5 +18,12 @@ void watch(Watcher w);
 
 // A watcher that ends the process with SIGKILL at the n-th step from now.
 void kill_at_step(int n);
+
+// In a child process: before() (the picture to save, say), then the
+// picture saved as pic with the process killed at its n-th step. The
+// child's status as waitpid gives it (exited 0 when the save ran to its
+// end and succeeded, killed by SIGKILL when it was cut short); -1 if it
+// could not be waited for.
+int save_killed_at(int n, const std::string& pic, const std::function<void()>& before = {});
 
 }  // namespace test::disk_steps

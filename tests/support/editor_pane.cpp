@@ -1,10 +1,9 @@
 #include "support/editor_pane.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
+#include "support/proc.h"
 #include "support/run.h"
 #include "support/wait.h"
 
@@ -16,33 +15,26 @@ EditorPane::EditorPane(const std::string& name, int cols, int rows, const std::s
                before + (before.empty() ? "" : " ") + shell_quote(ZEB_BINARY) + " --console=terminal" +
                    (args.empty() ? "" : " " + args) + after + "; echo ended; sleep 60") {}
 
+// env -i drops the pane's mark with the rest; it is put back, so that the
+// pane's end still finds what bash started.
+EditorPane::EditorPane(const std::string& name, int cols, int rows, const AtBash& bash)
+    : TmuxPane(name, cols, rows, bash.dir,
+               "env -i " + mark_of(name) + " PATH=/usr/bin:/bin TERM=tmux-256color PS1=" +
+                   std::string(kPrompt) + " HOME=" + shell_quote(bash.dir) + " /bin/bash --norc --noprofile -i") {}
+
+bool EditorPane::type_command(const std::string& args) {
+  if (wait_for_text(kPrompt).find(kPrompt) == std::string::npos) return false;
+  type(std::string(ZEB_BINARY) + " --console=terminal" + (args.empty() ? "" : " " + args), true);
+  return true;
+}
+
 bool EditorPane::started(const std::string& text) {
   return wait_for_text(text).find(text) != std::string::npos;
 }
 
 int EditorPane::pid() {
-  const int shell = std::atoi(format("#{pane_pid}").c_str());
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    // A process may end between the listing and the read: read with stdio,
-    // which reports that as a short read instead of throwing.
-    std::string stat;
-    if (std::FILE* f = std::fopen((entry.path() / "stat").c_str(), "r")) {
-      char buf[512];
-      const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-      stat.assign(buf, n);
-      std::fclose(f);
-    }
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    char state;
-    int ppid = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == shell &&
-        stat.find("(zeb)") != std::string::npos)
-      return std::atoi(name.c_str());
-  }
-  return -1;
+  const auto editors = children_of(std::atoi(format("#{pane_pid}").c_str()), "zeb");
+  return editors.empty() ? -1 : editors.front();
 }
 
 long long EditorPane::bytes_read() {

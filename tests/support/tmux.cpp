@@ -1,10 +1,13 @@
 #include "support/tmux.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "support/proc.h"
 
 namespace test {
 
@@ -14,23 +17,51 @@ bool have_tmux() {
   return st == 0;
 }
 
+std::string TmuxPane::mark_of(const std::string& name) {
+  return "ZEB_TEST_TMUX=" + name + "-" + std::to_string(getpid());
+}
+
+TmuxPane::TmuxPane(const std::string& name) : socket_(name + "-" + std::to_string(getpid())), mark_(mark_of(name)) {}
+
 TmuxPane::TmuxPane(const std::string& name, int cols, int rows, const std::string& dir,
                    const std::string& command)
-    : socket_(name + "-" + std::to_string(getpid())) {
+    : TmuxPane(name) {
   tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
        shell_quote(dir) + " " + shell_quote(command));
 }
 
+// What the server ran gets SIGHUP as the server goes and is given the time
+// to act on it (an editor writes its rescue file); a stopped program is
+// continued so that it sees the signal. Whatever is left then is killed.
 TmuxPane::~TmuxPane() {
   if (tty_fd_ >= 0) ::close(tty_fd_);
   tmux("kill-server");
+  const bool gone = wait_until([&] {
+    const auto left = processes_with_env(mark_);
+    for (const int pid : left)
+      if (proc_stat(pid).state == 'T') ::kill(pid, SIGCONT);
+    return left.empty();
+  }, 10000, 10);
+  if (!gone)
+    for (const int pid : processes_with_env(mark_)) ::kill(pid, SIGKILL);
+}
+
+std::string TmuxPane::new_session_command(const std::string& config, const std::string& command) const {
+  return "exec env " + mark_ + " tmux -L " + socket_ + " -f " + shell_quote(config) + " new-session -s t " +
+         shell_quote(command);
 }
 
 std::string TmuxPane::tmux(const std::string& args, int* status) {
-  return run_command("TERM=xterm LANG=C.UTF-8 tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1", status);
+  return run_command("TERM=xterm LANG=C.UTF-8 " + mark_ + " tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1",
+                     status);
 }
 
 std::string TmuxPane::capture() { return tmux("capture-pane -p -t t"); }
+
+std::string TmuxPane::capture_colours(int row) {
+  if (row < 0) return tmux("capture-pane -p -e -t t");
+  return tmux("capture-pane -p -e -t t -S " + std::to_string(row) + " -E " + std::to_string(row));
+}
 
 std::string TmuxPane::format(const std::string& f) {
   std::string s = tmux("display-message -p -t t " + shell_quote(f));
@@ -48,6 +79,11 @@ void TmuxPane::send_bytes(const std::string& bytes) {
   tmux("send-keys -t t -H" + hex);
 }
 
+void TmuxPane::type(const std::string& text, bool enter) {
+  tmux("send-keys -t t -l " + shell_quote(text));
+  if (enter) tmux("send-keys -t t Enter");
+}
+
 int TmuxPane::input_queued() {
   if (tty_fd_ < 0) {
     const std::string tty = format("#{pane_tty}");
@@ -57,6 +93,19 @@ int TmuxPane::input_queued() {
   }
   int queued = 0;
   return ::ioctl(tty_fd_, FIONREAD, &queued) == 0 ? queued : -1;
+}
+
+bool TmuxPane::newest_buffer(std::string& text) {
+  int status = -1;
+  text = tmux("show-buffer", &status);
+  if (status != 0) text.clear();
+  return status == 0;
+}
+
+bool TmuxPane::wait_for_row(int row, const std::string& text, int ms) {
+  const std::string last =
+      wait_for([&](const std::string& s) { return capture_row(s, row).find(text) != std::string::npos; }, ms);
+  return capture_row(last, row).find(text) != std::string::npos;
 }
 
 std::string capture_row(const std::string& capture, int row) {

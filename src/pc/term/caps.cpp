@@ -30,7 +30,12 @@ bool Caps::take_answer(const Event& e) {
     case EventType::KittyFlags: kitty_offered_ = true; break;
     case EventType::Attributes:
       sixel_offered_ = e.value == 1;
+      queries_at_ = -1;
       return true;
+    case EventType::StatusReport:
+      polls_answered_ = true;
+      if (polls_owed_ > 0) --polls_owed_;
+      break;
     case EventType::TerminalId:  // 83 is 'S', for screen; version 50000 is 5.0.0
       holds_lone_esc_ = e.value == 83 && e.value2 < 50000;
       break;
@@ -46,6 +51,18 @@ bool Caps::take_answer(const Event& e) {
     default: break;
   }
   return false;
+}
+
+void Caps::poll_sent(std::int64_t now) {
+  ++polls_owed_;
+  last_poll_at_ = now;
+}
+
+std::int64_t Caps::answers_due_until() const {
+  std::int64_t until = -1;
+  if (queries_at_ >= 0) until = queries_at_ + InputAssembler::ANSWER_WAIT_MS;
+  if (polls_owed_ > 0 && polls_answered_) until = std::max(until, last_poll_at_ + InputAssembler::ANSWER_WAIT_MS);
+  return until;
 }
 
 void Caps::take_window_size(int cols, int rows, int xpixel, int ypixel) {

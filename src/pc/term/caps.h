@@ -4,6 +4,7 @@
 // and the size of a cell. Pure state: the mode changes it calls for are
 // appended to a string for the caller to send.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "pc/term/decoder.h"
@@ -38,6 +39,15 @@ class Caps {
   // Takes an answer (an event that is neither a key nor a mouse report);
   // true when it was the last one the queries ask for.
   bool take_answer(const Event& e);
+  // The queries (QUERIES) and an ESC_POLL were sent at `now`.
+  void queries_sent(std::int64_t now) { queries_at_ = now; }
+  void poll_sent(std::int64_t now);
+  // Until when answers still owed to the queries and polls may come, so
+  // that the terminal is not given back to the shell (which would take
+  // them for typing) before; -1 when none is owed. A poll's answer counts
+  // only where the terminal has answered one before, and every answer gets
+  // InputAssembler::ANSWER_WAIT_MS.
+  std::int64_t answers_due_until() const;
   // The cell size from a terminal size given in cells and pixels (pixels
   // 0: not reported).
   void take_window_size(int cols, int rows, int xpixel, int ypixel);
@@ -69,6 +79,10 @@ class Caps {
   bool pixels_offered_ = false;
   bool pixels_on_ = false;
   int cell_w_ = 0, cell_h_ = 0;
+  std::int64_t queries_at_ = -1;  // -1: not sent, or their last answer came
+  std::int64_t last_poll_at_ = -1;
+  int polls_owed_ = 0;
+  bool polls_answered_ = false;
 };
 
 }  // namespace pc::term

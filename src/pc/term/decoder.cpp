@@ -297,6 +297,12 @@ void csi_event(const Csi& c, std::vector<Event>& out) {
     return;
   }
   if (c.inter != 0) return;
+  if (c.final == 'n') {
+    e.type = EventType::StatusReport;
+    e.value = c.get(0, 0, 0);
+    out.push_back(e);
+    return;
+  }
   std::uint8_t scan = 0;
   bool ext = false;
   if (c.final == 'u') {

@@ -17,6 +17,7 @@ enum class EventType : std::uint8_t {
   ModeReport,  // DECRPM answer: mode `value`, state `value2` (0 means unknown mode)
   CellSize,    // CSI 6 ; height ; width t: one cell in pixels
   TerminalId,  // secondary device attributes (CSI > Pp ; Pv ; Pc c): its kind and version
+  StatusReport,  // device status (CSI Ps n, the answer to CSI 5 n): value = Ps
 };
 
 enum class KeyAction : std::uint8_t {
@@ -48,7 +49,8 @@ struct Event {
   int y;
   // Answers: KittyFlags value = flags; Attributes value = 1 if sixel is
   // offered; ModeReport value = mode, value2 = state; CellSize value =
-  // width, value2 = height; TerminalId value = kind, value2 = version.
+  // width, value2 = height; TerminalId value = kind, value2 = version;
+  // StatusReport value = status (0: ready).
   int value;
   int value2;
 };

@@ -69,6 +69,7 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
 
  private:
   void close();
+  void take_late_answers();
   void send_title();
   void enter();          // raw mode, alternate screen, mouse modes
   void query_size();
@@ -135,6 +136,7 @@ bool TerminalFrontEnd::open(std::string& error) {
   out_ = Caps::QUERIES;
   write_out();
   input_.expect_answers(now_ms());
+  caps_.queries_sent(now_ms());
   ask_to_grow();
   open_ = true;
   return true;
@@ -159,7 +161,29 @@ void TerminalFrontEnd::enter() {
 void TerminalFrontEnd::close() {
   if (!open_) return;
   open_ = false;
+  tty::leave_screen();
+  take_late_answers();
   tty::close();
+}
+
+// Answers still owed to the editor's questions (a poll sent just before the
+// end, say) are read and dropped while the line settings are still raw:
+// once the terminal is the shell's again, they would be typed there.
+void TerminalFrontEnd::take_late_answers() {
+  input_.expect_answers(now_ms());  // a fragment waits for the rest of its answer
+  while (tty::held()) {
+    const std::int64_t until = caps_.answers_due_until(), now = now_ms();
+    if (until < 0 || now >= until) return;
+    struct pollfd p = {tty::in_fd(), POLLIN, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(until - now));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return;
+    read_input();
+    decoded_.clear();
+    input_.take(now_ms(), decoded_);
+    for (const Event& e : decoded_)
+      if (e.type != EventType::Key && e.type != EventType::Mouse) caps_.take_answer(e);
+  }
 }
 
 void TerminalFrontEnd::query_size() {
@@ -177,6 +201,8 @@ void TerminalFrontEnd::suspend(const Machine&) {
   caps_.set_kitty(false, out_);
   tty::set_kitty_pushed(false);
   if (!out_.empty()) write_out();
+  tty::leave_screen();
+  take_late_answers();
   tty::give_back();
 }
 
@@ -263,6 +289,7 @@ void TerminalFrontEnd::deliver(const Machine& m) {
     if (esc_poll_due_ < 0) esc_poll_due_ = now + Caps::ESC_POLL_MS;
     if (now >= esc_poll_due_) {
       tty::write_all(Caps::ESC_POLL, sizeof Caps::ESC_POLL - 1);
+      caps_.poll_sent(now);
       esc_poll_due_ = now + Caps::ESC_POLL_MS;
     }
   }

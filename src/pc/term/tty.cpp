@@ -20,6 +20,7 @@ namespace {
 // ---- what the signal handlers may touch ----
 volatile std::sig_atomic_t g_active = 0;       // the terminal is ours
 volatile std::sig_atomic_t g_kitty_pushed = 0;  // the kitty key flags are pushed
+volatile std::sig_atomic_t g_screen_left = 0;   // leave_screen ran since raw mode
 volatile std::sig_atomic_t g_winch = 0;
 volatile std::sig_atomic_t g_held_at_stop = 0;
 volatile std::sig_atomic_t g_continued = 0;
@@ -74,12 +75,18 @@ void write_all(const char* p, std::size_t n) {
 }
 
 // Only async-signal-safe calls.
-void give_back() {
-  if (!g_active) return;
-  g_active = 0;
+void leave_screen() {
+  if (!g_active || g_screen_left) return;
+  g_screen_left = 1;
   write_all(kResetModes, sizeof kResetModes - 1);
   if (g_kitty_pushed) write_all(KITTY_POP, sizeof KITTY_POP - 1);
   write_all(kResetScreen, sizeof kResetScreen - 1);
+}
+
+void give_back() {
+  if (!g_active) return;
+  leave_screen();
+  g_active = 0;
   ::tcsetattr(g_in_fd, TCSANOW, &g_saved_termios);
 }
 
@@ -127,6 +134,7 @@ void enter_raw() {
   raw.c_cc[VMIN] = 0;  // reads never wait: poll() does the waiting
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(g_in_fd, TCSANOW, &raw);
+  g_screen_left = 0;
   g_active = 1;
 }
 

@@ -21,6 +21,10 @@ void enter_raw();
 // cursor and puts the saved line settings back, if the terminal is held.
 // Async-signal-safe.
 void give_back();
+// The first half of give_back: the modes and the screen, once, leaving the
+// line settings raw (and the terminal held), so that what the terminal
+// still sends can be read before they go back.
+void leave_screen();
 bool held();
 // The kitty key flags are pushed: giving back pops them with KITTY_POP.
 void set_kitty_pushed(bool pushed);

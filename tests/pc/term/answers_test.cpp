@@ -97,8 +97,43 @@ TEST(TermAnswers, ScreenThatHoldsALoneEscIsKnown) {
   feed(in, "\x1b\x1b[0n", 10);
   std::vector<Event> ev;
   in.take(10, ev);
-  ASSERT_EQ(ev.size(), 1u);
+  ASSERT_EQ(ev.size(), 2u);
   EXPECT_EQ(ev[0].word, 0x011B);
+  EXPECT_EQ(ev[1].type, EventType::StatusReport);
+}
+
+// The answers still owed when the terminal is to go back to the shell: the
+// start-up queries' until their last answer, the polls' once the terminal
+// has shown that it answers them, each for the answers' wait.
+TEST(TermAnswers, AnswersOwedAtTheEnd) {
+  using pc::term::Caps;
+  const std::int64_t wait = InputAssembler::ANSWER_WAIT_MS;
+  Event status{};
+  status.type = EventType::StatusReport;
+  Event attrs{};
+  attrs.type = EventType::Attributes;
+
+  Caps caps;
+  EXPECT_EQ(caps.answers_due_until(), -1) << "nothing asked";
+  caps.queries_sent(100);
+  EXPECT_EQ(caps.answers_due_until(), 100 + wait);
+  caps.take_answer(attrs);
+  EXPECT_EQ(caps.answers_due_until(), -1) << "the queries' last answer came";
+
+  caps.poll_sent(300);
+  EXPECT_EQ(caps.answers_due_until(), -1) << "no poll answered yet: the terminal may answer none";
+  caps.take_answer(status);
+  EXPECT_EQ(caps.answers_due_until(), -1) << "the poll was answered";
+  caps.poll_sent(500);
+  caps.poll_sent(700);
+  EXPECT_EQ(caps.answers_due_until(), 700 + wait) << "two owed, the last sent at 700";
+  caps.take_answer(status);
+  EXPECT_EQ(caps.answers_due_until(), 700 + wait) << "one still owed";
+  caps.take_answer(status);
+  EXPECT_EQ(caps.answers_due_until(), -1);
+  caps.take_answer(status);  // one more than asked for owes nothing
+  caps.poll_sent(900);
+  EXPECT_EQ(caps.answers_due_until(), 900 + wait);
 }
 
 // The window title is set only where it can be given back.

@@ -234,8 +234,8 @@ TEST(TermDecoder, MouseReports) {
 }
 
 TEST(TermDecoder, AnswersToQueries) {
-  auto ev = run("\x1b[?0u\x1b[?62;4;22c\x1b[?1016;2$y\x1b[6;20;10t\x1b[?1;2c\x1b[?1016;0$y");
-  ASSERT_EQ(ev.size(), 6u);
+  auto ev = run("\x1b[?0u\x1b[?62;4;22c\x1b[?1016;2$y\x1b[6;20;10t\x1b[?1;2c\x1b[?1016;0$y\x1b[0n");
+  ASSERT_EQ(ev.size(), 7u);
   EXPECT_EQ(ev[0].type, EventType::KittyFlags);
   EXPECT_EQ(ev[1].type, EventType::Attributes);
   EXPECT_EQ(ev[1].value, 1);  // sixel
@@ -247,6 +247,8 @@ TEST(TermDecoder, AnswersToQueries) {
   EXPECT_EQ(ev[3].value2, 20);
   EXPECT_EQ(ev[4].value, 0);  // no sixel
   EXPECT_EQ(ev[5].value2, 0);
+  EXPECT_EQ(ev[6].type, EventType::StatusReport);
+  EXPECT_EQ(ev[6].value, 0);
 }
 
 }  // namespace

@@ -8,11 +8,10 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
+#include "support/editor_pane.h"
 #include "support/run.h"
 #include "support/shell.h"
-#include "support/tmux.h"
 
 TEST(TermScreen, EscAltICtrlYAndExitAsInTheWindow) {
   if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
@@ -20,10 +19,10 @@ TEST(TermScreen, EscAltICtrlYAndExitAsInTheWindow) {
   test::run_command("screen -v >/dev/null 2>&1", &st);
   if (st != 0) GTEST_SKIP() << "GNU screen is not installed (scripts/install-deps.sh installs it)";
   const std::string dir = test::temp_dir();
-  test::TmuxPane pane("zeb-term-screen", 80, 25, dir,
-                      "SCREENDIR=" + dir + "/screens screen -q " + std::string(ZEB_BINARY) +
-                          " --console=terminal; echo ended; sleep 60");
-  ASSERT_NE(pane.wait_for_text("untitled.ans").find("untitled.ans"), std::string::npos) << pane.capture();
+  // The editor under screen: its reads cannot be counted (screen reads the
+  // pane's input and writes its own), so the test waits for what it shows.
+  test::EditorPane pane("zeb-term-screen", 80, 25, "", dir, "SCREENDIR=" + dir + "/screens screen -q");
+  ASSERT_TRUE(pane.started()) << pane.capture();
 
   pane.send_bytes("\xc3\xa9");  // Alt+I
   ASSERT_NE(pane.wait_for_text("iCE colours on").find("iCE colours on"), std::string::npos) << pane.capture();
@@ -31,12 +30,13 @@ TEST(TermScreen, EscAltICtrlYAndExitAsInTheWindow) {
   auto row = [&](int r) { return test::capture_row(pane.capture(), r); };
   pane.wait_for([](const std::string& s) { return s.find("iCE colours on") == std::string::npos; });
 
-  // A pixel drawn, undone and redone.
-  pane.send_bytes("\x1b[<35;11;6M\x1b[<0;11;6M");
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  pane.send_bytes("\x1b[<0;11;6m\x1b[<35;41;16M");
+  // A pixel drawn (the press draws it; the release comes once it shows),
+  // undone and redone.
   const std::string pixel = "\xE2\x96";  // a half block
   auto drawn = [&](const std::string& s) { return test::capture_row(s, 5).find(pixel) != std::string::npos; };
+  pane.send_bytes("\x1b[<35;11;6M\x1b[<0;11;6M");
+  pane.wait_for(drawn);
+  pane.send_bytes("\x1b[<0;11;6m\x1b[<35;41;16M");
   ASSERT_TRUE(drawn(pane.wait_for(drawn))) << pane.capture();
   pane.send_bytes("\x1a");  // Ctrl+Z
   EXPECT_FALSE(drawn(pane.wait_for([&](const std::string& s) { return !drawn(s); }))) << "not undone";

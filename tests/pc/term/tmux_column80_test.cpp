@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/editor_pane.h"
 #include "support/run.h"
-#include "support/tmux.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ TEST(TermTmuxColumn80, CtrlArrowsShowTheLastColumn) {
   std::filesystem::create_directories(dir);
   // A on column 1 of row 1, Q on column 80.
   test::write_file(dir + "/pic.ans", "A\x1b[79CQ");
-  test::TmuxPane pane("zeb-term-col80", 80, 25, dir,
-                      std::string(ZEB_BINARY) + " --console=terminal pic.ans; sleep 60");
+  test::EditorPane pane("zeb-term-col80", 80, 25, "pic.ans", dir);
   std::string got = pane.wait_for_text("pic.ans");
   ASSERT_EQ(test::capture_row(got, 1).substr(0, 1), "A") << got;
   pane.tmux("send-keys -t t C-Right");

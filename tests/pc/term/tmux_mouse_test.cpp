@@ -20,7 +20,7 @@ using Editor = test::EditorPane;
 // The current colour shows as the palette row's foreground: read it back as
 // the SGR of the row's first cell.
 int palette_foreground(test::TmuxPane& pane) {
-  const std::string e = pane.tmux("capture-pane -p -e -t t -S 23 -E 23");
+  const std::string e = pane.capture_colours(23);
   static const int pc_of_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   int fg = -1;
   for (std::size_t i = 0; i < e.size();) {

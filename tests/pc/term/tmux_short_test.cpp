@@ -6,12 +6,11 @@
 // as the VGA's own RGB values.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
+#include "support/editor_pane.h"
 #include "support/run.h"
-#include "support/tmux.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -24,34 +23,17 @@ const char* const kVga[16] = {"0;0;0",     "0;0;170",    "0;170;0",    "0;170;17
                               "85;85;85",  "85;85;255",  "85;255;85",  "85;255;255",
                               "255;85;85", "255;85;255", "255;255;85", "255;255;255"};
 
-class ShortPane : public test::TmuxPane {
+// The editor on pic.ans in dir, in a pane one row short.
+class ShortPane : public test::EditorPane {
  public:
   explicit ShortPane(const std::string& dir)
-      : TmuxPane("zeb-term-short", 80, 24, dir,
-                 "COLORTERM=truecolor " + std::string(ZEB_BINARY) + " --console=terminal pic.ans") {}
+      : EditorPane("zeb-term-short", 80, 24, "pic.ans", dir, "COLORTERM=truecolor") {}
 
-  // Row `row` with its colours, as tmux holds them.
-  std::string capture_colours(int row) {
-    return tmux("capture-pane -p -e -t t -S " + std::to_string(row) + " -E " + std::to_string(row));
-  }
-  // Mouse reports as a terminal sends them, at 0-based cells.
-  void move(int col, int row) { send_bytes(sgr(35, col, row, 'M')); }
-  void click(int col, int row, int button = 0) {
-    move(col, row);
-    send_bytes(sgr(button, col, row, 'M'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));  // a person's click takes this long
-    send_bytes(sgr(button, col, row, 'm'));
-  }
+  // A mouse move as a terminal reports it, at a 0-based cell.
+  void move(int col, int row) { EXPECT_TRUE(feed(report(35, col, row))); }
+  void click(int col, int row, int button = 0) { EXPECT_TRUE(EditorPane::click(col, row, button)); }
   // Waits until terminal row `row` holds text.
-  bool row_shows(int row, const std::string& text) {
-    std::string last = wait_for([&](const std::string& s) { return test::capture_row(s, row).find(text) != std::string::npos; });
-    return test::capture_row(last, row).find(text) != std::string::npos;
-  }
-
- private:
-  static std::string sgr(int b, int col, int row, char final) {
-    return "\x1b[<" + std::to_string(b) + ";" + std::to_string(col + 1) + ";" + std::to_string(row + 1) + final;
-  }
+  bool row_shows(int row, const std::string& text) { return wait_for_row(row, text); }
 };
 
 }  // namespace
@@ -81,9 +63,7 @@ TEST(TermShort, EveryRowReachableIn80x24) {
   for (int k = 0; k < 16; ++k) {
     pane.click(k * 5 + 2, 23);
     const std::string want = std::string(k == 1 ? "48;2;" : "38;2;") + kVga[k];
-    pane.wait_for([&](const std::string&) {
-      return pane.capture_colours(22).find(want) != std::string::npos;
-    });
+    test::wait_until([&] { return pane.capture_colours(22).find(want) != std::string::npos; });
     EXPECT_NE(pane.capture_colours(22).find(want), std::string::npos) << "colour " << k;
   }
   // Brown as the background (right button), then red as the pen and the
@@ -103,10 +83,8 @@ TEST(TermShort, EveryRowReachableIn80x24) {
   ASSERT_TRUE(pane.row_shows(3, "Save"));
   pane.send_bytes("\x1b[<32;8;4M\x1b[<0;8;4m");
   std::string saved;
-  for (int i = 0; i < 200 && saved.find("\xDB") == std::string::npos; ++i) {
-    saved = test::read_text(dir + "/pic.ans");
-    if (saved.find("\xDB") == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  test::wait_until([&] { return (saved = test::read_text(dir + "/pic.ans")).find("\xDB") != std::string::npos; },
+                   10000);
   ASSERT_NE(saved.find("\xDB"), std::string::npos) << "nothing saved";
   EXPECT_NE(saved.find("31m"), std::string::npos) << "red, as the PC's code";
 }

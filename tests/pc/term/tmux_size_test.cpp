@@ -4,20 +4,15 @@
 // when the request comes, or leaves it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "support/editor_pane.h"
 #include "support/run.h"
-#include "support/tmux.h"
 #include "support/wait.h"
 
 namespace {
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 #define REQUIRE_TMUX() \
   if (!test::have_tmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)"
@@ -27,23 +22,38 @@ const char kNote[] = "needs a terminal of at least 80 x 24";
 
 TEST(TermSize, AskedToGrowTheNoteOnlyWhenItDoesNot) {
   REQUIRE_TMUX();
-  for (bool grows : {true, false}) {
-    const std::string dir = test::temp_dir();
-    const std::string out = dir + "/out.bin";
-    // The editor starts a moment later, once its output is recorded.
-    test::TmuxPane pane(grows ? "zeb-term-grows" : "zeb-term-stays", 80, 23, dir,
-                        "sleep 0.5; exec " + std::string(ZEB_BINARY) + " --console=terminal");
-    pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out));
-    const bool asked = test::wait_until([&] { return read_all(out).find(kGrow) != std::string::npos; }, 15000, 10);
-    ASSERT_TRUE(asked) << (grows ? "grows" : "stays") << ": no request to grow";
-    if (grows) pane.tmux("resize-window -t t -x 80 -y 25");
-    const std::string want = grows ? "untitled.ans" : kNote;
+  // Both terminals at once: the one that grows is watched for the note over
+  // the while the other one waits before it shows the note.
+  const std::string dir = test::temp_dir();
+  struct Terminal {
+    bool grows;
+    std::string dir, out;
+    std::unique_ptr<test::EditorPane> pane;
+  } terminals[] = {{true, dir + "/grows", "", nullptr}, {false, dir + "/stays", "", nullptr}};
+  for (Terminal& t : terminals) {
+    std::filesystem::create_directories(t.dir);
+    t.out = t.dir + "/out.bin";
+    // The editor starts once its output is recorded (the file "go" says so).
+    t.pane = std::make_unique<test::EditorPane>(t.grows ? "zeb-term-grows" : "zeb-term-stays", 80, 23, "", t.dir,
+                                                "until [ -e go ]; do sleep 0.01; done;");
+    t.pane->tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + t.out));
+    test::write_file(t.dir + "/go", "");
+  }
+  for (Terminal& t : terminals) {
+    const bool asked =
+        test::wait_until([&] { return test::read_text(t.out).find(kGrow) != std::string::npos; }, 15000, 10);
+    ASSERT_TRUE(asked) << (t.grows ? "grows" : "stays") << ": no request to grow";
+    if (t.grows) t.pane->tmux("resize-window -t t -x 80 -y 25");
+  }
+  for (Terminal& t : terminals) {
+    test::EditorPane& pane = *t.pane;
+    const std::string want = t.grows ? "untitled.ans" : kNote;
     const std::string got = pane.wait_for_text(want);
     EXPECT_NE(got.find(want), std::string::npos) << got;
-    if (grows) {
+    if (t.grows) {
       // Past the second the note waits for the growth, it never shows.
       EXPECT_TRUE(test::holds_for([&] {
-        return read_all(out).find(kNote) == std::string::npos && pane.capture().find(kNote) == std::string::npos;
+        return test::read_text(t.out).find(kNote) == std::string::npos && pane.capture().find(kNote) == std::string::npos;
       }, 1200)) << "the note showed although it grew";
     } else {
       EXPECT_NE(got.find("80 x 23"), std::string::npos) << got;

@@ -185,12 +185,12 @@ TEST(TermTmux, StartTypeAndClickMatchTextMemory) {
   // A click on the colour row (column 12, row 24) as an SGR report.
   ASSERT_TRUE(pane.feed("\x1b[<0;13;25M"));
   ASSERT_TRUE(pane.feed("\x1b[<0;13;25m"));
-  pane.tmux("send-keys -t t -l Hi");
+  pane.type("Hi");
   got = pane.wait_for([&](const std::string& s) { return trim_lines(s) == want; });
   EXPECT_EQ(trim_lines(got), want);
   EXPECT_EQ(pane.format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}"), "1 1 1");
   EXPECT_EQ(pane.format("#{pane_title}"), "ZEB - untitled.ans");
-  expect_colours_of_text_memory(pane.tmux("capture-pane -p -e -t t"), frame);
+  expect_colours_of_text_memory(pane.capture_colours(), frame);
   // Nothing changes, nothing is sent: once the last frame (which may still
   // move the cursor) is out, nothing more comes for 600 ms.
   std::string out_path = test::temp_dir() + "/out.bin";
@@ -258,7 +258,7 @@ TEST(TermTmux, PressBesideTheScreenDoesNothing) {
   pane.send_bytes("\x1b[<0;61;25m");
   Colours c{};
   test::wait_until([&] {
-    c = captured_colours(pane.tmux("capture-pane -p -e -t t"));
+    c = captured_colours(pane.capture_colours());
     return c.fg[23][0] == 12;
   }, 15000, 50);
   EXPECT_EQ(c.fg[23][0], 12);
@@ -333,8 +333,7 @@ TEST(TermTmux, BlinkingTextBlinksInThePane) {
   const std::string dir = test::temp_dir() + "/blink";
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/blink.ans") << "\x1b[5;31mBLINKING\x1b[0m\r\n";
-  test::TmuxPane pane("zeb-term-blink", 80, 25, dir,
-                      std::string(ZEB_BINARY) + " --console=terminal blink.ans; sleep 60");
+  test::EditorPane pane("zeb-term-blink", 80, 25, "blink.ans", dir);
   std::string got = pane.wait_for_text("blink.ans");
   ASSERT_NE(got.find("blink.ans"), std::string::npos) << got;
   bool shown = false, hidden = false;
@@ -347,7 +346,7 @@ TEST(TermTmux, BlinkingTextBlinksInThePane) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(hidden);
   // Never SGR 5: the terminal is not trusted with the blink.
-  EXPECT_EQ(pane.tmux("capture-pane -p -e -t t").find("\x1b[5"), std::string::npos);
+  EXPECT_EQ(pane.capture_colours().find("\x1b[5"), std::string::npos);
 }
 
 // The SGR background (40-47, 100-107; 0 for the default) in force where
@@ -384,14 +383,13 @@ TEST(TermTmux, IceColoursShowBrightBackgroundsInThePane) {
   const std::string dir = test::temp_dir() + "/ice";
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/ice.ans") << "\x1b[?33h\x1b[5;44;33mBRIGHT\x1b[0m\r\n";
-  test::TmuxPane pane("zeb-term-ice", 80, 25, dir,
-                      std::string(ZEB_BINARY) + " --console=terminal ice.ans; sleep 60");
+  test::EditorPane pane("zeb-term-ice", 80, 25, "ice.ans", dir);
   std::string got = pane.wait_for_text("ice.ans");
   ASSERT_NE(got.find("ice.ans"), std::string::npos) << got;
   // Steady for longer than two blink phases, on a bright blue background.
   bool hidden = !test::holds_for([&] { return test::capture_row(pane.capture(), 1).rfind("BRIGHT", 0) == 0; }, 800);
   EXPECT_FALSE(hidden);
-  const std::string styled = pane.tmux("capture-pane -p -e -t t");
+  const std::string styled = pane.capture_colours();
   EXPECT_EQ(background_at(styled, "BRIGHT"), 104) << styled;
   // Alt+I: blinking again, on the dark blue.
   pane.tmux("send-keys -t t M-i");
@@ -412,8 +410,7 @@ TEST(TermTmux, TitleShowsUtf8FileName) {
   REQUIRE_TMUX();
   const std::string dir = test::temp_dir() + "/title";
   std::filesystem::create_directories(dir);
-  test::TmuxPane pane("zeb-term-title", 80, 25, dir,
-                      "LANG=C.UTF-8 " + std::string(ZEB_BINARY) + " --console=terminal 'gr\xc3\xbcn.ans'; sleep 60");
+  test::EditorPane pane("zeb-term-title", 80, 25, "'gr\xc3\xbcn.ans'", dir, "LANG=C.UTF-8");
   std::string got = pane.wait_for_text("[Nrm]");
   ASSERT_NE(got.find("[Nrm]"), std::string::npos) << got;
   EXPECT_EQ(pane.wait_for_format("#{pane_title}", "ZEB - gr\xc3\xbcn.ans"), "ZEB - gr\xc3\xbcn.ans");
@@ -534,11 +531,6 @@ TEST(TermTmux, KeyboardPointerModeWithoutKeyReleases) {
 
 namespace {
 
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 // tmux offers neither the kitty keyboard protocol nor sixels, but it hands
 // the program whatever bytes are sent to the pane: the answers of a terminal
 // that has them can be played in, and the program's output read back.
@@ -556,7 +548,13 @@ TEST(TermTmux, KittyKeyEventsDriveKeyboardPointerMode) {
   ASSERT_TRUE(pane.feed("\x1b[1;5:1C"));  // Right down
   test::input_gap(300);  // held this long
   ASSERT_TRUE(pane.feed("\x1b[1;5:3C"));  // Right up
-  pane.send_bytes("\x1b[57442;1:3u");  // Ctrl up
+  ASSERT_TRUE(pane.feed("\x1b[57442;1:3u"));  // Ctrl up
+  // The screen has caught up with the keys once the editor's output goes
+  // quiet (a slow run draws the last steps a frame or more later).
+  test::wait_until([&] {
+    const std::size_t n = test::read_text(out_path).size();
+    return test::holds_for([&] { return test::read_text(out_path).size() == n; }, 200);
+  }, 15000, 1);
   got = pane.wait_for([](const std::string& s) { return drawn_cells(row_chars(s, 10), 10, 40) >= 4; }, 15000);
   EXPECT_GE(drawn_cells(row_chars(got, 10), 10, 40), 4) << "Ctrl and Right held draw a line\n" << got;
   int line = drawn_cells(row_chars(got, 10), 10, 78);
@@ -567,7 +565,7 @@ TEST(TermTmux, KittyKeyEventsDriveKeyboardPointerMode) {
   std::string out;
   std::size_t push = std::string::npos;
   EXPECT_TRUE(test::wait_until([&] {
-    out = read_all(out_path);
+    out = test::read_text(out_path);
     push = out.find("\x1b[>11u");
     return push != std::string::npos && out.find("\x1b[<u", push) != std::string::npos;
   })) << "the key flags pushed, then popped";
@@ -588,7 +586,7 @@ TEST(TermTmux, VgaViewAsSixelsWhereOffered) {
   ASSERT_TRUE(pane.feed("\x1b[<0;" + col + ";1M"));
   pane.send_bytes("\x1b[<0;" + col + ";1m");
   std::string out;
-  test::wait_until([&] { return (out = read_all(out_path)).find("\x1b\\") != std::string::npos; }, 15000, 50);
+  test::wait_until([&] { return (out = test::read_text(out_path)).find("\x1b\\") != std::string::npos; }, 15000, 50);
   std::size_t dcs = out.find("\x1bP");
   ASSERT_NE(dcs, std::string::npos) << "a sixel image was sent";
   EXPECT_NE(out.find('q', dcs), std::string::npos);
@@ -617,7 +615,7 @@ TEST(TermTmux, PixelMouseReportsWhereOffered) {
   std::string out_path = test::temp_dir() + "/out.bin";
   pane.tmux("pipe-pane -t t -o " + test::shell_quote("cat >> " + out_path));
   pane.send_bytes("\x1b[?1016;2$y\x1b[6;32;16t");  // offered, and cells of 16 x 32 pixels
-  EXPECT_TRUE(test::wait_until([&] { return read_all(out_path).find("\x1b[?1016h") != std::string::npos; }));
+  EXPECT_TRUE(test::wait_until([&] { return test::read_text(out_path).find("\x1b[?1016h") != std::string::npos; }));
   // Pixel (594, 386) of the terminal is (297, 193) of the screen.
   ASSERT_TRUE(pane.feed("\x1b[<35;595;387M"));
   ASSERT_TRUE(pane.feed("\x1b[<0;595;387M"));
