@@ -4,25 +4,18 @@
 // would be typed into the picture). Skipped without xterm, Xvfb or xdotool.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "pc/sdl/xvfb.h"  // tests/pc/sdl
 #include "support/idle.h"
+#include "support/proc.h"
 #include "support/run.h"
 #include "support/wait.h"
+#include "support/xterm.h"
 
 namespace {
-
-// Waits up to 20 s for the child to end; kills it after that.
-void reap(pid_t pid) {
-  if (test::wait_until([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 20000)) return;
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
 
 // Waits until input sent to the xterm has gone through it to the editor and
 // the editor has taken it: xdotool ends once the server has passed the
@@ -40,52 +33,38 @@ TEST(TermXterm, CtrlZUndoesAndAltZRedoes) {
   std::string why;
   if (!x.start(why)) GTEST_SKIP() << why;
   const std::string dir = test::temp_dir();
-  std::fflush(nullptr);
-  const pid_t xterm = fork();
-  ASSERT_GE(xterm, 0);
-  if (xterm == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("LANG", "C.UTF-8", 1);
-    const std::string run = std::string("echo $$ > zeb.pid; exec '") + ZEB_BINARY + "' --console=terminal";
-    execlp("xterm", "xterm", "-geometry", "80x25+0+0", "-e", "sh", "-c", run.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  test::Xterm xterm(dir, 80, 25, "", std::string("echo $$ > zeb.pid; exec '") + ZEB_BINARY + "' --console=terminal");
   // The editor names the window once it runs.
-  const std::string wid = xtest::find_window("untitled.ans");
-  if (wid.empty()) {
-    kill(xterm, SIGKILL);
-    waitpid(xterm, nullptr, 0);
-    FAIL() << "the editor did not start in xterm";
-  }
+  ASSERT_TRUE(xterm.find_window("untitled.ans")) << "the editor did not start in xterm";
+  ASSERT_GT(xterm.cell_width(), 0);
   const std::string pid_text = test::read_text(dir + "/zeb.pid");
   ASSERT_FALSE(pid_text.empty());
   const pid_t editor = std::stoi(pid_text);
-  xtest::xdotool("windowfocus --sync " + wid);
-  ASSERT_TRUE(taken(xterm, editor)) << "the editor did not settle after its start";
-  double cw = 0, ch = 0;
-  xtest::cell_size(wid, 80, 25, cw, ch);
-  ASSERT_GT(cw, 0);
+  ASSERT_TRUE(taken(xterm.pid(), editor)) << "the editor did not settle after its start";
   auto click = [&](int col, int row) {
-    xtest::xdotool("mousemove --window " + wid + " " + std::to_string(static_cast<int>((col + 0.5) * cw)) + " " +
-                   std::to_string(static_cast<int>((row + 0.3) * ch)));
-    taken(xterm, editor);
+    xterm.point(col, row, 0.3);
+    taken(xterm.pid(), editor);
     xtest::xdotool("mousedown 1");  // held until the editor has seen it
-    taken(xterm, editor);
+    taken(xterm.pid(), editor);
     xtest::xdotool("mouseup 1");
-    taken(xterm, editor);
+    taken(xterm.pid(), editor);
   };
   click(10, 5);  // a pixel in Canvas row 4
   click(20, 8);  // one in row 7
   xtest::xdotool("key ctrl+z");
-  taken(xterm, editor);
+  taken(xterm.pid(), editor);
   xtest::xdotool("key ctrl+z");
-  taken(xterm, editor);
+  taken(xterm.pid(), editor);
   xtest::xdotool("key alt+z");  // the first pixel comes back
-  taken(xterm, editor);
+  taken(xterm.pid(), editor);
 
-  // SIGTERM makes the editor write the picture to a rescue file.
+  // SIGTERM makes the editor write the picture to a rescue file before it
+  // ends.
   kill(editor, SIGTERM);
-  reap(xterm);
+  ASSERT_TRUE(test::wait_until([&] {
+    const char state = test::proc_stat(editor).state;
+    return state == '?' || state == 'Z';
+  }, 20000)) << "the editor did not end on SIGTERM";
   std::string rescue;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.path().filename().string().rfind("zeb-rescue-", 0) == 0) rescue = test::read_text(e.path().string());
