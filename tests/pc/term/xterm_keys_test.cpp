@@ -33,7 +33,8 @@ TEST(TermXterm, CtrlZUndoesAndAltZRedoes) {
   std::string why;
   if (!x.start(why)) GTEST_SKIP() << why;
   const std::string dir = test::temp_dir();
-  test::Xterm xterm(dir, 80, 25, "", std::string("echo $$ > zeb.pid; exec '") + ZEB_BINARY + "' --console=terminal");
+  test::Xterm xterm(dir, 80, 25, "",
+                    std::string("echo $$ > zeb.pid; exec '") + ZEB_BINARY + "' --console=terminal");
   // The editor names the window once it runs.
   ASSERT_TRUE(xterm.find_window("untitled.ans")) << "the editor did not start in xterm";
   ASSERT_GT(xterm.cell_width(), 0);
@@ -58,13 +59,13 @@ TEST(TermXterm, CtrlZUndoesAndAltZRedoes) {
   xtest::xdotool("key alt+z");  // the first pixel comes back
   taken(xterm.pid(), editor);
 
-  // SIGTERM makes the editor write the picture to a rescue file before it
-  // ends.
+  // SIGTERM makes the editor write the picture to a rescue file.
   kill(editor, SIGTERM);
-  ASSERT_TRUE(test::wait_until([&] {
+  const bool ended = test::wait_until([&] {
     const char state = test::proc_stat(editor).state;
     return state == '?' || state == 'Z';
-  }, 20000)) << "the editor did not end on SIGTERM";
+  }, 20000);
+  ASSERT_TRUE(ended) << "the editor still runs 20 s after SIGTERM";
   std::string rescue;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.path().filename().string().rfind("zeb-rescue-", 0) == 0) rescue = test::read_text(e.path().string());
