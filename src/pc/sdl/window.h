@@ -57,7 +57,7 @@ class WindowFrontEnd : public ScreenFrontEnd {
   int mouse_wx_ = -1, mouse_wy_ = -1;
   int frame_interval_ms_ = 16;
   // The 640 x 400 screen as last drawn, before scaling into the window.
-  std::uint32_t base_[SCREEN_W * SCREEN_H] = {};
+  std::uint32_t base_[SCREEN_WIDTH * SCREEN_HEIGHT] = {};
 };
 
 }  // namespace pc::sdl
