@@ -1,6 +1,5 @@
 #include "app/optimize_task.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>

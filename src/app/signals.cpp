@@ -1,8 +1,6 @@
 #include "app/signals.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstring>
 #include <string>
 

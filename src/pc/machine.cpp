@@ -64,7 +64,7 @@ void bios_load_glyphs(const std::uint8_t* glyphs, int count, int first_code) {
   for (int i = 0; i < count; ++i) {
     int code = first_code + i;
     if (code < 0 || code > 255) continue;
-    std::memcpy(machine.font + code * 16, glyphs + i * 16, 16);
+    std::memcpy(machine.font + code * GLYPH_HEIGHT, glyphs + i * GLYPH_HEIGHT, GLYPH_HEIGHT);
   }
 }
 

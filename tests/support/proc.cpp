@@ -1,11 +1,14 @@
 #include "support/proc.h"
 
 #include <dirent.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "support/wait.h"
 
 namespace test {
 
@@ -61,6 +64,18 @@ std::vector<int> processes_with_env(const std::string& entry) {
     if (env.find('\0' + want) != std::string::npos) found.push_back(pid);
   }
   return found;
+}
+
+void end_marked(const std::string& mark, int ms) {
+  const bool gone = wait_until([&] {
+    const auto left = processes_with_env(mark);
+    for (const int pid : left)
+      if (proc_stat(pid).state == 'T') ::kill(pid, SIGCONT);
+    return left.empty();
+  }, ms, 10);
+  if (gone) return;
+  for (const int pid : processes_with_env(mark)) ::kill(pid, SIGKILL);
+  wait_until([&] { return processes_with_env(mark).empty(); }, 5000, 10);
 }
 
 std::vector<int> children_of(int ppid, const std::string& comm) {

@@ -1,7 +1,6 @@
 #include "support/tmux.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -31,19 +30,11 @@ TmuxPane::TmuxPane(const std::string& name, int cols, int rows, const std::strin
 }
 
 // What the server ran gets SIGHUP as the server goes and is given the time
-// to act on it (an editor writes its rescue file); a stopped program is
-// continued so that it sees the signal. Whatever is left then is killed.
+// to act on it; whatever is left then is killed.
 TmuxPane::~TmuxPane() {
   if (tty_fd_ >= 0) ::close(tty_fd_);
   tmux("kill-server");
-  const bool gone = wait_until([&] {
-    const auto left = processes_with_env(mark_);
-    for (const int pid : left)
-      if (proc_stat(pid).state == 'T') ::kill(pid, SIGCONT);
-    return left.empty();
-  }, 10000, 10);
-  if (!gone)
-    for (const int pid : processes_with_env(mark_)) ::kill(pid, SIGKILL);
+  end_marked(mark_);
 }
 
 std::string TmuxPane::new_session_command(const std::string& config, const std::string& command) const {

@@ -22,7 +22,8 @@ class TmuxPane {
  public:
   // Starts `command` (a shell command line) in session "t", a detached pane
   // of cols x rows whose working directory is dir. The server's socket is
-  // named after `name` and this process, so parallel runs never meet.
+  // named after `name` and this process, so parallel runs never meet. A
+  // command that clears its environment (env -i) keeps mark_of(name) in it.
   TmuxPane(const std::string& name, int cols, int rows, const std::string& dir, const std::string& command);
   // A server that a terminal starts itself (tmux inside xterm), with the
   // command line new_session_command gives; nothing runs until it does.

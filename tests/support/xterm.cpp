@@ -6,17 +6,22 @@
 #include <cstdlib>
 
 #include "pc/sdl/xvfb.h"  // tests/pc/sdl
+#include "support/proc.h"
 #include "support/wait.h"
 
 namespace test {
 
 Xterm::Xterm(const std::string& dir, int cols, int rows, const std::string& title, const std::string& command)
     : cols_(cols), rows_(rows) {
+  static int started = 0;
+  mark_ = "ZEB_TEST_XTERM=" + std::to_string(::getpid()) + "-" + std::to_string(++started);
   std::fflush(nullptr);  // the child must not write the test's buffered output again
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     ::setenv("LANG", "C.UTF-8", 1);
+    const std::size_t eq = mark_.find('=');
+    ::setenv(mark_.substr(0, eq).c_str(), mark_.substr(eq + 1).c_str(), 1);
     const std::string geometry = std::to_string(cols) + "x" + std::to_string(rows) + "+0+0";
     if (title.empty())
       ::execlp("xterm", "xterm", "-geometry", geometry.c_str(), "-e", "sh", "-c", command.c_str(),
@@ -27,6 +32,11 @@ Xterm::Xterm(const std::string& dir, int cols, int rows, const std::string& titl
     ::_exit(127);
   }
   child_ = Child(pid);
+}
+
+Xterm::~Xterm() {
+  child_ = Child();  // kills xterm if it still runs: its terminal hangs up
+  end_marked(mark_);
 }
 
 bool Xterm::find_window(const std::string& name) {

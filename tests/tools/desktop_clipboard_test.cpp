@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/canvas.h"
+#include "core/main_loop.h"
 #include "support/run.h"
 #include "ui/ui_script.h"
 
@@ -58,4 +59,17 @@ TEST(DesktopClipboard, CutGivesTheTextBeforeItBlanksTheCells) {
   EXPECT_EQ(test::read_text(d + "/cut"), "bcd\n");
   EXPECT_EQ(canvas_cell(1, 0)[0], ' ');
   EXPECT_EQ(canvas_cell(4, 0)[0], 'e');
+}
+
+TEST(DesktopClipboard, CopyWithTheViewShiftedGivesTheShownColumns) {
+  const std::string d = test::temp_dir();
+  test::Hooks hooks;
+  hooks.after_start = [] {
+    put(0, 0, 'a');  // hidden once the view shows columns 2-80
+    put(1, 0, 'b');
+    put(79, 0, 'z');
+    shift_view_to(1);
+  };
+  ASSERT_EQ(test::play_hooked(mark_and(0, 1, 78, 1, COPY_ROW, d + "/copy"), hooks), test::Ended::script);
+  EXPECT_EQ(test::read_text(d + "/copy"), "b" + std::string(77, ' ') + "z\n");
 }

@@ -60,9 +60,9 @@ void on_x_connection_lost(Display*, void*) {
 
 Layout layout_for(int w, int h) {
   Layout l;
-  l.scale = std::max(1, std::min(w / SCREEN_W, h / SCREEN_H));
-  l.x = (w - SCREEN_W * l.scale) / 2;
-  l.y = (h - SCREEN_H * l.scale) / 2;
+  l.scale = std::max(1, std::min(w / SCREEN_WIDTH, h / SCREEN_HEIGHT));
+  l.x = (w - SCREEN_WIDTH * l.scale) / 2;
+  l.y = (h - SCREEN_HEIGHT * l.scale) / 2;
   return l;
 }
 
@@ -105,16 +105,16 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
   int scale = 2;
   SDL_Rect usable{};
   if (api->GetDisplayUsableBounds(0, &usable) == 0 &&
-      (usable.w < SCREEN_W * 2 || usable.h < SCREEN_H * 2))
+      (usable.w < SCREEN_WIDTH * 2 || usable.h < SCREEN_HEIGHT * 2))
     scale = 1;
   SDL_Window* w = api->CreateWindow("ZEB 4.0", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    SCREEN_W * scale, SCREEN_H * scale, SDL_WINDOW_RESIZABLE);
+                                    SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
   if (!w) {
     error = std::string("cannot open a window: ") + api->GetError();
     api->Quit();
     return nullptr;
   }
-  api->SetWindowMinimumSize(w, SCREEN_W, SCREEN_H);
+  api->SetWindowMinimumSize(w, SCREEN_WIDTH, SCREEN_HEIGHT);
   api->ShowCursor(SDL_DISABLE);
   api->StartTextInput();
   open_wakeup();
@@ -214,18 +214,18 @@ void WindowFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhase 
   int n = 0;
   if (full) {
     render_screen(m, ph, base_);
-    dirty[n++] = SDL_Rect{0, 0, SCREEN_W, SCREEN_H};
+    dirty[n++] = SDL_Rect{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
   } else if (m.video_mode == 0x13) {
     if (damage.gfx_y1 >= damage.gfx_y0) {
       render_gfx_rows(m, damage.gfx_y0, damage.gfx_y1 + 1, base_);
-      dirty[n++] = SDL_Rect{0, 2 * damage.gfx_y0, SCREEN_W, 2 * (damage.gfx_y1 - damage.gfx_y0 + 1)};
+      dirty[n++] = SDL_Rect{0, 2 * damage.gfx_y0, SCREEN_WIDTH, 2 * (damage.gfx_y1 - damage.gfx_y0 + 1)};
     }
   } else {
     for (int row = 0; row < TEXT_ROWS; ++row) {
       const int c0 = damage.col0[row], c1 = damage.col1[row];
       if (c1 < c0) continue;
       for (int col = c0; col <= c1; ++col) render_cell(m, col, row, ph, base_);
-      dirty[n++] = SDL_Rect{c0 * CELL_W, row * CELL_H, (c1 - c0 + 1) * CELL_W, CELL_H};
+      dirty[n++] = SDL_Rect{c0 * GLYPH_WIDTH, row * GLYPH_HEIGHT, (c1 - c0 + 1) * GLYPH_WIDTH, GLYPH_HEIGHT};
     }
   }
 
@@ -254,7 +254,7 @@ void WindowFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhase 
         std::memcpy(d + dx0 * bpp, d - s->pitch + dx0 * bpp, static_cast<std::size_t>(dx1 - dx0) * bpp);
         continue;
       }
-      const std::uint32_t* src = base_ + sy * SCREEN_W;
+      const std::uint32_t* src = base_ + sy * SCREEN_WIDTH;
       if (bpp == 4 && l.x >= 0) {
         // The usual case: whole source pixels, each repeated scale times.
         auto* row_out = reinterpret_cast<std::uint32_t*>(d) + dx0;
@@ -301,7 +301,7 @@ void WindowFrontEnd::mouse_at(int wx, int wy) {
   int y = (wy - layout_.y) / layout_.scale;
   if (wx < layout_.x) x = 0;
   if (wy < layout_.y) y = 0;
-  queue_mouse_position(std::clamp(x, 0, SCREEN_W - 1), std::clamp(y, 0, SCREEN_H - 1));
+  queue_mouse_position(std::clamp(x, 0, SCREEN_WIDTH - 1), std::clamp(y, 0, SCREEN_HEIGHT - 1));
 }
 
 // Every event goes to the input queue, which lets the program see a quick

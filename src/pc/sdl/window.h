@@ -72,7 +72,7 @@ class WindowFrontEnd : public ScreenFrontEnd {
   std::int64_t input_ticks_ = -1;  // first input since the last frame
   WindowStats stats_;
   // The 640 x 400 screen as last drawn, before scaling into the window.
-  std::uint32_t base_[SCREEN_W * SCREEN_H] = {};
+  std::uint32_t base_[SCREEN_WIDTH * SCREEN_HEIGHT] = {};
 };
 
 }  // namespace pc::sdl

@@ -94,7 +94,7 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   void send_too_small();
   void write_out() { tty::write_all(out_); }
 
-  int cols_ = 80, rows_ = 25;
+  int cols_ = TEXT_COLS, rows_ = TEXT_ROWS;
   std::string title_;  // the file name in the window title
   bool open_ = false;
   bool hung_up_ = false;
@@ -501,7 +501,7 @@ void TerminalFrontEnd::send(const Machine& m, const Damage& damage) {
     if (shown_ != Shown::Sixel) out_ += "\x1b[0m\x1b[H\x1b[2J";
     out_ += "\x1b[?25l\x1b[H";
     const int cell_w = caps_.cell_w(), cell_h = caps_.cell_h();
-    int scale = (cell_h > 0 && cell_w > 0 && rows_ * cell_h >= 400 + cell_h && cols_ * cell_w >= 640) ? 2 : 1;
+    int scale = (cell_h > 0 && cell_w > 0 && rows_ * cell_h >= SCREEN_HEIGHT + cell_h && cols_ * cell_w >= SCREEN_WIDTH) ? 2 : 1;
     sixel_.encode(m.framebuffer, m.palette, scale, out_);
     shown_ = Shown::Sixel;
     renderer_.invalidate();

@@ -4,7 +4,6 @@
 // would be typed into the picture). Skipped without xterm, Xvfb or xdotool.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,21 +12,14 @@
 #include <thread>
 
 #include "pc/sdl/xvfb.h"  // tests/pc/sdl
+#include "support/proc.h"
 #include "support/run.h"
+#include "support/wait.h"
+#include "support/xterm.h"
 
 namespace {
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// Waits up to 20 s for the child to end; kills it after that.
-void reap(pid_t pid) {
-  for (int i = 0; i < 400; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    pause_ms(50);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
 
 }  // namespace
 
@@ -37,31 +29,14 @@ TEST(TermXterm, CtrlZUndoesAndAltZRedoes) {
   std::string why;
   if (!x.start(why)) GTEST_SKIP() << why;
   const std::string dir = test::temp_dir();
-  std::fflush(nullptr);
-  const pid_t xterm = fork();
-  ASSERT_GE(xterm, 0);
-  if (xterm == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("LANG", "C.UTF-8", 1);
-    const std::string run = std::string("echo $$ > zeb.pid; exec '") + ZEB_BINARY + "' --console=terminal";
-    execlp("xterm", "xterm", "-geometry", "80x25+0+0", "-e", "sh", "-c", run.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  test::Xterm xterm(dir, 80, 25, "",
+                    std::string("echo $$ > zeb.pid; exec '") + ZEB_BINARY + "' --console=terminal");
   // The editor names the window once it runs.
-  const std::string wid = xtest::find_window("untitled.ans");
-  if (wid.empty()) {
-    kill(xterm, SIGKILL);
-    waitpid(xterm, nullptr, 0);
-    FAIL() << "the editor did not start in xterm";
-  }
-  xtest::xdotool("windowfocus --sync " + wid);
+  ASSERT_TRUE(xterm.find_window("untitled.ans")) << "the editor did not start in xterm";
   pause_ms(300);
-  double cw = 0, ch = 0;
-  xtest::cell_size(wid, 80, 25, cw, ch);
-  ASSERT_GT(cw, 0);
+  ASSERT_GT(xterm.cell_width(), 0);
   auto click = [&](int col, int row) {
-    xtest::xdotool("mousemove --window " + wid + " " + std::to_string(static_cast<int>((col + 0.5) * cw)) + " " +
-                   std::to_string(static_cast<int>((row + 0.3) * ch)));
+    xterm.point(col, row, 0.3);
     pause_ms(300);
     xtest::xdotool("mousedown 1");  // held long enough for the editor to see it
     pause_ms(150);
@@ -80,8 +55,13 @@ TEST(TermXterm, CtrlZUndoesAndAltZRedoes) {
   // SIGTERM makes the editor write the picture to a rescue file.
   const std::string pid_text = test::read_text(dir + "/zeb.pid");
   ASSERT_FALSE(pid_text.empty());
-  kill(std::stoi(pid_text), SIGTERM);
-  reap(xterm);
+  const int editor = std::stoi(pid_text);
+  kill(editor, SIGTERM);
+  const bool ended = test::wait_until([&] {
+    const char state = test::proc_stat(editor).state;
+    return state == '?' || state == 'Z';
+  }, 20000);
+  ASSERT_TRUE(ended) << "the editor still runs 20 s after SIGTERM";
   std::string rescue;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.path().filename().string().rfind("zeb-rescue-", 0) == 0) rescue = test::read_text(e.path().string());

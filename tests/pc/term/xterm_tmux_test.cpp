@@ -7,6 +7,7 @@
 // xterm, tmux, Xvfb or xdotool.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "pc/sdl/xvfb.h"  // tests/pc/sdl
@@ -28,11 +29,13 @@ TEST(TermXtermTmux, AltICtrlYEscAndTheColourRowAt80x24) {
   if (!x.start(why)) GTEST_SKIP() << why;
   const std::string dir = test::temp_dir();
   test::write_file(dir + "/tmux.conf", "set -g status off\n");
-  // The pane goes after the terminal: its end kills what is left of tmux.
+  // The pane goes first: its end kills the tmux server (which would outlive
+  // the terminal), and with it xterm's tmux client and so xterm.
+  std::optional<test::Xterm> xterm;
   test::TmuxPane pane("zeb-xterm-tmux");
-  test::Xterm xterm(dir, 80, 24, "zeb-xterm-tmux",
-                    pane.new_session_command("tmux.conf", std::string(ZEB_BINARY) + " --console=terminal pic.ans"));
-  ASSERT_TRUE(xterm.find_window("zeb-xterm-tmux")) << "xterm did not start";
+  xterm.emplace(dir, 80, 24, "zeb-xterm-tmux",
+                pane.new_session_command("tmux.conf", std::string(ZEB_BINARY) + " --console=terminal pic.ans"));
+  ASSERT_TRUE(xterm->find_window("zeb-xterm-tmux")) << "xterm did not start";
   std::string got = pane.wait_for_text("pic.ans");
   ASSERT_TRUE(has(got, "pic.ans")) << got;
   EXPECT_EQ(pane.format("#{pane_width}x#{pane_height}"), "80x24");
@@ -45,13 +48,13 @@ TEST(TermXtermTmux, AltICtrlYEscAndTheColourRowAt80x24) {
 
   // A pixel drawn with the mouse (the press draws it; the button comes up
   // once it shows), undone, and redone with Ctrl+Y.
-  ASSERT_GT(xterm.cell_width(), 0);
+  ASSERT_GT(xterm->cell_width(), 0);
   auto drawn = [](const std::string& s) { return test::capture_row(s, 5).find("\xE2\x96") != std::string::npos; };
-  xterm.point(10, 5);
+  xterm->point(10, 5);
   xtest::xdotool("mousedown 1");
   pane.wait_for(drawn);
   xtest::xdotool("mouseup 1");
-  xterm.point(40, 12);
+  xterm->point(40, 12);
   ASSERT_TRUE(drawn(pane.wait_for(drawn))) << "the click drew nothing";
   xtest::xdotool("key ctrl+z");
   EXPECT_FALSE(drawn(pane.wait_for([&](const std::string& s) { return !drawn(s); }))) << "Ctrl+Z";
@@ -59,7 +62,7 @@ TEST(TermXtermTmux, AltICtrlYEscAndTheColourRowAt80x24) {
   EXPECT_TRUE(drawn(pane.wait_for(drawn))) << "Ctrl+Y";
 
   // The mouse on the last row brings the colour row in.
-  xterm.point(40, 23);
+  xterm->point(40, 23);
   EXPECT_TRUE(pane.wait_for_row(23, "\xE2\x96\x88\xE2\x96\x88")) << pane.capture();
 
   xtest::xdotool("key Escape");
