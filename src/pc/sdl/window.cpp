@@ -275,24 +275,11 @@ void WindowFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhase 
     n_out = 1;
   }
   if (n_out > 0) api_->UpdateWindowSurfaceRects(win(window_), out, n_out);
-
-  ++stats_.frames;
-  if (input_ticks_ >= 0) {
-    const double lat = static_cast<double>(api_->GetTicks()) - static_cast<double>(input_ticks_);
-    ++stats_.input_frames;
-    stats_.latency_total_ms += lat;
-    stats_.latency_max_ms = std::max(stats_.latency_max_ms, lat);
-    input_ticks_ = -1;
-  }
 }
 
 // A child (the shell) takes over and nothing is shown until it ends: show
 // the screen as it is now, not the last frame before it.
 void WindowFrontEnd::suspend(const Machine& m) { present_now(m); }
-
-void WindowFrontEnd::note_input(std::uint32_t sdl_ticks) {
-  if (input_ticks_ < 0) input_ticks_ = sdl_ticks;
-}
 
 void WindowFrontEnd::mouse_at(int wx, int wy) {
   mouse_wx_ = wx;
@@ -313,21 +300,17 @@ void WindowFrontEnd::deliver(const Machine& m) {
     switch (ev.type) {
       case SDL_KEYDOWN:
         keys_.key_down(ev.key.keysym.scancode, ev.key.keysym.mod, m.keyboard_handler != nullptr);
-        note_input(ev.key.timestamp);
         break;
       case SDL_KEYUP:
         keys_.key_up(ev.key.keysym.scancode);
-        note_input(ev.key.timestamp);
         break;
       case SDL_TEXTINPUT:
         keys_.text(ev.text.text);
-        note_input(ev.text.timestamp);
         break;
       case SDL_TEXTEDITING: break;
       case SDL_MOUSEMOTION:
         keys_.other_event();
         mouse_at(ev.motion.x, ev.motion.y);
-        note_input(ev.motion.timestamp);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -346,7 +329,6 @@ void WindowFrontEnd::deliver(const Machine& m) {
         // it on the top left cell), and the drawn pointer shows it there.
         if (ev.button.x != mouse_wx_ || ev.button.y != mouse_wy_) mouse_at(ev.button.x, ev.button.y);
         if (buttons_ != was) queue_mouse_buttons(buttons_);
-        note_input(ev.button.timestamp);
         break;
       }
       case SDL_MOUSEWHEEL: {
@@ -356,7 +338,6 @@ void WindowFrontEnd::deliver(const Machine& m) {
         int y = ev.wheel.y;
         if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
         if (y != 0) queue_mouse_wheel(-y);
-        note_input(ev.wheel.timestamp);
         break;
       }
       case SDL_QUIT:
