@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../tests/pc/sdl/x_frames.h"
+#include "../tests/pc/sdl/x_image.h"
 #include "../tests/pc/sdl/xvfb.h"
 #include "bench.h"
 #include "support/corpus.h"
@@ -79,12 +80,12 @@ ZEB_BENCH(window_idle) {
       std::printf("xdotool mouse move to frame shown (includes starting xdotool): median %.2f ms, max %.2f ms\n",
                   round_trip[round_trip.size() / 2], round_trip.back());
     }
-    // Close the window and answer the question.
+    // Close the window and quit without saving what was typed (Yes would
+    // ask for a file name and keep the run going).
     for (int i = 0; i < 20 && !done; ++i) {
-      pc::sdl::push_close_request();
-      xtest::xdotool("mousemove 10 10");  // an event, so that the wait ends
+      xtest::close_window(wid);
       sleep_ms(300);
-      xtest::xdotool("key y");
+      xtest::xdotool("key n");
       sleep_ms(200);
     }
   });

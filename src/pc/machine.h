@@ -82,7 +82,7 @@ struct Machine {
   std::uint64_t queries;  // input queries so far
   bool input_arrived;     // an event was delivered since the last query
   int quiet_queries;      // queries in a row that found no new input
-  // When the next key-driven pointer step is due (steady clock, microseconds).
+  // When the next key-driven pointer step is due (pc::now_us).
   std::int64_t next_step_us;
   bool close_requested;   // the user asked to close the window
 

@@ -397,15 +397,6 @@ void WindowFrontEnd::set_title(const char* file_name) {
 // which SDL does whenever the editor polls or waits.
 void WindowFrontEnd::set_clipboard_text(const char* utf8) { api_->SetClipboardText(utf8); }
 
-void push_close_request() {
-  std::string error;
-  const SdlApi* api = load_sdl(error);
-  if (!api) return;
-  SDL_Event ev{};
-  ev.type = SDL_QUIT;
-  api->PushEvent(&ev);
-}
-
 namespace {
 std::unique_ptr<FrontEnd> open_window(std::string& error) { return WindowFrontEnd::open(error); }
 const bool registered = register_front_end("window", open_window);

@@ -23,10 +23,6 @@ struct Layout {
 };
 Layout layout_for(int w, int h);
 
-// Puts a close request (as from the window manager) into the event queue of
-// the open window; safe from any thread. Does nothing without SDL.
-void push_close_request();
-
 class WindowFrontEnd : public ScreenFrontEnd {
  public:
   // Opens the window; on failure returns null and sets error to one line.

@@ -133,7 +133,7 @@ bool letter_scan(char f, std::uint8_t& scan, bool& extended) {
     case 'D': scan = SCAN_LEFT; return true;
     case 'H': scan = SCAN_HOME; return true;
     case 'F': scan = SCAN_END; return true;
-    case 'E': scan = 0x4C; extended = false; return true;  // keypad 5
+    case 'E': scan = SCAN_PAD5; extended = false; return true;
     default: break;
   }
   extended = false;
@@ -184,7 +184,7 @@ bool kitty_private_scan(int code, std::uint8_t& scan, bool& extended) {
     case 57424: scan = SCAN_END; return true;
     case 57425: scan = SCAN_INS; return true;
     case 57426: scan = SCAN_DEL; return true;
-    case 57427: scan = 0x4C; return true;
+    case 57427: scan = SCAN_PAD5; return true;
     case 57414: scan = SCAN_ENTER; extended = true; return true;
     default: return false;
   }
@@ -330,7 +330,7 @@ void csi_event(const Csi& c, std::vector<Event>& out) {
     return;
   }
   if (letter_scan(c.final, scan, ext)) {
-    if (scan == 0x4C) return;  // keypad 5 has no word without NumLock
+    if (scan == SCAN_PAD5) return;  // no word without NumLock
     out.push_back(scan_key(action, scan, ext, mods));
   }
 }
@@ -553,7 +553,7 @@ std::size_t decode(const std::uint8_t* buf, std::size_t n, bool flush, std::vect
       if (buf[j] >= 'a' && buf[j] <= 'd') {  // rxvt: Ctrl+arrow
         letter_scan(static_cast<char>(buf[j] - 'a' + 'A'), scan, ext);
         out.push_back(scan_key(KeyAction::Tap, scan, ext, MOD_CTRL));
-      } else if (letter_scan(static_cast<char>(buf[j]), scan, ext) && scan != 0x4C) {
+      } else if (letter_scan(static_cast<char>(buf[j]), scan, ext) && scan != SCAN_PAD5) {
         out.push_back(scan_key(KeyAction::Tap, scan, ext, mods_from_param(m)));
       }
       i = j + 1;

@@ -18,7 +18,7 @@
 #include "core/text_entry.h"
 #include "pc/machine.h"
 #include "pc/sdl/editor_window.h"  // tests/pc/sdl
-#include "pc/sdl/window.h"
+#include "pc/sdl/x_image.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "support/ansilove.h"
@@ -128,16 +128,14 @@ TEST_F(EditorWindow, KeysReachTextEntryAndClosingAsksFirst) {
     eventually([] { return canvas_cell(0, 1)[0] == '!'; });
     // Closing the window asks whether to save the changes; Cancel keeps the
     // editor running...
-    pc::sdl::push_close_request();
-    xtest::xdotool("mousemove --window " + wid + " " + at(401, 300));  // wakes the wait
+    xtest::close_window(wid);
     asked = eventually(changes_question_shown);
     xtest::xdotool("key c");
     eventually([] { return !changes_question_shown(); });
     xtest::xdotool("key z");
     eventually([] { return canvas_cell(1, 1)[0] == 'z'; });
     // ...and No quits without saving.
-    pc::sdl::push_close_request();
-    xtest::xdotool("mousemove --window " + wid + " " + at(400, 300));
+    xtest::close_window(wid);
     asked_again = eventually(changes_question_shown);
     xtest::xdotool("key n");
     test::wait_until([&] { return ended(); });  // before the fixture's SIGTERM

@@ -427,7 +427,7 @@ TEST_F(WindowX, TitleAndCloseRequest) {
   fe_->set_title("gr\xc3\xbcn.ans");
   EXPECT_TRUE(pump_until([&] { return xtest::xdotool("getwindowname " + wid_) == "ZEB 4.0 - gr\xc3\xbcn.ans"; }));
   EXPECT_FALSE(pc::take_close_request());
-  pc::sdl::push_close_request();
+  ASSERT_TRUE(xtest::close_window(wid_));  // as the window manager asks
   EXPECT_TRUE(pump_until([] { return pc::machine.close_requested; }));
   EXPECT_TRUE(pc::take_close_request());
   EXPECT_FALSE(pc::take_close_request());
