@@ -1,6 +1,7 @@
 // The window front end on a private X server (Xvfb): the CPU it uses while
 // the editor waits, the time from an input event to the frame that shows it,
-// and what the window costs a picture load.
+// and what the window costs a picture load. Frames are counted as the X
+// server sees them (tests/pc/sdl/x_frames.h).
 #ifdef ZEB_HAVE_WINDOW
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/pc/sdl/x_frames.h"
+#include "../tests/pc/sdl/x_image.h"
 #include "../tests/pc/sdl/xvfb.h"
 #include "bench.h"
 #include "support/corpus.h"
@@ -24,11 +27,6 @@
 namespace {
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-pc::sdl::WindowStats stats_now() {
-  auto* fe = dynamic_cast<pc::sdl::WindowFrontEnd*>(pc::front_end());
-  return fe ? fe->stats() : pc::sdl::WindowStats{};
-}
 
 }  // namespace
 
@@ -45,48 +43,49 @@ ZEB_BENCH(window_idle) {
     if (wid.empty()) {
       std::printf("the window did not appear\n");
     } else {
+      xtest::WindowFrames frames(wid, true);
+      if (!frames.ok()) std::printf("the X server cannot count frames (no DAMAGE): frame figures are 0\n");
       xtest::xdotool("windowfocus " + wid);
       xtest::xdotool("mousemove --window " + wid + " 400 300");
       sleep_ms(1000);
       // Idle: nothing happens for 10 s.
-      const pc::sdl::WindowStats s0 = stats_now();
+      const std::uint64_t s0 = frames.frames();
       const double c0 = bench::cpu_seconds(), w0 = bench::wall_seconds();
       sleep_ms(10000);
       const double c1 = bench::cpu_seconds(), w1 = bench::wall_seconds();
-      const pc::sdl::WindowStats s1 = stats_now();
+      const std::uint64_t s1 = frames.frames();
+      const xtest::InputLatency l1 = frames.input_latency();
       std::printf("idle: %.1f s, CPU %.3f s = %.3f %% of a core (goal: under 0.5 %%), %llu frames (cursor blink)\n",
-                  w1 - w0, c1 - c0, 100.0 * (c1 - c0) / (w1 - w0),
-                  static_cast<unsigned long long>(s1.frames - s0.frames));
+                  w1 - w0, c1 - c0, 100.0 * (c1 - c0) / (w1 - w0), static_cast<unsigned long long>(s1 - s0));
       // Input: pointer moves and typed keys, each a change on the screen.
       const int moves = 40;
       std::vector<double> round_trip;
       for (int i = 0; i < moves; ++i) {
-        const std::uint64_t f0 = stats_now().frames;
+        const std::uint64_t f0 = frames.frames();
         const double t0 = bench::wall_seconds();
         xtest::xdotool("mousemove --window " + wid + " " + std::to_string(300 + 8 * (i % 20)) + " " +
                        std::to_string(300 + 16 * (i % 2)));
-        while (stats_now().frames == f0 && bench::wall_seconds() - t0 < 1.0) sleep_ms(0);
+        while (frames.frames() == f0 && bench::wall_seconds() - t0 < 1.0) sleep_ms(0);
         round_trip.push_back((bench::wall_seconds() - t0) * 1000.0);
         sleep_ms(60);
       }
       xtest::xdotool("type --delay 60 abcdefghijklmnopqrst");
       sleep_ms(300);
-      const pc::sdl::WindowStats s2 = stats_now();
-      const std::uint64_t n = s2.input_frames - s1.input_frames;
+      const xtest::InputLatency l2 = frames.input_latency();
+      const std::uint64_t n = l2.frames - l1.frames;
       std::sort(round_trip.begin(), round_trip.end());
-      std::printf("input to frame (SDL's event time to the frame shown): %llu frames, mean %.2f ms, max %.2f ms\n",
+      std::printf("input to frame (the server's event time to the frame shown): %llu frames, mean %.2f ms, max %.2f ms\n",
                   static_cast<unsigned long long>(n),
-                  n ? (s2.latency_total_ms - s1.latency_total_ms) / static_cast<double>(n) : 0.0,
-                  s2.latency_max_ms);
+                  n ? (l2.total_ms - l1.total_ms) / static_cast<double>(n) : 0.0, l2.max_ms);
       std::printf("xdotool mouse move to frame shown (includes starting xdotool): median %.2f ms, max %.2f ms\n",
                   round_trip[round_trip.size() / 2], round_trip.back());
     }
-    // Close the window and answer the question.
+    // Close the window and quit without saving what was typed (Yes would
+    // ask for a file name and keep the run going).
     for (int i = 0; i < 20 && !done; ++i) {
-      pc::sdl::push_close_request();
-      xtest::xdotool("mousemove 10 10");  // an event, so that the wait ends
+      xtest::close_window(wid);
       sleep_ms(300);
-      xtest::xdotool("key y");
+      xtest::xdotool("key n");
       sleep_ms(200);
     }
   });
@@ -133,10 +132,11 @@ ZEB_BENCH(window_load) {
   };
   pc::set_front_end(nullptr);
   const double bare = load_all();
+  xtest::WindowFrames counter(xtest::find_window("ZEB 4.0"));
   pc::set_front_end(fe.get());
-  const std::uint64_t f0 = fe->stats().frames;
+  const std::uint64_t f0 = counter.frames();
   const double windowed = load_all();
-  const std::uint64_t frames = fe->stats().frames - f0;
+  const std::uint64_t frames = counter.frames() - f0;
   pc::set_front_end(nullptr);
   std::printf("loading the %zu corpus files: %.1f ms without a front end, %.1f ms with the window "
               "(%+.1f %%, %llu frames shown over 5 rounds)\n",

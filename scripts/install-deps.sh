@@ -3,7 +3,7 @@
 set -e
 PACKAGES="build-essential cmake pkg-config gzip libgtest-dev googletest console-data
   libsdl2-dev libsixel-dev zlib1g-dev libpng-dev ansilove tmux xvfb xdotool x11-utils clang libclang-rt-dev
-  acl attr parallel man-db desktop-file-utils imagemagick xterm xclip screen x11-apps"
+  acl attr parallel man-db desktop-file-utils imagemagick xterm xclip screen x11-apps libxdamage-dev libxi-dev"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 missing=""

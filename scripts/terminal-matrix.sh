@@ -275,10 +275,12 @@ cell_y() { echo $((Y0 + (4 * $1 + 1) * BH / (4 * ROWS0))); }
 # Takes a screenshot and averages it to $CASE/grid: "col row r g b" lines.
 snap() {
   local h=$((ROWS * BH / ROWS0))
+  # The cells' colours as raw bytes, three a cell, row by row (ImageMagick's
+  # text form would cost more than the rest of the look).
   xwd -id "$WID" -silent > "$CASE/shot.xwd" 2> /dev/null &&
     convert "xwd:$CASE/shot.xwd" -crop "${BW}x${h}+${X0}+${Y0}" +repage -filter box \
-      -resize "80x${ROWS}!" -depth 8 txt:- 2> /dev/null |
-    awk -F'[,:() ]+' 'NR > 1 { print $1, $2, $3, $4, $5 }' > "$CASE/grid"
+      -resize "80x${ROWS}!" -depth 8 rgb:- 2> /dev/null | od -An -v -tu1 -w3 |
+    awk '{ print (NR - 1) % 80, int((NR - 1) / 80), $1, $2, $3 }' > "$CASE/grid"
 }
 
 # Evaluates an awk condition over the grid: cls(col, row) is a cell's class

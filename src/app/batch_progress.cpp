@@ -20,7 +20,7 @@ struct Progress {
   bool shared;          // standard output goes to that terminal too
   bool on_screen;       // a bar is drawn on the current line
   long total, done;
-  double started, drawn;  // seconds on the steady clock
+  double started, drawn;  // seconds of pc::now_us
   int output_error;       // the first failed write to standard output
 };
 Progress progress;

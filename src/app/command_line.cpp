@@ -59,7 +59,8 @@ const char kUsage[] =
     "  clipboard FILE                      write the text Copy or Cut last gave the desktop\n"
     "KEY is 0xSSCC (scan code, character), a name (Esc Enter Backspace Tab Space Up\n"
     "Down Left Right Home End PgUp PgDn Ins Del F1-F10 Ctrl Alt Shift, and the\n"
-    "keypad's digits Pad0-Pad9) or one printable character. The run ends when a query finds the script exhausted.\n"
+    "keypad's digits Pad0-Pad9) or one printable character. The run ends when a\n"
+    "query finds the script exhausted.\n"
     "\n"
     "On SIGTERM, SIGHUP, SIGINT or SIGQUIT a picture with unsaved changes is\n"
     "written to a new zeb-rescue-N.ans (in the current directory, else $HOME, else\n"
@@ -108,11 +109,14 @@ int set_console(CommandLine& cl, const std::string& value) {
 }
 
 int set_colours(CommandLine& cl, const std::string& value) {
-  if (value != "vga" && value != "16") {
-    std::fprintf(stderr, "zeb: unknown colours '%s' (use vga or 16)\n", value.c_str());
+  if (value == "vga") {
+    cl.colours = pc::term::ColourChoice::vga;
+  } else if (value == "16") {
+    cl.colours = pc::term::ColourChoice::sixteen;
+  } else {
+    std::fprintf(stderr, "zeb: unknown colours '%s' (use vga or 16)\n", pc::safe_name(value).c_str());
     return 2;
   }
-  cl.colours = value;
   return kGoOn;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/term/colour_choice.h"
+
 namespace app {
 
 struct CommandLine;
@@ -16,7 +18,8 @@ using Task = int (*)(const CommandLine&);
 // a function in a file of its own; zeb_main calls it after the reset.
 struct CommandLine {
   std::string console;      // "window", "terminal", or empty: the first that opens
-  std::string colours;      // "vga", "16", or empty: as the terminal says
+  // --colours=vga|16; automatic: as the terminal says.
+  pc::term::ColourChoice colours = pc::term::ColourChoice::automatic;
   std::string script_path;  // --play: headless, input from this script
   std::string file;         // FILE, loaded at start
   std::vector<std::string> operands;  // the arguments that are no options, in order

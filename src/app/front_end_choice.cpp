@@ -8,8 +8,8 @@ namespace app {
 
 std::unique_ptr<pc::FrontEnd> open_front_end(const CommandLine& cl, std::string& error) {
   if (!cl.script_path.empty()) return pc::open_script(cl.script_path, error);
-  if (cl.colours == "vga") pc::term::set_colour_choice(pc::term::ColourChoice::vga);
-  if (cl.colours == "16") pc::term::set_colour_choice(pc::term::ColourChoice::sixteen);
+  // Set on every run: a run without --colours does not inherit an earlier one's.
+  pc::term::set_colour_choice(cl.colours);
   const char* order[2] = {"window", "terminal"};
   int n = 2;
   if (!cl.console.empty()) {

@@ -1,6 +1,5 @@
 #include "app/optimize_task.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,7 +50,7 @@ class Directories {
   std::map<std::string, int> open_;
 };
 
-// A runs over many directories keeps one descriptor for each: as many as
+// A run over many directories keeps one descriptor for each: as many as
 // the system lets this process have.
 void allow_many_descriptors() {
   struct rlimit lim;

@@ -48,6 +48,9 @@ inline std::uint8_t* shown_cell(int col, int row) {
 }
 
 void put_cell(std::int16_t ch, std::int16_t attr, std::int16_t col, std::int16_t row);
+// Whether the glyph of ch lights no pixel (the space, 00h and FFh): such a
+// cell shows only its background.
+inline bool blank_glyph(std::uint8_t ch) { return ch == 0x20 || ch == 0x00 || ch == 0xFF; }
 // Whether a cell of character ch and attribute attr shows anything: not
 // black on black, no blank on a black background, no full block in black
 // (the background as the iCE mode shows it). Inline: the writer asks it of
@@ -56,7 +59,7 @@ inline bool cell_shows(std::uint8_t ch, std::uint8_t attr) {
   const int f = attr & 0x0F;
   const int b = shown_background(attr);
   if (f == 0 && b == 0) return false;
-  if ((ch == 0x20 || ch == 0x00 || ch == 0xFF) && b == 0) return false;
+  if (blank_glyph(ch) && b == 0) return false;
   if (ch == 0xDB && f == 0) return false;
   return true;
 }

@@ -80,7 +80,7 @@ namespace {
   // The Canvas holds 400 rows; a cell that would show something below them
   // is lost, and the user is told how many rows the file has. (The row is
   // compared first: it is seldom below the lowest that shows.)
-  if (r >= st.file_rows && ((ch != 0x20 && ch != 0x00 && ch != 0xFF) || (st.ansi_attr & 0x70) != 0)) {
+  if (r >= st.file_rows && (!blank_glyph(ch) || (st.ansi_attr & 0x70) != 0)) {
     st.file_rows = r + 1;
     if (r >= CANVAS_ROWS) st.rows_cut = true;
   }
@@ -462,7 +462,7 @@ std::size_t draw_plain_run(const std::uint8_t* text, std::size_t n) {
   const int r = st.ansi_row;
   // What write_cell notes of a cell that shows something.
   bool shows = (st.ansi_attr & 0x70) != 0;
-  for (std::size_t i = 0; i < k && !shows; ++i) shows = text[i] != 0x20 && text[i] != 0x00 && text[i] != 0xFF;
+  for (std::size_t i = 0; i < k && !shows; ++i) shows = !blank_glyph(text[i]);
   if (shows) {
     if (r >= CANVAS_ROWS) st.rows_cut = true;
     if (r >= st.file_rows) st.file_rows = r + 1;

@@ -160,7 +160,7 @@ Damage display_take(const Machine& m, BlinkPhase ph) {
   }
   bool glyph_changed[256];
   for (int c = 0; c < 256; ++c)
-    glyph_changed[c] = std::memcmp(m.font + c * 16, g_shown.font + c * 16, 16) != 0;
+    glyph_changed[c] = std::memcmp(m.font + c * GLYPH_HEIGHT, g_shown.font + c * GLYPH_HEIGHT, GLYPH_HEIGHT) != 0;
   const bool blink_flip = ph.text_on != g_shown.phase.text_on;
   const bool cursor_changed = cursor_differs(m, ph);
   for (int row = 0; row < TEXT_ROWS; ++row) {

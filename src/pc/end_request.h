@@ -1,4 +1,5 @@
-// Ending the program on a signal (SIGTERM, SIGHUP) without losing work.
+// Ending the program on a signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) without
+// losing work.
 //
 // A signal handler only calls request_end(signo): it stores the signal number
 // in a flag and returns, which is async-signal-safe. The next input query
@@ -6,12 +7,12 @@
 // installed with set_end_hook. The hook saves what needs saving and ends the
 // run by throwing, so it does not return into the editor.
 //
-// The signal owner (pc/signals.h) does exactly this for SIGTERM and SIGHUP
-// while a hook is set; a front end that learns of its own that the user has
+// The signal owner (pc/signals.h) does exactly this for those four while a
+// hook is set; a front end that learns of its own that the user has
 // gone (the window's display lost) calls request_end too. The terminal is
 // restored when the front end is destroyed after the run. A front end's
-// idle() must return when a signal interrupts its wait (EINTR), so that the
-// query sees the flag.
+// idle() must return when the request wakes its wait (pc/wakeup.h), so that
+// the query sees the flag.
 #pragma once
 
 namespace pc {

@@ -16,9 +16,15 @@ enum Scan : std::uint8_t {
   SCAN_CTRL = 0x1D, SCAN_LSHIFT = 0x2A, SCAN_RSHIFT = 0x36, SCAN_ALT = 0x38,
   SCAN_SPACE = 0x39, SCAN_CAPS = 0x3A, SCAN_F1 = 0x3B, SCAN_F10 = 0x44,
   SCAN_HOME = 0x47, SCAN_UP = 0x48, SCAN_PGUP = 0x49, SCAN_LEFT = 0x4B,
-  SCAN_RIGHT = 0x4D, SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51,
-  SCAN_INS = 0x52, SCAN_DEL = 0x53, SCAN_F11 = 0x57, SCAN_F12 = 0x58,
+  SCAN_PAD5 = 0x4C, SCAN_RIGHT = 0x4D, SCAN_END = 0x4F, SCAN_DOWN = 0x50,
+  SCAN_PGDN = 0x51, SCAN_INS = 0x52, SCAN_DEL = 0x53, SCAN_F11 = 0x57,
+  SCAN_F12 = 0x58,
 };
+
+// The keypad's digit keys by digit (Num Lock on; the grey keys beside them
+// are extended codes).
+constexpr std::uint8_t KEYPAD_DIGIT_SCANS[10] = {SCAN_INS,  SCAN_END,   SCAN_DOWN, SCAN_PGDN, SCAN_LEFT,
+                                                 SCAN_PAD5, SCAN_RIGHT, SCAN_HOME, SCAN_UP,   SCAN_PGUP};
 
 // The four words of a scan code (0x00-0x7F); all zero for unknown codes.
 const KeyWords& key_words(std::uint8_t scan);

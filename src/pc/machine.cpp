@@ -8,6 +8,7 @@
 #include "pc/font.h"
 #include "pc/frontend.h"
 #include "pc/input_queue.h"
+#include "pc/keytable.h"
 
 namespace pc {
 
@@ -64,7 +65,7 @@ void bios_load_glyphs(const std::uint8_t* glyphs, int count, int first_code) {
   for (int i = 0; i < count; ++i) {
     int code = first_code + i;
     if (code < 0 || code > 255) continue;
-    std::memcpy(machine.font + code * 16, glyphs + i * 16, 16);
+    std::memcpy(machine.font + code * GLYPH_HEIGHT, glyphs + i * GLYPH_HEIGHT, GLYPH_HEIGHT);
   }
 }
 
@@ -227,10 +228,10 @@ namespace {
 
 std::uint8_t shift_flag(std::uint8_t scan) {
   switch (scan & 0x7F) {
-    case 0x36: return SHIFT_RIGHT;
-    case 0x2A: return SHIFT_LEFT;
-    case 0x1D: return SHIFT_CTRL;
-    case 0x38: return SHIFT_ALT;
+    case SCAN_RSHIFT: return SHIFT_RIGHT;
+    case SCAN_LSHIFT: return SHIFT_LEFT;
+    case SCAN_CTRL: return SHIFT_CTRL;
+    case SCAN_ALT: return SHIFT_ALT;
     default: return 0;
   }
 }
@@ -238,19 +239,9 @@ std::uint8_t shift_flag(std::uint8_t scan) {
 // The digit of a keypad key (Num Lock or not), -1 for any other key.
 int keypad_digit(std::uint8_t scan, bool extended) {
   if (extended) return -1;
-  switch (scan) {
-    case 0x52: return 0;
-    case 0x4F: return 1;
-    case 0x50: return 2;
-    case 0x51: return 3;
-    case 0x4B: return 4;
-    case 0x4C: return 5;
-    case 0x4D: return 6;
-    case 0x47: return 7;
-    case 0x48: return 8;
-    case 0x49: return 9;
-    default: return -1;
-  }
+  for (int digit = 0; digit < 10; ++digit)
+    if (KEYPAD_DIGIT_SCANS[digit] == scan) return digit;
+  return -1;
 }
 
 }  // namespace

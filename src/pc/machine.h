@@ -6,12 +6,18 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/font.h"
+
 namespace pc {
 
 constexpr int TEXT_COLS = 80;
 constexpr int TEXT_ROWS = 25;
 constexpr int TEXT_BYTES = TEXT_COLS * TEXT_ROWS * 2;   // 4000
-constexpr int FONT_BYTES = 256 * 16;                      // 4096
+constexpr int FONT_BYTES = 256 * GLYPH_HEIGHT;            // 4096
+// The text screen in pixels as the VGA shows it, which is also the mouse
+// driver's range.
+constexpr int SCREEN_WIDTH = TEXT_COLS * GLYPH_WIDTH;     // 640
+constexpr int SCREEN_HEIGHT = TEXT_ROWS * GLYPH_HEIGHT;   // 400
 constexpr int GFX_WIDTH = 320;
 constexpr int GFX_HEIGHT = 200;
 constexpr int GFX_BYTES = GFX_WIDTH * GFX_HEIGHT;         // 64000
@@ -76,7 +82,7 @@ struct Machine {
   std::uint64_t queries;  // input queries so far
   bool input_arrived;     // an event was delivered since the last query
   int quiet_queries;      // queries in a row that found no new input
-  // When the next key-driven pointer step is due (steady clock, microseconds).
+  // When the next key-driven pointer step is due (pc::now_us).
   std::int64_t next_step_us;
   bool close_requested;   // the user asked to close the window
 
@@ -114,6 +120,12 @@ extern const std::uint8_t ega_palette[16][3];
 constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
   return static_cast<std::uint8_t>(((v & 63) << 2) | ((v & 63) >> 4));
 }
+// 0x00RRGGBB of a 6-bit DAC triple.
+constexpr std::uint32_t dac_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return (std::uint32_t{dac_to_8bit(r)} << 16) | (std::uint32_t{dac_to_8bit(g)} << 8) | dac_to_8bit(b);
+}
+// Text colour 0-15 of ega_palette as 0x00RRGGBB.
+std::uint32_t text_rgb(int colour);
 
 // How a text attribute shows under the attribute controller's setting: the
 // background colour (0-15) and whether the cell blinks.

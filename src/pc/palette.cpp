@@ -9,6 +9,11 @@ const std::uint8_t ega_palette[16][3] = {
     {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
+std::uint32_t text_rgb(int colour) {
+  const std::uint8_t* c = ega_palette[colour & 15];
+  return dac_rgb(c[0], c[1], c[2]);
+}
+
 // Mode 13h's power-on DAC: the 16 text colours, a grey ramp, the rest black.
 // The editor uploads its own palette before it draws, so only the first 16
 // entries are ever seen from here.

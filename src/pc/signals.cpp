@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <iterator>
 
 #include "pc/end_request.h"
 #include "pc/wakeup.h"
@@ -76,7 +77,7 @@ void on_signal(int sig, siginfo_t* info, void*) {
 }
 
 const int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
-struct sigaction g_old_stop[3];
+struct sigaction g_old_stop[std::size(kStopSignals)];
 bool g_stop_owned = false;
 void (*volatile g_before_stop)() = nullptr;
 void (*volatile g_after_continue)() = nullptr;
@@ -202,7 +203,7 @@ void set_stop_handlers(void (*before_stop)(), void (*after_continue)()) {
   g_after_continue = after_continue;
   const bool want = before_stop != nullptr;
   if (want == g_stop_owned) return;
-  for (std::size_t i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     const int sig = kStopSignals[i];
     if (!want) {
       ::sigaction(sig, &g_old_stop[i], nullptr);
@@ -260,7 +261,8 @@ void signals_in_child() {
     if (g_owned[sig]) ::sigaction(sig, &g_old[sig], nullptr);
   if (g_winch_owned) ::sigaction(SIGWINCH, &g_old_winch, nullptr);
   if (g_stop_owned)
-    for (std::size_t i = 0; i < 3; ++i) ::sigaction(kStopSignals[i], &g_old_stop[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+      ::sigaction(kStopSignals[i], &g_old_stop[i], nullptr);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);

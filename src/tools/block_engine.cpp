@@ -215,14 +215,7 @@ void render_partial_cell() {
   shade.shade_active = saved_shade;
 }
 
-bool merge_visible(std::uint8_t ch, std::uint8_t attr) {
-  int f = attr & 0x0F;
-  int b = shown_background(attr);
-  if (f == 0 && b == 0) return false;
-  if ((ch == 0x20 || ch == 0x00 || ch == 0xFF) && b == 0) return false;
-  if (ch == 0xDB && f == 0) return false;
-  return true;
-}
+bool merge_visible(std::uint8_t ch, std::uint8_t attr) { return cell_shows(ch, attr); }
 
 bool must_write_whole(std::uint8_t ch, std::uint8_t attr) {
   int f = attr & 0x0F;

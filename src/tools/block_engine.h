@@ -68,5 +68,6 @@ void render_partial_cell();
 // Lays a Cell over screen cell (col, row) pixel by pixel; quadrants of
 // transparent_colour leave the target's showing through.
 void merge_cell(std::uint8_t ch, std::uint8_t attr, std::int16_t col, std::int16_t row);
+// Whether the Cell shows anything (cell_shows).
 bool merge_visible(std::uint8_t ch, std::uint8_t attr);
 bool must_write_whole(std::uint8_t ch, std::uint8_t attr);

@@ -29,7 +29,7 @@ static void give_selection_to_desktop() {
     std::size_t kept = 0;  // bytes up to the last character that is no blank
     for (int c = selection.sel_left; c <= selection.sel_right; ++c) {
       const std::uint8_t ch = shown_cell(c, r)[0];
-      const bool blank = ch == 0x20 || ch == 0x00 || ch == 0xFF;
+      const bool blank = blank_glyph(ch);
       char utf8[4];
       line.append(utf8, static_cast<std::size_t>(pc::utf8_encode(blank ? U' ' : pc::cp437_to_unicode(ch), utf8)));
       if (!blank) kept = line.size();

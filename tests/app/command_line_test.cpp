@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/app.h"
+#include "app/command_line.h"
+#include "app/front_end_choice.h"
+#include "pc/term/colour_choice.h"
 #include "support/process.h"
 #include "support/run.h"
 #include "ui/ui_script.h"
@@ -23,6 +27,35 @@ TEST(CommandLine, Options) {
   EXPECT_EQ(test::run({"--console=paper"}), 2);
   EXPECT_EQ(test::run({"--play"}), 2);
   EXPECT_EQ(test::run({"--play", "/nonexistent/script"}), 2);
+}
+
+// --colours holds for the run that names it: a later run without it sends
+// what COLORTERM says the terminal takes.
+TEST(CommandLine, ColourChoiceLastsOneRun) {
+  using pc::term::Colours;
+  struct Row {
+    std::vector<std::string> args;
+    const char* colorterm;
+    Colours sent;
+  };
+  const Row rows[] = {
+      {{"--colours=vga"}, nullptr, Colours::Vga},      {{}, nullptr, Colours::Sixteen},
+      {{}, "truecolor", Colours::Vga},                 {{"--colours=16"}, "truecolor", Colours::Sixteen},
+      {{}, "24bit", Colours::Vga},
+  };
+  for (const Row& r : rows) {
+    std::vector<std::string> words = {"zeb"};
+    words.insert(words.end(), r.args.begin(), r.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    app::CommandLine cl;
+    ASSERT_EQ(app::parse_command_line(static_cast<int>(argv.size()), argv.data(), cl), -1);
+    cl.console = "none";  // no front end opens: only the choice is made
+    std::string error;
+    EXPECT_EQ(app::open_front_end(cl, error), nullptr);
+    EXPECT_EQ(pc::term::colours_to_send(r.colorterm), r.sent) << (r.args.empty() ? "" : r.args[0]);
+  }
+  EXPECT_EQ(test::run({"--colours=paper"}), 2);
 }
 
 TEST(Process, UsageVersionAndUnknownOptions) {

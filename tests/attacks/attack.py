@@ -288,7 +288,31 @@ def crafted_names():
 
 
 # 9. A long load stopped by a signal; a huge file; a long script.
-def bounded():
+def menu_load_of(d, name):
+    """Script lines: Load from the File menu (yes to going on without saving
+    the changes), then a press on name in the picker, as a user would."""
+    at = lambda col, row: f"to {col * 8 + 4} {row * 16 + 8}\npoll 30\n"
+    click = lambda col, row: at(col, row) + "buttons 1\npoll 40\nbuttons 0\npoll 40\n"
+    names = [".", ".."] + sorted(n for n in os.listdir(d) if n.endswith(".ans") and n[0] != ".")
+    i = names.index(name)
+    return ("poll 10\n" + at(6, 0) + "buttons 1\npoll 40\n" + at(10, 2) + "buttons 0\npoll 40\n" +
+            "key y\npoll 30\n" + click(3 + 15 * (i % 5) + 1, 4 + i // 5))
+
+
+def open_by(pid, path, deadline=30):
+    fd_dir = f"/proc/{pid}/fd"
+    end = time.time() + deadline
+    while time.time() < end:
+        try:
+            if any(os.readlink(os.path.join(fd_dir, x)) == path for x in os.listdir(fd_dir)):
+                return True
+        except OSError:
+            pass
+        time.sleep(0.001)
+    return False
+
+
+def bounded(rounds=3):
     d = fresh("bounded")
     big = os.path.join(d, "k.ans")
     with open(big, "wb") as f:
@@ -296,31 +320,49 @@ def bounded():
     sparse = os.path.join(d, "sparse.ans")
     with open(sparse, "wb") as f:
         f.truncate(20 * 1024 ** 3)
-    worst = 0.0
-    failures = 0
-    for path in (big, sparse):
-        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-            p = play([script(os.path.join(d, "s.txt"), "poll 1000000\n"), path], d)
-            fd_dir = f"/proc/{p.pid}/fd"
-            end = time.time() + 10
-            while time.time() < end:
-                try:
-                    if any(os.readlink(os.path.join(fd_dir, x)) == path for x in os.listdir(fd_dir)):
-                        break
-                except OSError:
-                    pass
-                time.sleep(0.001)
-            t0 = time.time()
-            p.send_signal(sig)
-            try:
-                p.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
-            took = time.time() - t0
-            worst = max(worst, took)
-            failures += took > 0.1 or p.returncode != 128 + sig
-    report("stop-load", 6, failures, f"(worst {worst * 1000:.0f} ms from the signal to the end)")
+    times = []
+    failures = tries = 0
+    for _ in range(rounds):
+        for path in (big, sparse):
+            for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+                # The file named on the command line (nothing changed, no
+                # rescue), and the file loaded from the menu after typing
+                # (the typed picture must be rescued).
+                for changed in (False, True):
+                    tries += 1
+                    for n in os.listdir(d):
+                        if n.startswith("zeb-rescue-"):
+                            os.remove(os.path.join(d, n))
+                    if changed:
+                        text = "poll 30\ntype Rescue me\npoll 300\n" + menu_load_of(d, os.path.basename(path))
+                        p = play([script(os.path.join(d, "s.txt"), text + "poll 1000000\n")], d)
+                    else:
+                        p = play([script(os.path.join(d, "s.txt"), "poll 1000000\n"), path], d)
+                    if not open_by(p.pid, path):
+                        p.kill()
+                        p.wait()
+                        failures += 1
+                        print(f"  the load of {path} never began", flush=True)
+                        continue
+                    t0 = time.time()
+                    p.send_signal(sig)
+                    try:
+                        p.wait(timeout=30)
+                    except subprocess.TimeoutExpired:
+                        p.kill()
+                        p.wait()
+                    took = time.time() - t0
+                    times.append(took)
+                    rescue = os.path.join(d, "zeb-rescue-1.ans")
+                    rescued = os.path.exists(rescue) and b"Rescue me" in open(rescue, "rb").read()
+                    bad = took > 0.1 or p.returncode != 128 + sig or rescued != changed
+                    if bad:
+                        print(f"  {os.path.basename(path)} {signal.Signals(sig).name} changed={changed}: "
+                              f"{took * 1000:.0f} ms, status {p.returncode}, rescued={rescued}", flush=True)
+                    failures += bad
+    times.sort()
+    report("stop-load", tries, failures, f"(signal to end: median {times[len(times) // 2] * 1000:.1f} ms, "
+           f"worst {times[-1] * 1000:.1f} ms; every changed picture rescued unless counted)")
     t0 = time.time()
     r = subprocess.run([ZEB, "--render", sparse, os.path.join(d, "s.png")], capture_output=True)
     report("sparse-20GB-render", 1, int(r.returncode != 0), f"({time.time() - t0:.1f} s: {r.stderr.decode().strip()})")
@@ -333,36 +375,76 @@ def bounded():
 
 
 # 10. SIGTSTP, SIGTTIN, SIGTTOU by kill: the terminal given back meanwhile.
-def stops():
+def until(pred, deadline):
+    end = time.time() + deadline
+    while time.time() < end:
+        if pred():
+            return True
+        time.sleep(0.02)
+    return pred()
+
+
+def state_of(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return "?"
+
+
+def stops(rounds=5):
     failures = tries = 0
-    sock = "zeb-attack-" + str(os.getpid())
-    tm = lambda *a: subprocess.run(["tmux", "-L", sock] + list(a), capture_output=True, text=True).stdout.strip()
+    d = fresh("stops")
+    env = dict(os.environ, TERM="xterm", LANG="C.UTF-8")
+    modes = "#{alternate_on}#{mouse_any_flag}"
     for sig in (signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU):
-        for t in range(3):
+        for _ in range(rounds):
             tries += 1
-            tm("new-session", "-d", "-s", "t", "-x", "80", "-y", "25", "env PS1='$ ' bash --norc --noprofile -i")
-            time.sleep(0.3)
-            tm("send-keys", "-t", "t", "-l", ZEB + " --console=terminal")
-            tm("send-keys", "-t", "t", "Enter")
-            end = time.time() + 10
-            while "untitled" not in tm("capture-pane", "-p", "-t", "t") and time.time() < end:
-                time.sleep(0.05)
-            shell = int(tm("display", "-p", "-t", "t", "#{pane_pid}"))
-            pid = int(subprocess.run(["pgrep", "-P", str(shell), "-x", "zeb"], capture_output=True,
-                                     text=True).stdout.split()[0])
-            os.kill(pid, sig)
-            end = time.time() + 5
-            while tm("display", "-p", "-t", "t", "#{alternate_on}#{mouse_any_flag}") != "00" and time.time() < end:
-                time.sleep(0.05)
-            stopped_ok = tm("display", "-p", "-t", "t", "#{alternate_on}#{mouse_any_flag}") == "00"
-            tm("send-keys", "-t", "t", "fg", "Enter")
-            end = time.time() + 5
-            while tm("display", "-p", "-t", "t", "#{alternate_on}#{mouse_any_flag}") != "11" and time.time() < end:
-                time.sleep(0.05)
-            back_ok = tm("display", "-p", "-t", "t", "#{alternate_on}#{mouse_any_flag}") == "11"
-            failures += not (stopped_ok and back_ok)
-            os.kill(pid, signal.SIGKILL)
-            tm("kill-server")
+            sock = f"zeb-attack-{os.getpid()}-{tries}"
+
+            def tm(*a):
+                return subprocess.run(["tmux", "-L", sock, "-f", "/dev/null"] + list(a), capture_output=True,
+                                      text=True, env=env).stdout.strip()
+
+            screen = lambda: tm("capture-pane", "-p", "-t", "t")
+            pid = None
+            why = ""
+            try:
+                # An interactive bash, as a user has it: job control, so that
+                # the stop really stops the editor and fg brings it back.
+                tm("new-session", "-d", "-s", "t", "-x", "80", "-y", "25", "-c", d,
+                   f"env -i PATH=/usr/bin:/bin TERM=tmux-256color HOME={d} PS1='ready$ ' "
+                   "/bin/bash --norc --noprofile -i")
+                if not until(lambda: "ready$" in screen(), 20):
+                    why = "no prompt"
+                    continue
+                shell = int(tm("display", "-p", "-t", "t", "#{pane_pid}"))
+                tm("send-keys", "-t", "t", "-l", ZEB + " --console=terminal")
+                tm("send-keys", "-t", "t", "Enter")
+                if not until(lambda: "untitled.ans" in screen() and tm("display", "-p", "-t", "t", modes) == "11",
+                             20):
+                    why = "the editor did not start"
+                    continue
+                found = subprocess.run(["pgrep", "-P", str(shell), "-x", "zeb"], capture_output=True, text=True)
+                pid = int(found.stdout.split()[0])
+                os.kill(pid, sig)
+                if not until(lambda: tm("display", "-p", "-t", "t", modes) == "00" and state_of(pid) == "T", 10):
+                    why = f"while stopped: modes {tm('display', '-p', '-t', 't', modes)}, state {state_of(pid)}"
+                    continue
+                until(lambda: "Stopped" in screen(), 10)
+                tm("send-keys", "-t", "t", "-l", "fg")
+                tm("send-keys", "-t", "t", "Enter")
+                if not until(lambda: tm("display", "-p", "-t", "t", modes) == "11" and "untitled.ans" in screen()
+                             and state_of(pid) in "RS", 10):
+                    why = f"after fg: modes {tm('display', '-p', '-t', 't', modes)}, state {state_of(pid)}"
+                    continue
+            finally:
+                if why:
+                    failures += 1
+                    print(f"  {signal.Signals(sig).name}: {why}", flush=True)
+                if pid:
+                    os.kill(pid, signal.SIGKILL)
+                tm("kill-server")
     report("stop-signals", tries, failures, "(alternate screen or mouse left on while stopped, or not back)")
 
 

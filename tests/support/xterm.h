@@ -23,6 +23,7 @@ class Xterm {
   // cells; false if no such window came.
   bool find_window(const std::string& name);
   const std::string& window() const { return wid_; }
+  pid_t pid() const { return child_.pid(); }
   // The width of a cell in pixels; 0 when the window could not be measured.
   double cell_width() const { return cw_; }
   // Moves the X pointer into cell (col, row), 0-based, at `down` of the

@@ -172,20 +172,23 @@ void HeadlessFrontEnd::pump(const Machine&) {
 
 std::unique_ptr<HeadlessFrontEnd> open_script(const std::string& path, std::string& error) {
   const std::string shown = safe_name(path);
+  auto cannot_read = [&shown](int err) { return "cannot read the script " + shown + ": " + std::strerror(err); };
+  const std::string too_big =
+      "the script " + shown + " is too big (at most " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB)";
   // Non-blocking, so that a FIFO without a writer does not hold the open;
   // such a file is refused below anyway.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = "cannot read the script " + shown + ": " + std::strerror(errno);
+    error = cannot_read(errno);
     return nullptr;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
-    error = "cannot read the script " + shown + ": " + std::strerror(errno);
+    error = cannot_read(errno);
   } else if (!S_ISREG(st.st_mode)) {
     error = "the script " + shown + " is not a regular file";
   } else if (st.st_size > MAX_SCRIPT_BYTES) {
-    error = "the script " + shown + " is too big (at most " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB)";
+    error = too_big;
   } else {
     // Every line checked first, a line at a time.
     ScriptLines lines(fd);
@@ -200,11 +203,11 @@ std::unique_ptr<HeadlessFrontEnd> open_script(const std::string& path, std::stri
     if (!ok) {
       error = shown + ": " + why;
     } else if (read_error == EFBIG) {
-      error = "the script " + shown + " is too big (at most " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB)";
+      error = too_big;
     } else if (read_error != 0) {
-      error = "cannot read the script " + shown + ": " + std::strerror(read_error);
+      error = cannot_read(read_error);
     } else if (::lseek(fd, 0, SEEK_SET) != 0) {
-      error = "cannot read the script " + shown + ": " + std::strerror(errno);
+      error = cannot_read(errno);
     } else {
       return std::make_unique<HeadlessFrontEnd>(fd, path);
     }

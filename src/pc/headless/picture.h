@@ -8,9 +8,6 @@
 
 namespace pc {
 
-constexpr int PICTURE_WIDTH = 640;
-constexpr int PICTURE_HEIGHT = 400;
-
 // Text mode: every cell through the adapter's font, blinking cells in their
 // visible phase, bit 7 as the attribute controller says (blink, or a bright
 // background while blinking is disabled); the cursor is not drawn. Mode

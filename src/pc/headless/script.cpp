@@ -26,10 +26,6 @@ const Named kNames[] = {
     {"Ctrl", 0x1D},  {"Alt", 0x38},   {"Shift", 0x2A},
 };
 
-// The keypad's digit keys (not the grey keys), as with Num Lock on.
-const Named kPadKeys[10] = {{"Pad0", 0x52}, {"Pad1", 0x4F}, {"Pad2", 0x50}, {"Pad3", 0x51},
-                            {"Pad4", 0x4B}, {"Pad5", 0x4C}, {"Pad6", 0x4D}, {"Pad7", 0x47},
-                            {"Pad8", 0x48}, {"Pad9", 0x49}};
 
 bool parse_number(const std::string& s, long& v) {
   if (s.empty()) return false;
@@ -80,12 +76,11 @@ bool parse_key(const std::string& name, std::uint8_t& scan, std::uint16_t& word)
       return true;
     }
   }
-  for (const Named& n : kPadKeys) {
-    if (name == n.name) {
-      scan = n.scan;
-      word = key_words(scan).shift;
-      return true;
-    }
+  // Pad0-Pad9: the keypad's digit keys, as with Num Lock on.
+  if (name.size() == 4 && name.compare(0, 3, "Pad") == 0 && name[3] >= '0' && name[3] <= '9') {
+    scan = KEYPAD_DIGIT_SCANS[name[3] - '0'];
+    word = key_words(scan).shift;
+    return true;
   }
   if (name.size() == 1) {
     bool shift = false;

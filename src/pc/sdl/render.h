@@ -9,22 +9,9 @@
 
 namespace pc::sdl {
 
-constexpr int SCREEN_W = 640;
-constexpr int SCREEN_H = 400;
-constexpr int CELL_W = 8;
-constexpr int CELL_H = 16;
 // The VGA text cursor in an 8 x 16 cell: scan lines 13 and 14.
 constexpr int CURSOR_TOP = 13;
 constexpr int CURSOR_BOTTOM = 14;
-
-// 0x00RRGGBB of a 6-bit DAC triple.
-constexpr std::uint32_t dac_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return (std::uint32_t{dac_to_8bit(r)} << 16) | (std::uint32_t{dac_to_8bit(g)} << 8) |
-         dac_to_8bit(b);
-}
-
-// Text colour 0-15 of the standard palette (pc::ega_palette) as 0x00RRGGBB.
-std::uint32_t text_colour(int colour);
 
 // Which half of the blink cycles is showing (the shared blink clock's).
 using pc::BlinkPhase;
@@ -33,7 +20,7 @@ using pc::cursor_on_screen;
 // Draws one text cell (col, row) into out, a 640 x 400 buffer of 0x00RRGGBB
 // with the given row stride in pixels.
 void render_cell(const Machine& m, int col, int row, BlinkPhase phase, std::uint32_t* out,
-                 int stride = SCREEN_W);
+                 int stride = SCREEN_WIDTH);
 
 // Draws the whole screen: text mode from text memory and the font, mode 13h
 // from the framebuffer through the current palette (each pixel 2 x 2).

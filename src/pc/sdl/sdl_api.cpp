@@ -36,8 +36,8 @@ bool load() {
             ZEB_SDL(GetWindowSurface) && ZEB_SDL(UpdateWindowSurfaceRects) &&
             ZEB_SDL(GetWindowDisplayIndex) && ZEB_SDL(GetDisplayUsableBounds) &&
             ZEB_SDL(GetCurrentDisplayMode) && ZEB_SDL(ShowCursor) && ZEB_SDL(StartTextInput) &&
-            ZEB_SDL(PollEvent) && ZEB_SDL(WaitEventTimeout) && ZEB_SDL(PushEvent) &&
-            ZEB_SDL(GetTicks) && ZEB_SDL(LockSurface) && ZEB_SDL(UnlockSurface) && ZEB_SDL(PumpEvents) &&
+            ZEB_SDL(PollEvent) && ZEB_SDL(WaitEventTimeout) &&
+            ZEB_SDL(LockSurface) && ZEB_SDL(UnlockSurface) && ZEB_SDL(PumpEvents) &&
             ZEB_SDL(HasEvents) && ZEB_SDL(GetWindowWMInfo) && ZEB_SDL(SetClipboardText);
 #undef ZEB_SDL
   return ok;

@@ -29,8 +29,6 @@ struct SdlApi {
   decltype(&SDL_StartTextInput) StartTextInput;
   decltype(&SDL_PollEvent) PollEvent;
   decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
-  decltype(&SDL_PushEvent) PushEvent;
-  decltype(&SDL_GetTicks) GetTicks;
   decltype(&SDL_LockSurface) LockSurface;
   decltype(&SDL_UnlockSurface) UnlockSurface;
   decltype(&SDL_PumpEvents) PumpEvents;

@@ -81,9 +81,9 @@ int on_x_error(Display* d, XErrorEvent* e) {
 
 Layout layout_for(int w, int h) {
   Layout l;
-  l.scale = std::max(1, std::min(w / SCREEN_W, h / SCREEN_H));
-  l.x = (w - SCREEN_W * l.scale) / 2;
-  l.y = (h - SCREEN_H * l.scale) / 2;
+  l.scale = std::max(1, std::min(w / SCREEN_WIDTH, h / SCREEN_HEIGHT));
+  l.x = (w - SCREEN_WIDTH * l.scale) / 2;
+  l.y = (h - SCREEN_HEIGHT * l.scale) / 2;
   return l;
 }
 
@@ -126,16 +126,16 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
   int scale = 2;
   SDL_Rect usable{};
   if (api->GetDisplayUsableBounds(0, &usable) == 0 &&
-      (usable.w < SCREEN_W * 2 || usable.h < SCREEN_H * 2))
+      (usable.w < SCREEN_WIDTH * 2 || usable.h < SCREEN_HEIGHT * 2))
     scale = 1;
   SDL_Window* w = api->CreateWindow("ZEB 4.0", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    SCREEN_W * scale, SCREEN_H * scale, SDL_WINDOW_RESIZABLE);
+                                    SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
   if (!w) {
     error = std::string("cannot open a window: ") + api->GetError();
     api->Quit();
     return nullptr;
   }
-  api->SetWindowMinimumSize(w, SCREEN_W, SCREEN_H);
+  api->SetWindowMinimumSize(w, SCREEN_WIDTH, SCREEN_HEIGHT);
   api->ShowCursor(SDL_DISABLE);
   api->StartTextInput();
   open_wakeup();
@@ -242,18 +242,18 @@ void WindowFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhase 
   int n = 0;
   if (full) {
     render_screen(m, ph, base_);
-    dirty[n++] = SDL_Rect{0, 0, SCREEN_W, SCREEN_H};
+    dirty[n++] = SDL_Rect{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
   } else if (m.video_mode == 0x13) {
     if (damage.gfx_y1 >= damage.gfx_y0) {
       render_gfx_rows(m, damage.gfx_y0, damage.gfx_y1 + 1, base_);
-      dirty[n++] = SDL_Rect{0, 2 * damage.gfx_y0, SCREEN_W, 2 * (damage.gfx_y1 - damage.gfx_y0 + 1)};
+      dirty[n++] = SDL_Rect{0, 2 * damage.gfx_y0, SCREEN_WIDTH, 2 * (damage.gfx_y1 - damage.gfx_y0 + 1)};
     }
   } else {
     for (int row = 0; row < TEXT_ROWS; ++row) {
       const int c0 = damage.col0[row], c1 = damage.col1[row];
       if (c1 < c0) continue;
       for (int col = c0; col <= c1; ++col) render_cell(m, col, row, ph, base_);
-      dirty[n++] = SDL_Rect{c0 * CELL_W, row * CELL_H, (c1 - c0 + 1) * CELL_W, CELL_H};
+      dirty[n++] = SDL_Rect{c0 * GLYPH_WIDTH, row * GLYPH_HEIGHT, (c1 - c0 + 1) * GLYPH_WIDTH, GLYPH_HEIGHT};
     }
   }
 
@@ -282,7 +282,7 @@ void WindowFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhase 
         std::memcpy(d + dx0 * bpp, d - s->pitch + dx0 * bpp, static_cast<std::size_t>(dx1 - dx0) * bpp);
         continue;
       }
-      const std::uint32_t* src = base_ + sy * SCREEN_W;
+      const std::uint32_t* src = base_ + sy * SCREEN_WIDTH;
       if (bpp == 4 && l.x >= 0) {
         // The usual case: whole source pixels, each repeated scale times.
         auto* row_out = reinterpret_cast<std::uint32_t*>(d) + dx0;
@@ -303,24 +303,11 @@ void WindowFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhase 
     n_out = 1;
   }
   if (n_out > 0) api_->UpdateWindowSurfaceRects(win(window_), out, n_out);
-
-  ++stats_.frames;
-  if (input_ticks_ >= 0) {
-    const double lat = static_cast<double>(api_->GetTicks()) - static_cast<double>(input_ticks_);
-    ++stats_.input_frames;
-    stats_.latency_total_ms += lat;
-    stats_.latency_max_ms = std::max(stats_.latency_max_ms, lat);
-    input_ticks_ = -1;
-  }
 }
 
 // A child (the shell) takes over and nothing is shown until it ends: show
 // the screen as it is now, not the last frame before it.
 void WindowFrontEnd::suspend(const Machine& m) { present_now(m); }
-
-void WindowFrontEnd::note_input(std::uint32_t sdl_ticks) {
-  if (input_ticks_ < 0) input_ticks_ = sdl_ticks;
-}
 
 void WindowFrontEnd::mouse_at(int wx, int wy) {
   mouse_wx_ = wx;
@@ -329,7 +316,7 @@ void WindowFrontEnd::mouse_at(int wx, int wy) {
   int y = (wy - layout_.y) / layout_.scale;
   if (wx < layout_.x) x = 0;
   if (wy < layout_.y) y = 0;
-  queue_mouse_position(std::clamp(x, 0, SCREEN_W - 1), std::clamp(y, 0, SCREEN_H - 1));
+  queue_mouse_position(std::clamp(x, 0, SCREEN_WIDTH - 1), std::clamp(y, 0, SCREEN_HEIGHT - 1));
 }
 
 // Every event goes to the input queue, which lets the program see a quick
@@ -341,21 +328,17 @@ void WindowFrontEnd::deliver(const Machine& m) {
     switch (ev.type) {
       case SDL_KEYDOWN:
         keys_.key_down(ev.key.keysym.scancode, ev.key.keysym.mod, m.keyboard_handler != nullptr);
-        note_input(ev.key.timestamp);
         break;
       case SDL_KEYUP:
         keys_.key_up(ev.key.keysym.scancode);
-        note_input(ev.key.timestamp);
         break;
       case SDL_TEXTINPUT:
         keys_.text(ev.text.text);
-        note_input(ev.text.timestamp);
         break;
       case SDL_TEXTEDITING: break;
       case SDL_MOUSEMOTION:
         keys_.other_event();
         mouse_at(ev.motion.x, ev.motion.y);
-        note_input(ev.motion.timestamp);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -374,7 +357,6 @@ void WindowFrontEnd::deliver(const Machine& m) {
         // it on the top left cell), and the drawn pointer shows it there.
         if (ev.button.x != mouse_wx_ || ev.button.y != mouse_wy_) mouse_at(ev.button.x, ev.button.y);
         if (buttons_ != was) queue_mouse_buttons(buttons_);
-        note_input(ev.button.timestamp);
         break;
       }
       case SDL_MOUSEWHEEL: {
@@ -384,7 +366,6 @@ void WindowFrontEnd::deliver(const Machine& m) {
         int y = ev.wheel.y;
         if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
         if (y != 0) queue_mouse_wheel(-y);
-        note_input(ev.wheel.timestamp);
         break;
       }
       case SDL_QUIT:
@@ -443,15 +424,6 @@ void WindowFrontEnd::set_title(const char* file_name) {
 // X11 serves the text to whoever asks while the window handles its events,
 // which SDL does whenever the editor polls or waits.
 void WindowFrontEnd::set_clipboard_text(const char* utf8) { api_->SetClipboardText(utf8); }
-
-void push_close_request() {
-  std::string error;
-  const SdlApi* api = load_sdl(error);
-  if (!api) return;
-  SDL_Event ev{};
-  ev.type = SDL_QUIT;
-  api->PushEvent(&ev);
-}
 
 namespace {
 std::unique_ptr<FrontEnd> open_window(std::string& error) { return WindowFrontEnd::open(error); }

@@ -15,15 +15,6 @@ namespace pc::sdl {
 
 struct SdlApi;
 
-// Figures for the benchmark: frames shown, and for frames that followed
-// input, the time from the input event to the frame.
-struct WindowStats {
-  std::uint64_t frames = 0;
-  std::uint64_t input_frames = 0;
-  double latency_total_ms = 0;
-  double latency_max_ms = 0;
-};
-
 // Where the 640 x 400 screen lies in a window of w x h pixels.
 struct Layout {
   int scale = 1;
@@ -31,10 +22,6 @@ struct Layout {
   int y = 0;
 };
 Layout layout_for(int w, int h);
-
-// Puts a close request (as from the window manager) into the event queue of
-// the open window; safe from any thread. Does nothing without SDL.
-void push_close_request();
 
 class WindowFrontEnd : public ScreenFrontEnd {
  public:
@@ -46,9 +33,6 @@ class WindowFrontEnd : public ScreenFrontEnd {
   void set_title(const char* file_name) override;
   void set_clipboard_text(const char* utf8) override;
 
-  // Frames and input latency, for the benchmark (bench/window_bench.cpp).
-  const WindowStats& stats() const { return stats_; }
-
  protected:
   void deliver(const Machine& m) override;
   void present(const Machine& m, const Damage& damage, BlinkPhase ph) override;
@@ -58,7 +42,6 @@ class WindowFrontEnd : public ScreenFrontEnd {
  private:
   WindowFrontEnd(const SdlApi* api, void* window);
   void mouse_at(int wx, int wy);
-  void note_input(std::uint32_t sdl_ticks);
 
   const SdlApi* api_;
   void* window_;  // SDL_Window
@@ -69,10 +52,8 @@ class WindowFrontEnd : public ScreenFrontEnd {
   // Where the mouse was last reported in the window (-1: not yet).
   int mouse_wx_ = -1, mouse_wy_ = -1;
   int frame_interval_ms_ = 16;
-  std::int64_t input_ticks_ = -1;  // first input since the last frame
-  WindowStats stats_;
   // The 640 x 400 screen as last drawn, before scaling into the window.
-  std::uint32_t base_[SCREEN_W * SCREEN_H] = {};
+  std::uint32_t base_[SCREEN_WIDTH * SCREEN_HEIGHT] = {};
 };
 
 }  // namespace pc::sdl

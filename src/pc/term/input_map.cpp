@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pc/input_queue.h"
+#include "pc/machine.h"
 
 namespace pc::term {
 
@@ -69,27 +70,27 @@ void InputMap::deliver_key(const Event& e, bool pointer_mode, std::int64_t now) 
 void InputMap::deliver_mouse(const Event& e, const InputContext& c) {
   int x, y;
   if (c.cell_w > 0 && c.cell_h > 0) {
-    x = (std::min(e.x, 99999) - 1) * 8 / c.cell_w;
-    y = (std::min(e.y, 99999) - 1) * 16 / c.cell_h;
+    x = (std::min(e.x, 99999) - 1) * GLYPH_WIDTH / c.cell_w;
+    y = (std::min(e.y, 99999) - 1) * GLYPH_HEIGHT / c.cell_h;
   } else {
     const int col = std::clamp(e.x, 1, 9999) - 1, row = std::clamp(e.y, 1, 9999) - 1;
     if (mouse_col_ >= 0) {
       if (row > mouse_row_) in_cell_y_ = 0;
-      if (row < mouse_row_) in_cell_y_ = 15;
+      if (row < mouse_row_) in_cell_y_ = GLYPH_HEIGHT - 1;
       if (col > mouse_col_) in_cell_x_ = 0;
-      if (col < mouse_col_) in_cell_x_ = 7;
+      if (col < mouse_col_) in_cell_x_ = GLYPH_WIDTH - 1;
     }
     mouse_col_ = col;
     mouse_row_ = row;
-    x = col * 8 + in_cell_x_;
-    y = row * 16 + in_cell_y_;
+    x = col * GLYPH_WIDTH + in_cell_x_;
+    y = row * GLYPH_HEIGHT + in_cell_y_;
   }
-  y += c.row_offset * 16;
+  y += c.row_offset * GLYPH_HEIGHT;
   // In a terminal larger than the text screen, the cells right of it and
   // below it show nothing: a press there is not a press on the screen's
   // last column or row. Drags that leave the screen stay at its edge.
-  const bool beside = !c.graphics && (x >= 640 || y >= 400);
-  sink_.mouse_position(std::clamp(x, 0, 639), std::clamp(y, 0, 399));
+  const bool beside = !c.graphics && (x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT);
+  sink_.mouse_position(std::clamp(x, 0, SCREEN_WIDTH - 1), std::clamp(y, 0, SCREEN_HEIGHT - 1));
   if (e.wheel) {
     if (!e.release && !e.motion && (e.button == 0 || e.button == 1)) sink_.mouse_wheel(e.button == 0 ? -1 : 1);
     return;

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/machine.h"
 #include "pc/repeat_hold.h"
 #include "pc/term/decoder.h"
 
@@ -57,7 +58,7 @@ class InputMap {
   // Without pixel reports: the cell last reported, and where in its cell
   // the pointer stands (the half it entered by).
   int mouse_col_ = -1, mouse_row_ = -1;
-  int in_cell_x_ = 4, in_cell_y_ = 8;
+  int in_cell_x_ = GLYPH_WIDTH / 2, in_cell_y_ = GLYPH_HEIGHT / 2;
 };
 
 }  // namespace pc::term

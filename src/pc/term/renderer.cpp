@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "pc/cp437.h"
 #include "pc/machine.h"
@@ -49,15 +48,7 @@ void append_csi_count(std::string& out, int n, char final) {
 
 int csi_count_length(int n) { return 3 + (n != 1 ? digits(n) : 0); }
 
-}  // namespace
-
-namespace {
-
-std::uint32_t vga_rgb(int colour) {
-  const std::uint8_t* c = ega_palette[colour & 15];
-  return RGB_FLAG | std::uint32_t{dac_to_8bit(c[0])} << 16 | std::uint32_t{dac_to_8bit(c[1])} << 8 |
-         dac_to_8bit(c[2]);
-}
+std::uint32_t vga_rgb(int colour) { return RGB_FLAG | text_rgb(colour); }
 
 // The cell under the pointer's hot spot: its colours swapped. A cell of one
 // colour takes white for the character's colour first (black on bright
@@ -72,20 +63,23 @@ OutCell hot_spot_cell(const Machine& m, std::uint8_t ch, std::uint8_t a) {
   return {cp437_to_unicode(ch), bg, fg};
 }
 
+// A cell of text ch in attribute a, as the terminal shows it in that blink
+// phase.
+OutCell text_cell(const Machine& m, std::uint8_t ch, std::uint8_t a, bool blink_on) {
+  std::uint32_t fg = a & 15;
+  const std::uint32_t bg = static_cast<std::uint32_t>(text_background(m, a));
+  if (text_blinks(m, a) && !blink_on) fg = bg;
+  return {cp437_to_unicode(ch), fg, bg};
+}
+
 }  // namespace
 
 bool build_text_frame(const Machine& m, bool blink_on, Colours colours, OutCell* out) {
   bool any_blink = false;
   for (int i = 0; i < TEXT_COLS * TEXT_ROWS; ++i) {
-    std::uint8_t ch = m.text[i * 2];
-    std::uint8_t a = m.text[i * 2 + 1];
-    std::uint32_t fg = a & 15;
-    std::uint32_t bg = static_cast<std::uint32_t>(text_background(m, a));
-    if (text_blinks(m, a)) {
-      any_blink = true;
-      if (!blink_on) fg = bg;
-    }
-    out[i] = {cp437_to_unicode(ch), fg, bg};
+    const std::uint8_t a = m.text[i * 2 + 1];
+    any_blink = any_blink || text_blinks(m, a);
+    out[i] = text_cell(m, m.text[i * 2], a, blink_on);
   }
   // The pointer's pieces, where they still stand, show what they cover.
   const PointerCells& p = m.pointer;
@@ -96,14 +90,7 @@ bool build_text_frame(const Machine& m, bool blink_on, Colours colours, OutCell*
       const int i = row * TEXT_COLS + col;
       if (m.text[i * 2] != p.first_code + piece) continue;
       const std::uint8_t ch = p.under[piece][0], a = p.under[piece][1];
-      if (piece == 0) {
-        out[i] = hot_spot_cell(m, ch, a);
-        continue;
-      }
-      std::uint32_t fg = a & 15;
-      const std::uint32_t bg = static_cast<std::uint32_t>(text_background(m, a));
-      if (text_blinks(m, a) && !blink_on) fg = bg;
-      out[i] = {cp437_to_unicode(ch), fg, bg};
+      out[i] = piece == 0 ? hot_spot_cell(m, ch, a) : text_cell(m, ch, a, blink_on);
     }
   }
   for (int i = 0; i < TEXT_COLS * TEXT_ROWS; ++i) {

@@ -30,6 +30,7 @@
 #include "pc/term/osc52.h"
 #include "pc/term/renderer.h"
 #include "pc/term/sixel.h"
+#include "pc/term/too_small_note.h"
 #include "pc/term/tty.h"
 #include "pc/term/view_pan.h"
 #include "pc/wakeup.h"
@@ -94,7 +95,7 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   void send_too_small();
   void write_out() { tty::write_all(out_); }
 
-  int cols_ = 80, rows_ = 25;
+  int cols_ = TEXT_COLS, rows_ = TEXT_ROWS;
   std::string title_;  // the file name in the window title
   bool open_ = false;
   bool hung_up_ = false;
@@ -459,35 +460,7 @@ void TerminalFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhas
 void TerminalFrontEnd::send_too_small() {
   if (grow_until_ >= 0) return;
   if (shown_ == Shown::Message && message_cols_ == cols_ && message_rows_ == rows_) return;
-  char line1[96], line2[96];
-  std::snprintf(line1, sizeof line1, "ZEB needs a terminal of at least %d x %d characters.",
-                TEXT_COLS, MIN_TEXT_ROWS);
-  std::snprintf(line2, sizeof line2, "This one is %d x %d: please make the window larger.", cols_,
-                rows_);
-  out_ += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-  const char* lines[2] = {line1, line2};
-  int top = std::max(0, rows_ / 2 - 1);
-  for (int i = 0; i < 2; ++i) {
-    std::string s = lines[i];
-    // Narrow terminals: break at spaces.
-    std::vector<std::string> parts;
-    while (static_cast<int>(s.size()) > cols_ && cols_ > 0) {
-      std::size_t cut = s.rfind(' ', static_cast<std::size_t>(cols_));
-      if (cut == std::string::npos || cut == 0) cut = static_cast<std::size_t>(cols_);
-      parts.push_back(s.substr(0, cut));
-      s = s.substr(cut == s.size() ? cut : cut + (s[cut] == ' ' ? 1 : 0));
-    }
-    parts.push_back(s);
-    for (const std::string& p : parts) {
-      if (top >= rows_) break;
-      int col = std::max(0, (cols_ - static_cast<int>(p.size())) / 2);
-      char pos[32];
-      std::snprintf(pos, sizeof pos, "\x1b[%d;%dH", top + 1, col + 1);
-      out_ += pos;
-      out_ += p;
-      ++top;
-    }
-  }
+  append_too_small_note(cols_, rows_, TEXT_COLS, MIN_TEXT_ROWS, out_);
   shown_ = Shown::Message;
   message_cols_ = cols_;
   message_rows_ = rows_;
@@ -501,7 +474,7 @@ void TerminalFrontEnd::send(const Machine& m, const Damage& damage) {
     if (shown_ != Shown::Sixel) out_ += "\x1b[0m\x1b[H\x1b[2J";
     out_ += "\x1b[?25l\x1b[H";
     const int cell_w = caps_.cell_w(), cell_h = caps_.cell_h();
-    int scale = (cell_h > 0 && cell_w > 0 && rows_ * cell_h >= 400 + cell_h && cols_ * cell_w >= 640) ? 2 : 1;
+    int scale = (cell_h > 0 && cell_w > 0 && rows_ * cell_h >= SCREEN_HEIGHT + cell_h && cols_ * cell_w >= SCREEN_WIDTH) ? 2 : 1;
     sixel_.encode(m.framebuffer, m.palette, scale, out_);
     shown_ = Shown::Sixel;
     renderer_.invalidate();

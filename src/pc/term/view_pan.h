@@ -4,6 +4,7 @@
 // does not show. It moves when that thing reaches the view's first or last
 // row, so that the row beyond comes into view.
 #pragma once
+#include "pc/machine.h"
 
 namespace pc::term {
 
@@ -21,7 +22,7 @@ class ViewPan {
   bool follow(int row);
 
  private:
-  int shown_ = 25;
+  int shown_ = TEXT_ROWS;
   int top_ = 0;
 };
 

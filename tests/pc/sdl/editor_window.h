@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -13,23 +12,22 @@
 
 #include "pc/end_request.h"
 #include "pc/sdl/xvfb.h"  // tests/pc/sdl
+#include "support/idle.h"
 #include "support/run.h"
+#include "support/wait.h"
 
 namespace xtest {
-
-inline void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Waits up to 15 s for the editor (on the main thread) to get somewhere. It
 // reads the editor's memory while the editor runs: only to pace the input,
 // never for a result. Generous, since the whole suite may run in parallel
 // under the sanitisers; a passing run returns as soon as pred holds.
-inline bool eventually(const std::function<bool()>& pred) {
-  for (int i = 0; i < 1500; ++i) {
-    if (pred()) return true;
-    sleep_ms(10);
-  }
-  return false;
-}
+inline bool eventually(const std::function<bool()>& pred) { return test::wait_until(pred, 15000, 10); }
+
+// Waits until the editor has taken all the X input sent so far and shown
+// what it did: xdotool ends only once the server has passed its input on,
+// and then the editor's thread sleeps in its wait for input without waking.
+inline bool input_taken() { return test::wait_main_thread_idle(); }
 
 // Window coordinates of screen pixel (x, y) at the start-up size (1280 x 800
 // at scale 2 on the 1920 x 1080 server).
@@ -46,28 +44,34 @@ class EditorWindowTest : public ::testing::Test {
   // ended as by SIGTERM (status 143), which leaves the screen as it was.
   int run(const std::function<void(const std::string&)>& drive,
           const std::vector<std::string>& args = {"--console=window"}) {
-    std::atomic<bool> done{false};
+    done_ = false;
     std::thread driver([&] {
       const std::string wid = find_window("ZEB 4.0");
       if (!wid.empty()) {
-        xdotool("windowfocus " + wid);
-        sleep_ms(200);
+        xdotool("windowfocus --sync " + wid);
+        input_taken();  // started, and waiting for input
         drive(wid);
       }
-      for (int i = 0; i < 200 && !done; ++i) {
-        if (i % 20 == 0) {
-          pc::request_end(SIGTERM);
-          xdotool("key shift");  // an event, so that the wait ends
-        }
-        sleep_ms(25);
-      }
+      int looks = 0;
+      test::wait_until(
+          [&] {
+            if (!done_ && looks++ % 20 == 0) {
+              pc::request_end(SIGTERM);
+              xdotool("key shift");  // an event, so that the wait ends
+            }
+            return done_.load();
+          },
+          5000, 25);
     });
     const int status = test::run(args);
-    done = true;
+    done_ = true;
     driver.join();
     return status;
   }
+  // Whether the run has ended (for drive, which may end it itself).
+  bool ended() const { return done_; }
   Xvfb x_;
+  std::atomic<bool> done_{false};
 };
 
 }  // namespace xtest

@@ -17,21 +17,19 @@ namespace {
 
 using xtest::at;
 using xtest::eventually;
-using xtest::sleep_ms;
+using xtest::input_taken;
 
 // Screen pixel of the middle of cell (col, row).
 std::string cell(int col, int row) { return at(col * 8 + 4, row * 16 + 8); }
 
-// A press at one cell, a move to another, the release there.
+// A press at one cell, a move to another, the release there, each taken
+// by the editor before the next.
 void drag(const std::string& wid, int c0, int r0, int c1, int r1) {
-  xtest::xdotool("mousemove --window " + wid + " " + cell(c0, r0));
-  sleep_ms(80);
-  xtest::xdotool("mousedown 1");
-  sleep_ms(150);
-  xtest::xdotool("mousemove --window " + wid + " " + cell(c1, r1));
-  sleep_ms(150);
-  xtest::xdotool("mouseup 1");
-  sleep_ms(150);
+  for (const std::string& step : {"mousemove --window " + wid + " " + cell(c0, r0), std::string("mousedown 1"),
+                                  "mousemove --window " + wid + " " + cell(c1, r1), std::string("mouseup 1")}) {
+    xtest::xdotool(step);
+    input_taken();
+  }
 }
 
 std::string read_x_clipboard() {
@@ -55,7 +53,7 @@ TEST_F(WindowClipboard, CopyReachesTheDesktopClipboard) {
   std::string got, got_after_cut;
   run([&](const std::string& wid) {
     xtest::xdotool("mousemove --window " + wid + " " + cell(60, 20));
-    sleep_ms(100);
+    input_taken();
     xtest::xdotool("type --delay 20 'Hi there'");
     xtest::xdotool("key --delay 20 Return");
     xtest::xdotool("type --delay 20 'line 2'");
@@ -65,7 +63,6 @@ TEST_F(WindowClipboard, CopyReachesTheDesktopClipboard) {
     drag(wid, 0, 1, 12, 2);   // two rows, blanks at their ends
     eventually([] { return selection.sel_left != -1; });
     drag(wid, 12, 0, 13, 3);  // Edit: Copy
-    sleep_ms(200);
     got = read_x_clipboard();
     drag(wid, 0, 2, 3, 2);    // "line"
     eventually([] { return selection.sel_left != -1; });

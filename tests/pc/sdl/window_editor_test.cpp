@@ -18,19 +18,20 @@
 #include "core/text_entry.h"
 #include "pc/machine.h"
 #include "pc/sdl/editor_window.h"  // tests/pc/sdl
-#include "pc/sdl/window.h"
+#include "pc/sdl/x_image.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "support/ansilove.h"
 #include "support/corpus.h"
 #include "support/current_dir.h"
 #include "support/run.h"
+#include "support/wait.h"
 
 namespace {
 
 using xtest::at;
 using xtest::eventually;
-using xtest::sleep_ms;
+using xtest::input_taken;
 
 bool changes_question_shown() { return test::screen_text(1, 11, 30) == " Save changes to untitled.ans?"; }
 
@@ -46,7 +47,7 @@ TEST_F(EditorWindow, PointerFollowsTheMouseAndColourRowTakesAClick) {
     eventually([] { return (canvas.current_attr & 0x0F) == 4; });
     xtest::xdotool("mousemove --window " + wid + " " + at(321, 99));
     eventually([] { return pointer.prev_x == 321 && pointer.prev_y == 99; });
-    sleep_ms(50);
+    input_taken();
   });
   EXPECT_EQ(status, 143);
   EXPECT_EQ(pointer.x, 321);
@@ -63,10 +64,10 @@ TEST_F(EditorWindow, PointerFollowsTheMouseAndColourRowTakesAClick) {
 TEST_F(EditorWindow, AltITurnsOnIceColours) {
   const int status = run([](const std::string& wid) {
     xtest::xdotool("mousemove --window " + wid + " " + at(400, 300));
-    sleep_ms(100);
+    input_taken();
     xtest::xdotool("key alt+i");
     eventually([] { return ice_colours_on(); });
-    sleep_ms(50);
+    input_taken();
   });
   EXPECT_EQ(status, 143);
   EXPECT_TRUE(ice_colours_on());
@@ -95,7 +96,7 @@ TEST_F(EditorWindow, ShowsAnIcePictureAsAnsiloveDrawsIt) {
       [&](const std::string& wid) {
         xtest::xdotool("mousemove --window " + wid + " " + at(636, 392));  // column 79 of row 24
         eventually([] { return ice_colours_on() && pointer.row == 24; });
-        sleep_ms(300);
+        input_taken();  // and shown
         const std::string grab = "import -window " + wid + " -depth 8 rgb:" + shot + " 2>/dev/null";
         if (std::system(grab.c_str()) != 0) std::remove(shot.c_str());
       },
@@ -121,25 +122,23 @@ TEST_F(EditorWindow, KeysReachTextEntryAndClosingAsksFirst) {
   bool asked = false, asked_again = false;
   const int status = run([&](const std::string& wid) {
     xtest::xdotool("mousemove --window " + wid + " " + at(400, 300));
-    sleep_ms(100);
+    input_taken();
     xtest::xdotool("type --delay 20 Hi");
     xtest::xdotool("key --delay 20 F1 Right shift+a ctrl+b Return exclam");
     eventually([] { return canvas_cell(0, 1)[0] == '!'; });
     // Closing the window asks whether to save the changes; Cancel keeps the
     // editor running...
-    pc::sdl::push_close_request();
-    xtest::xdotool("mousemove --window " + wid + " " + at(401, 300));  // wakes the wait
+    xtest::close_window(wid);
     asked = eventually(changes_question_shown);
     xtest::xdotool("key c");
     eventually([] { return !changes_question_shown(); });
     xtest::xdotool("key z");
     eventually([] { return canvas_cell(1, 1)[0] == 'z'; });
     // ...and No quits without saving.
-    pc::sdl::push_close_request();
-    xtest::xdotool("mousemove --window " + wid + " " + at(400, 300));
+    xtest::close_window(wid);
     asked_again = eventually(changes_question_shown);
     xtest::xdotool("key n");
-    sleep_ms(300);
+    test::wait_until([&] { return ended(); });  // before the fixture's SIGTERM
   });
   EXPECT_TRUE(asked);
   EXPECT_TRUE(asked_again);
@@ -159,15 +158,16 @@ TEST_F(EditorWindow, TabsKeyboardPointerModeMovesThePointerWithArrows) {
     eventually([] { return pointer.prev_x == 100 && pointer.prev_y == 100; });
     xtest::xdotool("key Tab");
     eventually([] { return keyboard.key_pointer_mode == 1; });
+    // Each arrow is held until the pointer has gone some way.
     xtest::xdotool("keydown Right");
-    sleep_ms(400);
+    eventually([] { return pointer.x > 100 + 20; });
     xtest::xdotool("keyup Right keydown Down");
-    sleep_ms(200);
+    eventually([] { return pointer.y > 100 + 10; });
     xtest::xdotool("keyup Down");
-    sleep_ms(100);
+    input_taken();
     xtest::xdotool("key Tab");
     eventually([] { return keyboard.key_pointer_mode == 0; });
-    sleep_ms(50);
+    input_taken();
   });
   (void)x_in_mode;
   EXPECT_EQ(status, 143);

@@ -7,8 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "pc/display.h"
@@ -16,13 +15,13 @@
 #include "pc/machine.h"
 #include "pc/sdl/render.h"
 #include "pc/sdl/window.h"
-#include "pc/sdl/x_image.h"  // tests/pc/sdl
+#include "pc/sdl/x_frames.h"  // tests/pc/sdl
+#include "pc/sdl/x_image.h"
 #include "pc/sdl/xvfb.h"
 #include "support/run.h"
+#include "support/wait.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The window opens at 1280 x 800 on the 1920 x 1080 server: the screen at
 // scale 2 from its top left corner.
@@ -44,10 +43,12 @@ class WindowX : public ::testing::Test {
     fe_->present_now(pc::machine);
     wid_ = xtest::find_window("ZEB 4.0");
     ASSERT_FALSE(wid_.empty());
-    xtest::xdotool("windowfocus " + wid_);
-    pump_for(100);
+    xtest::xdotool("windowfocus --sync " + wid_);
+    frames_ = std::make_unique<xtest::WindowFrames>(wid_);
+    pump_all();  // the window's start-up events (mapped, exposed, focused)
   }
   void TearDown() override {
+    frames_.reset();
     pc::set_front_end(nullptr);
     owner_.reset();
   }
@@ -56,24 +57,27 @@ class WindowX : public ::testing::Test {
   // makes them.
   template <typename Pred>
   bool pump_until(Pred pred) {
-    auto until = Clock::now() + std::chrono::seconds(15);
-    while (Clock::now() < until) {
-      ++pc::machine.queries;
-      fe_->pump(pc::machine);
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return test::wait_until(
+        [&] {
+          ++pc::machine.queries;
+          fe_->pump(pc::machine);
+          return pred();
+        },
+        15000, 2);
   }
-  void pump_for(int ms) {
-    auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-      ++pc::machine.queries;
-      fe_->pump(pc::machine);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+  // Pumps once everything the server has sent the window so far: after it,
+  // no input given before the call is still to come.
+  void pump_all() {
+    frames_->round_trip();
+    ++pc::machine.queries;
+    fe_->pump(pc::machine);
   }
+  // Frames shown so far, as the server saw them (0 where it cannot count
+  // them: see counting()).
+  std::uint64_t shown() { return frames_->frames(); }
+  bool counting() const { return frames_ && frames_->ok(); }
   xtest::Xvfb x_;
+  std::unique_ptr<xtest::WindowFrames> frames_;
   std::unique_ptr<pc::FrontEnd> owner_;
   pc::sdl::WindowFrontEnd* fe_ = nullptr;
   std::string wid_;
@@ -105,7 +109,7 @@ TEST_F(WindowX, RealKeysGiveBiosKeyWords) {
     for (std::uint16_t w : test::take_key_words()) got.push_back(w);
     return got.size() >= want.size();
   });
-  pump_for(50);
+  pump_all();  // a word too many would be here now
   for (std::uint16_t w : test::take_key_words()) got.push_back(w);
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i)
@@ -114,14 +118,13 @@ TEST_F(WindowX, RealKeysGiveBiosKeyWords) {
 
 TEST_F(WindowX, HeldKeyRepeatsItsWord) {
   xtest::xdotool("keydown b");
-  pump_for(900);  // past the server's repeat delay
-  xtest::xdotool("keyup b");
   std::vector<std::uint16_t> got;
-  pump_until([&] {
+  pump_until([&] {  // held past the server's repeat delay
     for (std::uint16_t w : test::take_key_words()) got.push_back(w);
     return got.size() >= 3;
   });
-  pump_for(50);
+  xtest::xdotool("keyup b");
+  pump_all();
   for (std::uint16_t w : test::take_key_words()) got.push_back(w);
   ASSERT_GE(got.size(), 3u) << "the X server did not repeat the key";
   for (std::uint16_t w : got) EXPECT_EQ(w, 0x3062);
@@ -281,11 +284,15 @@ TEST_F(WindowX, ShowsTheScreenScaledAndLetterboxed) {
   // has lasted a while.
   pc::machine.text[0] = 'Z';
   pc::machine.text[1] = 0x1E;
-  const std::uint64_t frames = fe_->stats().frames;
+  const std::uint64_t frames = shown();
   fe_->refresh(pc::machine);
-  EXPECT_EQ(fe_->stats().frames, frames);
+  if (counting()) {
+    EXPECT_EQ(shown(), frames);
+  }
   fe_->idle(pc::machine, pc::now_ms() + 40);
-  EXPECT_GE(fe_->stats().frames, frames + 1);
+  if (counting()) {
+    EXPECT_GE(shown(), frames + 1);
+  }
   expect_window_matches(wid_, 1280, 800);
   // Resized: the same picture at the largest integer scale, centred.
   xtest::xdotool("windowsize " + wid_ + " 1500 900");
@@ -301,31 +308,33 @@ TEST_F(WindowX, ShowsTheScreenScaledAndLetterboxed) {
 // program waits. One changed cell gives one frame, and a change made from
 // inside drawing work (refresh) is not presented at once.
 TEST_F(WindowX, PresentsOnlyWhenSomethingChanged) {
+  if (!counting()) GTEST_SKIP() << "the X server cannot count frames (no DAMAGE extension or libxdamage)";
   for (int i = 0; i < 2000; ++i) {
     pc::machine.text[2 * i] = 'x';
     pc::machine.text[2 * i + 1] = 0x17;
   }
   pc::machine.cursor_row = 25;
   fe_->present_now(pc::machine);
-  const std::uint64_t frames = fe_->stats().frames;
+  const std::uint64_t frames = shown();
   const std::int64_t quiet_until = pc::now_ms() + 400;
   while (pc::now_ms() < quiet_until) {
     fe_->idle(pc::machine, quiet_until);
     ++pc::machine.queries;
     fe_->pump(pc::machine);
   }
-  EXPECT_EQ(fe_->stats().frames, frames);
+  EXPECT_EQ(shown(), frames);
   pc::machine.text[2 * 500] = 'y';
   fe_->refresh(pc::machine);
-  EXPECT_EQ(fe_->stats().frames, frames);
+  EXPECT_EQ(shown(), frames);
   fe_->idle(pc::machine, pc::now_ms() + 200);
-  EXPECT_EQ(fe_->stats().frames, frames + 1);
+  EXPECT_EQ(shown(), frames + 1);
   expect_window_matches(wid_, 1280, 800);
 }
 
 // A blinking cell (attribute bit 7) alone gives a frame at each phase change
 // of the text blink, about twice a second (on and off each ~0.23 s).
 TEST_F(WindowX, TextBlinksAboutTwiceASecond) {
+  if (!counting()) GTEST_SKIP() << "the X server cannot count frames (no DAMAGE extension or libxdamage)";
   for (int i = 0; i < 2000; ++i) {
     pc::machine.text[2 * i] = 'x';
     pc::machine.text[2 * i + 1] = 0x17;
@@ -333,16 +342,16 @@ TEST_F(WindowX, TextBlinksAboutTwiceASecond) {
   pc::machine.text[2 * 300 + 1] = 0x9E;
   pc::machine.cursor_row = 25;
   fe_->present_now(pc::machine);
-  const std::uint64_t frames = fe_->stats().frames;
+  const std::uint64_t frames = shown();
   const std::int64_t until = pc::now_ms() + 2000;
   while (pc::now_ms() < until) {
     fe_->idle(pc::machine, until);
     ++pc::machine.queries;
     fe_->pump(pc::machine);
   }
-  const std::uint64_t shown = fe_->stats().frames - frames;
-  EXPECT_GE(shown, 6u);   // 2 s / 0.228 s = 8.8
-  EXPECT_LE(shown, 10u);
+  const std::uint64_t blinks = shown() - frames;
+  EXPECT_GE(blinks, 6u);   // 2 s / 0.228 s = 8.8
+  EXPECT_LE(blinks, 10u);
 }
 
 // Blinking disabled (iCE colours): the window shows bit 7 as a bright
@@ -361,9 +370,11 @@ TEST_F(WindowX, BlinkingDisabledShowsBrightBackgroundsSteadily) {
   const int wx = l.x + 60 * 8 * l.scale, wy = l.y + 3 * 16 * l.scale;
   EXPECT_EQ(xtest::window_image(wid_, 1280, 800).at(wx, wy), 0xAA0000u);
   pc::bios_set_blink(false);
-  const std::uint64_t frames = fe_->stats().frames;
+  const std::uint64_t frames = shown();
   fe_->idle(pc::machine, pc::now_ms() + 200);
-  EXPECT_EQ(fe_->stats().frames, frames + 1);
+  if (counting()) {
+    EXPECT_EQ(shown(), frames + 1);
+  }
   EXPECT_EQ(xtest::window_image(wid_, 1280, 800).at(wx, wy), 0xFF5555u);
   expect_window_matches(wid_, 1280, 800);
   const std::int64_t until = pc::now_ms() + 700;
@@ -372,7 +383,9 @@ TEST_F(WindowX, BlinkingDisabledShowsBrightBackgroundsSteadily) {
     ++pc::machine.queries;
     fe_->pump(pc::machine);
   }
-  EXPECT_EQ(fe_->stats().frames, frames + 1);  // three blink phases passed unseen
+  if (counting()) {
+    EXPECT_EQ(shown(), frames + 1);  // three blink phases passed unseen
+  }
 }
 
 TEST_F(WindowX, ShowsModeThirteenThroughTheCurrentPalette) {
@@ -414,7 +427,7 @@ TEST_F(WindowX, TitleAndCloseRequest) {
   fe_->set_title("gr\xc3\xbcn.ans");
   EXPECT_TRUE(pump_until([&] { return xtest::xdotool("getwindowname " + wid_) == "ZEB 4.0 - gr\xc3\xbcn.ans"; }));
   EXPECT_FALSE(pc::take_close_request());
-  pc::sdl::push_close_request();
+  ASSERT_TRUE(xtest::close_window(wid_));  // as the window manager asks
   EXPECT_TRUE(pump_until([] { return pc::machine.close_requested; }));
   EXPECT_TRUE(pc::take_close_request());
   EXPECT_FALSE(pc::take_close_request());

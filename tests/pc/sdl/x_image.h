@@ -1,6 +1,7 @@
-// The pixels of a window as the X server holds them, read over a connection
-// of the test's own: what the user sees, independent of the window front
-// end's own copy. libX11 is loaded at run time, as the program loads SDL.
+// A window as the X server holds it, over a connection of the test's own:
+// its pixels (what the user sees, independent of the window front end's own
+// copy), and the close request a window manager sends it. libX11 is loaded
+// at run time, as the program loads SDL.
 #pragma once
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,6 +13,13 @@
 #include <vector>
 
 namespace xtest {
+
+// A function of libX11; null when it cannot be loaded.
+template <typename F>
+F x11_function(const char* name) {
+  static void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+  return x11 ? reinterpret_cast<F>(dlsym(x11, name)) : nullptr;
+}
 
 // A w x h picture of 0x00RRGGBB pixels; empty when the window could not be
 // read.
@@ -27,16 +35,10 @@ struct WindowImage {
 // display that DISPLAY names (a 24-bit TrueColor server, as Xvfb here is).
 inline WindowImage window_image(const std::string& wid, int w, int h) {
   WindowImage img;
-  static void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-  if (!x11) return img;
-  using Open = Display* (*)(const char*);
-  using Close = int (*)(Display*);
-  using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
-  using GetAttributes = Status (*)(Display*, Window, XWindowAttributes*);
-  auto open = reinterpret_cast<Open>(dlsym(x11, "XOpenDisplay"));
-  auto close = reinterpret_cast<Close>(dlsym(x11, "XCloseDisplay"));
-  auto get = reinterpret_cast<GetImage>(dlsym(x11, "XGetImage"));
-  auto attributes = reinterpret_cast<GetAttributes>(dlsym(x11, "XGetWindowAttributes"));
+  auto open = x11_function<Display* (*)(const char*)>("XOpenDisplay");
+  auto close = x11_function<int (*)(Display*)>("XCloseDisplay");
+  auto get = x11_function<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>("XGetImage");
+  auto attributes = x11_function<Status (*)(Display*, Window, XWindowAttributes*)>("XGetWindowAttributes");
   if (!open || !close || !get || !attributes) return img;
   Display* d = open(nullptr);
   if (!d) return img;
@@ -60,6 +62,30 @@ inline WindowImage window_image(const std::string& wid, int w, int h) {
   }
   close(d);
   return img;
+}
+
+// Asks window wid to close as a window manager does (the user clicked its
+// close button): a WM_DELETE_WINDOW message. False if it could not be sent.
+inline bool close_window(const std::string& wid) {
+  auto open = x11_function<Display* (*)(const char*)>("XOpenDisplay");
+  auto close = x11_function<int (*)(Display*)>("XCloseDisplay");
+  auto atom = x11_function<Atom (*)(Display*, const char*, Bool)>("XInternAtom");
+  auto send = x11_function<Status (*)(Display*, Window, Bool, long, XEvent*)>("XSendEvent");
+  auto sync = x11_function<int (*)(Display*, Bool)>("XSync");
+  if (!open || !close || !atom || !send || !sync) return false;
+  Display* d = open(nullptr);
+  if (!d) return false;
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = std::strtoul(wid.c_str(), nullptr, 10);
+  ev.xclient.message_type = atom(d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(atom(d, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  const bool sent = send(d, ev.xclient.window, False, NoEventMask, &ev) != 0;
+  sync(d, False);
+  close(d);
+  return sent;
 }
 
 }  // namespace xtest

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
+
+#include "support/wait.h"
 
 namespace xtest {
 
@@ -104,15 +105,13 @@ inline std::string xdotool(const std::string& args) {
   return out;
 }
 
-// The id of the first window whose name contains name, waiting up to 20 s
-// (a loaded machine running the sanitised build can be slow to map it).
+// The id of the first mapped window whose name contains name, waiting up
+// to 20 s (a loaded machine running the sanitised build can be slow to map
+// it). Mapped, so that it can take the focus.
 inline std::string find_window(const std::string& name) {
-  for (int i = 0; i < 400; ++i) {
-    std::string id = xdotool("search --name '" + name + "'");
-    if (!id.empty()) return id.substr(0, id.find('\n'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return "";
+  std::string id;
+  test::wait_until([&] { return !(id = xdotool("search --onlyvisible --name '" + name + "'")).empty(); }, 20000, 50);
+  return id.substr(0, id.find('\n'));
 }
 
 // The size in pixels of a cell of a terminal window of cols x rows cells

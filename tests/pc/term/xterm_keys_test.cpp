@@ -4,14 +4,12 @@
 // would be typed into the picture). Skipped without xterm, Xvfb or xdotool.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "pc/sdl/xvfb.h"  // tests/pc/sdl
+#include "support/idle.h"
 #include "support/proc.h"
 #include "support/run.h"
 #include "support/wait.h"
@@ -19,7 +17,13 @@
 
 namespace {
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// Waits until input sent to the xterm has gone through it to the editor and
+// the editor has taken it: xdotool ends once the server has passed the
+// input on, then xterm sleeps again (it has written what the input gave to
+// the terminal), then the editor does (it has read and acted on it).
+bool taken(pid_t xterm, pid_t editor) {
+  return test::wait_idle(xterm, xterm) && test::wait_idle(editor, editor);
+}
 
 }  // namespace
 
@@ -33,29 +37,29 @@ TEST(TermXterm, CtrlZUndoesAndAltZRedoes) {
                     std::string("echo $$ > zeb.pid; exec '") + ZEB_BINARY + "' --console=terminal");
   // The editor names the window once it runs.
   ASSERT_TRUE(xterm.find_window("untitled.ans")) << "the editor did not start in xterm";
-  pause_ms(300);
   ASSERT_GT(xterm.cell_width(), 0);
+  const std::string pid_text = test::read_text(dir + "/zeb.pid");
+  ASSERT_FALSE(pid_text.empty());
+  const pid_t editor = std::stoi(pid_text);
+  ASSERT_TRUE(taken(xterm.pid(), editor)) << "the editor did not settle after its start";
   auto click = [&](int col, int row) {
     xterm.point(col, row, 0.3);
-    pause_ms(300);
-    xtest::xdotool("mousedown 1");  // held long enough for the editor to see it
-    pause_ms(150);
+    taken(xterm.pid(), editor);
+    xtest::xdotool("mousedown 1");  // held until the editor has seen it
+    taken(xterm.pid(), editor);
     xtest::xdotool("mouseup 1");
-    pause_ms(300);
+    taken(xterm.pid(), editor);
   };
   click(10, 5);  // a pixel in Canvas row 4
   click(20, 8);  // one in row 7
   xtest::xdotool("key ctrl+z");
-  pause_ms(300);
+  taken(xterm.pid(), editor);
   xtest::xdotool("key ctrl+z");
-  pause_ms(300);
+  taken(xterm.pid(), editor);
   xtest::xdotool("key alt+z");  // the first pixel comes back
-  pause_ms(500);
+  taken(xterm.pid(), editor);
 
   // SIGTERM makes the editor write the picture to a rescue file.
-  const std::string pid_text = test::read_text(dir + "/zeb.pid");
-  ASSERT_FALSE(pid_text.empty());
-  const int editor = std::stoi(pid_text);
   kill(editor, SIGTERM);
   const bool ended = test::wait_until([&] {
     const char state = test::proc_stat(editor).state;
