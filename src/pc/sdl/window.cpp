@@ -65,6 +65,10 @@ using XErrorHandler = int (*)(Display*, XErrorEvent*);
 XErrorHandler g_x_error_before = nullptr;
 unsigned long g_x_window = 0;
 bool g_x_window_gone = false;
+// To take the window's errors in before SDL puts Xlib's handler back.
+using XSyncCall = int (*)(Display*, int);
+XSyncCall g_x_sync = nullptr;
+Display* g_x_display = nullptr;
 
 int on_x_error(Display* d, XErrorEvent* e) {
   const bool about_window =
@@ -177,6 +181,8 @@ WindowFrontEnd::WindowFrontEnd(const SdlApi* api, void* window) : api_(api), win
       if (auto set_error = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"))) {
         g_x_window = info.info.x11.window;
         g_x_window_gone = false;
+        g_x_display = info.info.x11.display;
+        g_x_sync = reinterpret_cast<XSyncCall>(dlsym(x11, "XSync"));
         const XErrorHandler before = set_error(on_x_error);
         if (before != on_x_error) g_x_error_before = before;  // a second window keeps the first's
       }
@@ -223,6 +229,12 @@ WindowFrontEnd::~WindowFrontEnd() {
   if (g_x_lost) return;  // nothing to close, and Xlib must not be called
   keep_libraries_loaded();
   api_->DestroyWindow(win(window_));
+  // The server's refusal of a window another client destroyed comes back
+  // only now; SDL_Quit puts Xlib's own handler (which exits) back before it
+  // closes the connection, so the errors are taken here.
+  if (g_x_sync && g_x_display) g_x_sync(g_x_display, 0);
+  g_x_sync = nullptr;
+  g_x_display = nullptr;
   api_->Quit();
 }
 
