@@ -34,10 +34,8 @@ class HeadlessTest : public ::testing::Test {
   }
   void TearDown() override { pc::set_front_end(nullptr); }
   void start(const std::string& script) {
-    std::vector<pc::script::Command> cmds;
-    std::string err;
-    ASSERT_TRUE(pc::script::parse(script, cmds, err)) << err;
-    fe_ = std::make_unique<pc::HeadlessFrontEnd>(std::move(cmds));
+    fe_ = test::script_front_end(script);
+    ASSERT_TRUE(fe_);
     pc::set_front_end(fe_.get());
   }
   std::unique_ptr<pc::HeadlessFrontEnd> fe_;

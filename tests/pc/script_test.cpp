@@ -1,11 +1,20 @@
 // The script format of scripted runs.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "pc/headless/headless.h"
 #include "pc/headless/script.h"
+#include "pc/machine.h"
 #include "support/run.h"
 
 using pc::script::Command;
 using pc::script::Op;
+
+namespace {
 
 TEST(Script, KeyNames) {
   struct Case {
@@ -32,24 +41,50 @@ TEST(Script, KeyNames) {
   }
 }
 
+// The lines of text as a run reads them, one at a time; a type line's text
+// goes to typed.
+bool parse_lines(const std::string& text, std::vector<Command>& out, std::string& error,
+                 std::string& typed) {
+  int line_no = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t nl = text.find('\n', at);
+    if (nl == std::string::npos) nl = text.size();
+    if (!pc::script::parse_line(text.substr(at, nl - at), ++line_no, out, error, typed)) return false;
+    at = nl + 1;
+  }
+  return true;
+}
+
 TEST(Script, ParsesEveryCommand) {
   std::vector<Command> cmds;
-  std::string err;
-  ASSERT_TRUE(pc::script::parse("# c\n\npress Ctrl\nrelease Ctrl\nkey 0x011B\ntype a b\n"
-                                "move -3 0x10\nto 639 399\nbuttons 3\npoll 0x20\nsnap out 1.bin\n"
-                                "font \t f.bin \n",
-                                cmds, err))
+  std::string err, typed;
+  ASSERT_TRUE(parse_lines("# c\n\npress Ctrl\nrelease Ctrl\nkey 0x011B\ntype a b\n"
+                          "move -3 0x10\nto 639 399\nbuttons 3\npoll 0x20\nsnap out 1.bin\n"
+                          "font \t f.bin \n",
+                          cmds, err, typed))
       << err;
-  ASSERT_EQ(cmds.size(), 12u);
+  ASSERT_EQ(cmds.size(), 9u);
   EXPECT_EQ(cmds[0].op, Op::Press);
-  EXPECT_EQ(cmds[3].op, Op::Key);  // type a b: a, space, b
-  EXPECT_EQ(cmds[4].word, 0x3920);
-  EXPECT_EQ(cmds[6].a, -3);
-  EXPECT_EQ(cmds[6].b, 16);
-  EXPECT_EQ(cmds[8].a, 3);
-  EXPECT_EQ(cmds[9].a, 32);
-  EXPECT_EQ(cmds[10].path, "out 1.bin");
-  EXPECT_EQ(cmds[11].path, "f.bin");
+  EXPECT_EQ(cmds[2].op, Op::Key);
+  EXPECT_EQ(typed, "a b");  // typed key by key as it runs
+  EXPECT_EQ(cmds[3].a, -3);
+  EXPECT_EQ(cmds[3].b, 16);
+  EXPECT_EQ(cmds[5].a, 3);
+  EXPECT_EQ(cmds[6].a, 32);
+  EXPECT_EQ(cmds[7].path, "out 1.bin");
+  EXPECT_EQ(cmds[8].path, "f.bin");
+}
+
+// A type line presses its characters' keys one after another: a, space, b.
+TEST(Script, TypeGivesEachCharactersKey) {
+  std::unique_ptr<pc::HeadlessFrontEnd> fe = test::script_front_end("type a b\npoll 1\n");
+  ASSERT_TRUE(fe);
+  core::reset_all_state();
+  pc::reset();
+  pc::set_front_end(fe.get());
+  pc::bios_key_peek();
+  pc::set_front_end(nullptr);
+  EXPECT_EQ(test::take_key_words(), (std::vector<std::uint16_t>{0x1E61, 0x3920, 0x3062}));
 }
 
 TEST(Script, MalformedLinesAreRefused) {
@@ -57,8 +92,8 @@ TEST(Script, MalformedLinesAreRefused) {
                        "buttons", "snap", "key 0x12", "to 1 2 3", "type"};
   for (const char* line : bad) {
     std::vector<Command> cmds;
-    std::string err;
-    EXPECT_FALSE(pc::script::parse(std::string("poll 1\n") + line + "\n", cmds, err)) << line;
+    std::string err, typed;
+    EXPECT_FALSE(parse_lines(std::string("poll 1\n") + line + "\n", cmds, err, typed)) << line;
     EXPECT_NE(err.find("line 2"), std::string::npos) << err;
   }
 }
@@ -66,3 +101,5 @@ TEST(Script, MalformedLinesAreRefused) {
 TEST(Script, MalformedScriptStopsBeforeRunningWithStatusTwo) {
   EXPECT_EQ(test::play("poll 1\nwiggle\n"), test::Ended::refused);
 }
+
+}  // namespace

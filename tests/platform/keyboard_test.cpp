@@ -2,6 +2,8 @@
 // table and the pointer driven by arrows, Ctrl and Alt.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -171,12 +173,10 @@ TEST_F(KeyboardTest, ArrowsCtrlAndAltPerPoll) {
 // A message box waits on key_ready alone; in keyboard pointer mode it must
 // still let key events in, so that Tab ends the mode and a key then answers.
 TEST_F(KeyboardTest, KeyReadyLetsKeyEventsInWhileTheModeIsOn) {
-  std::vector<pc::script::Command> cmds;
-  std::string err;
-  ASSERT_TRUE(pc::script::parse("poll 50\npress Tab\npoll 5\nrelease Tab\npoll 5\nkey a\npoll 5\n",
-                                cmds, err));
-  pc::HeadlessFrontEnd fe(std::move(cmds));
-  pc::set_front_end(&fe);
+  std::unique_ptr<pc::HeadlessFrontEnd> fe =
+      test::script_front_end("poll 50\npress Tab\npoll 5\nrelease Tab\npoll 5\nkey a\npoll 5\n");
+  ASSERT_TRUE(fe);
+  pc::set_front_end(fe.get());
   toggle_key_pointer();
   int turns = 0;
   while (key_ready() == 0 && turns < 1000) ++turns;
@@ -208,11 +208,9 @@ TEST(KeyPointerPlay, RightHeldMovesThePointerAtEveryPoll) {
 
 // Tab typed while a message box waits closes the box and switches the mode on.
 TEST_F(KeyboardTest, TabClosesAMessageBoxAndSwitchesTheModeOn) {
-  std::vector<pc::script::Command> cmds;
-  std::string err;
-  ASSERT_TRUE(pc::script::parse("poll 20\nkey Tab\npoll 5\n", cmds, err));
-  pc::HeadlessFrontEnd fe(std::move(cmds));
-  pc::set_front_end(&fe);
+  std::unique_ptr<pc::HeadlessFrontEnd> fe = test::script_front_end("poll 20\nkey Tab\npoll 5\n");
+  ASSERT_TRUE(fe);
+  pc::set_front_end(fe.get());
   for (int i = 0; i < 4000; i += 2) pc::machine.text[i] = 'o';
   message_box("Hello");
   pc::set_front_end(nullptr);

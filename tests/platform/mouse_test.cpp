@@ -2,6 +2,8 @@
 // half-cell fields, buttons and wait_release.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/state.h"
 #include "pc/headless/headless.h"
 #include "pc/machine.h"
@@ -99,11 +101,10 @@ TEST_F(MouseTest, WaitReleaseWithNoButtonMakesNoQuery) {
 }
 
 TEST_F(MouseTest, WaitReleaseTracksUntilTheRelease) {
-  std::vector<pc::script::Command> cmds;
-  std::string err;
-  ASSERT_TRUE(pc::script::parse("buttons 1\npoll 6\nmove 10 0\nbuttons 0\npoll 100\n", cmds, err));
-  pc::HeadlessFrontEnd fe(std::move(cmds));
-  pc::set_front_end(&fe);
+  std::unique_ptr<pc::HeadlessFrontEnd> fe =
+      test::script_front_end("buttons 1\npoll 6\nmove 10 0\nbuttons 0\npoll 100\n");
+  ASSERT_TRUE(fe);
+  pc::set_front_end(fe.get());
   build_pointer_shape();
   mouse_call(MOUSE_SHOW);
   EXPECT_EQ(pointer.buttons, 1);

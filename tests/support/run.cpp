@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -78,31 +83,57 @@ Ended play(const std::string& script, const std::vector<std::string>& extra_args
   return Ended::refused;
 }
 
+std::unique_ptr<pc::HeadlessFrontEnd> script_front_end(const std::string& script) {
+  // A file of its own in the system's temporary directory (a test may run
+  // this as another user, who cannot write the build tree), gone once open:
+  // the front end reads its descriptor.
+  std::string path = (std::filesystem::temp_directory_path() / "zeb-script-XXXXXX").string();
+  const int fd = ::mkstemp(path.data());
+  if (fd < 0) {
+    ADD_FAILURE() << "cannot make a script file " << path << ": " << std::strerror(errno);
+    return nullptr;
+  }
+  ::close(fd);
+  write_file(path, script);
+  std::string error;
+  std::unique_ptr<pc::HeadlessFrontEnd> fe = pc::open_script(path, error);
+  ::unlink(path.c_str());
+  if (!fe) ADD_FAILURE() << error;
+  return fe;
+}
+
 namespace {
-class HookedFrontEnd : public pc::HeadlessFrontEnd {
+// The scripted front end with a call before each of its pumps.
+class HookedFrontEnd : public pc::FrontEnd {
  public:
-  HookedFrontEnd(std::vector<pc::script::Command> commands, std::function<void()> at_pump)
-      : HeadlessFrontEnd(std::move(commands)), at_pump_(std::move(at_pump)) {}
+  HookedFrontEnd(std::unique_ptr<pc::HeadlessFrontEnd> script, std::function<void()> at_pump)
+      : script_(std::move(script)), at_pump_(std::move(at_pump)) {}
   void pump(const pc::Machine& m) override {
     if (at_pump_) at_pump_();
-    HeadlessFrontEnd::pump(m);
+    script_->pump(m);
   }
+  void idle(const pc::Machine& m, std::int64_t wake_ms) override { script_->idle(m, wake_ms); }
+  void pace(const pc::Machine& m, std::int64_t until_ms) override { script_->pace(m, until_ms); }
+  void refresh(const pc::Machine& m) override { script_->refresh(m); }
+  bool refresh_due() override { return script_->refresh_due(); }
+  void suspend(const pc::Machine& m) override { script_->suspend(m); }
+  void resume(const pc::Machine& m) override { script_->resume(m); }
+  void set_title(const char* file_name) override { script_->set_title(file_name); }
+  void set_clipboard_text(const char* utf8) override { script_->set_clipboard_text(utf8); }
+  ChildTerminal child_terminal() const override { return script_->child_terminal(); }
 
  private:
+  std::unique_ptr<pc::HeadlessFrontEnd> script_;
   std::function<void()> at_pump_;
 };
 }  // namespace
 
 Ended play_hooked(const std::string& script, const Hooks& hooks, const std::string& program_path) {
-  std::vector<pc::script::Command> commands;
-  std::string error;
-  if (!pc::script::parse(script, commands, error)) {
-    ADD_FAILURE() << error;
-    return Ended::refused;
-  }
+  std::unique_ptr<pc::HeadlessFrontEnd> scripted = script_front_end(script);
+  if (!scripted) return Ended::refused;
   core::reset_all_state();
   pc::reset();
-  HookedFrontEnd fe(std::move(commands), hooks.at_pump);
+  HookedFrontEnd fe(std::move(scripted), hooks.at_pump);
   pc::set_front_end(&fe);
   if (hooks.after_reset) hooks.after_reset();
   Ended how = Ended::quit;

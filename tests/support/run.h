@@ -3,11 +3,13 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "pc/headless/headless.h"
 
 namespace test {
 
@@ -34,6 +36,10 @@ std::ostream& operator<<(std::ostream& os, Ended e);
 // Runs `zeb --play` on script text (plus extra arguments) and returns how it
 // ended. The editor's state stays behind for inspection.
 Ended play(const std::string& script, const std::vector<std::string>& extra_args = {});
+
+// The scripted front end on script text, opened as `--play` opens its file
+// (checked whole first); null, and the test failed, if the script is refused.
+std::unique_ptr<pc::HeadlessFrontEnd> script_front_end(const std::string& script);
 
 // Calls made by play_hooked around the editor's start-up, so that a test can
 // set up the picture, bind tools or call a command directly.

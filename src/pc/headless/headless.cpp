@@ -64,9 +64,6 @@ class ScriptLines {
   bool eof_ = false;
 };
 
-HeadlessFrontEnd::HeadlessFrontEnd(std::vector<script::Command> commands)
-    : commands_(std::move(commands)) {}
-
 HeadlessFrontEnd::HeadlessFrontEnd(int fd, std::string path)
     : fd_(fd), path_(std::move(path)), lines_(std::make_unique<ScriptLines>(fd)) {}
 
@@ -75,11 +72,7 @@ HeadlessFrontEnd::~HeadlessFrontEnd() {
 }
 
 bool HeadlessFrontEnd::next_command(script::Command& c) {
-  if (!lines_) {
-    if (next_ >= commands_.size()) return false;
-    c = commands_[next_++];
-    return true;
-  }
+  if (!lines_) return false;
   for (;;) {
     if (typed_ < typing_.size()) {
       c = script::Command{};
@@ -101,7 +94,7 @@ bool HeadlessFrontEnd::next_command(script::Command& c) {
     if (!lines_->next(raw, &read_error)) return false;
     ++typing_line_;
     // The file may have changed since it was checked: its end is then here.
-    if (!script::parse_line(raw, typing_line_, commands_, error, &typing_)) {
+    if (!script::parse_line(raw, typing_line_, commands_, error, typing_)) {
       std::fprintf(stderr, "zeb: %s: %s\n", safe_name(path_).c_str(), safe_name(error).c_str());
       lines_.reset();
       commands_.clear();
@@ -198,7 +191,7 @@ std::unique_ptr<HeadlessFrontEnd> open_script(const std::string& path, std::stri
     bool ok = true;
     while (ok && lines.next(raw, &read_error)) {
       scratch.clear();
-      ok = script::parse_line(raw, ++line_no, scratch, why, &typed);
+      ok = script::parse_line(raw, ++line_no, scratch, why, typed);
     }
     if (!ok) {
       error = shown + ": " + why;

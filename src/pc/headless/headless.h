@@ -16,7 +16,6 @@ struct ScriptEnded {};
 
 class HeadlessFrontEnd : public FrontEnd {
  public:
-  explicit HeadlessFrontEnd(std::vector<script::Command> commands);
   // Reads the script from the open file fd (now its own) as it runs, a line
   // at a time: memory for the longest line, whatever the script's length.
   HeadlessFrontEnd(int fd, std::string path);

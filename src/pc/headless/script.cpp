@@ -94,7 +94,7 @@ bool parse_key(const std::string& name, std::uint8_t& scan, std::uint16_t& word)
 }
 
 bool parse_line(const std::string& text, int line_no, std::vector<Command>& out, std::string& error,
-                std::string* typed) {
+                std::string& typed) {
   // Views into the line: a line of megabytes is not copied piece by piece.
   std::string_view raw = text;
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
@@ -113,13 +113,11 @@ bool parse_line(const std::string& text, int line_no, std::vector<Command>& out,
   if (verb == "type") {
     if (rest_view.empty()) return fail("nothing to type");
     for (char ch : rest_view) {
-      Command k{};
-      k.op = Op::Key;
-      k.line = line_no;
-      if (!parse_key(std::string(1, ch), k.scan, k.word)) return fail(std::string("no key types '") + ch + "'");
-      if (!typed) out.push_back(k);
+      std::uint8_t scan = 0;
+      std::uint16_t word = 0;
+      if (!parse_key(std::string(1, ch), scan, word)) return fail(std::string("no key types '") + ch + "'");
     }
-    if (typed) typed->assign(rest_view);
+    typed.assign(rest_view);
     return true;
   }
   const std::string rest(rest_view);
@@ -150,15 +148,6 @@ bool parse_line(const std::string& text, int line_no, std::vector<Command>& out,
     return fail("unknown command '" + verb + "'");
   }
   out.push_back(c);
-  return true;
-}
-
-bool parse(const std::string& text, std::vector<Command>& out, std::string& error) {
-  std::istringstream in(text);
-  std::string raw;
-  int line_no = 0;
-  while (std::getline(in, raw))
-    if (!parse_line(raw, ++line_no, out, error, nullptr)) return false;
   return true;
 }
 

@@ -17,15 +17,13 @@ struct Command {
   std::string path;       // Snap, Font, Picture, Clipboard
 };
 
-// Parses a whole script. On a malformed line returns false and sets error to
-// "line N: what is wrong".
-bool parse(const std::string& text, std::vector<Command>& out, std::string& error);
 // Parses one line (line_no counts from 1) onto out; blank and comment lines
-// add nothing. With typed given, a type line adds nothing either: its text
-// goes to *typed, to be typed key by key as it runs (a line of megabytes
-// does not become a command a key).
+// add nothing, and so does a type line: its text goes to typed, to be typed
+// key by key as it runs (a line of megabytes does not become a command a
+// key). On a malformed line returns false and sets error to
+// "line N: what is wrong: the line".
 bool parse_line(const std::string& raw, int line_no, std::vector<Command>& out, std::string& error,
-                std::string* typed);
+                std::string& typed);
 
 // A key as the script names it: 0xSSCC, a name (Esc, Enter, F1, Ctrl, ...) or
 // a single printable ASCII character. Returns false for anything else.
