@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/clock.h"
 #include "pc/end_request.h"
 #include "pc/input_queue.h"
 

@@ -5,7 +5,6 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/frontend.h"
 

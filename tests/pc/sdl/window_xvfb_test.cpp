@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/frontend_registry.h"
 #include "pc/machine.h"
