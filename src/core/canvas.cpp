@@ -148,7 +148,7 @@ void resume_pointer() {
 }
 
 void draw_scroll_bar() {
-  std::uint32_t thumb = (21u * static_cast<std::uint32_t>(canvas.view_top)) / 370u;
-  for (int row = 1; row <= EDIT_ROWS; ++row) put_cell(0x20, ATTR_SCROLL_BAR, 79, row);
-  put_cell(0xDB, ATTR_SCROLL_BAR, 79, static_cast<std::int16_t>(thumb + 1));
+  std::uint32_t thumb = (SCROLL_THUMB_LAST * static_cast<std::uint32_t>(canvas.view_top)) / 370u;
+  for (int row = 1; row <= EDIT_ROWS; ++row) put_cell(0x20, ATTR_SCROLL_BAR, SCROLL_BAR_COL, row);
+  put_cell(0xDB, ATTR_SCROLL_BAR, SCROLL_BAR_COL, static_cast<std::int16_t>(thumb + 1));
 }

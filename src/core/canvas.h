@@ -15,6 +15,10 @@ constexpr int EDIT_LAST_COL = 78;
 // column to the right so that the last one can be seen and edited.
 constexpr int MAX_VIEW_LEFT = CANVAS_COLS - (EDIT_LAST_COL + 1);  // 1
 constexpr int MAX_VIEW_TOP = CANVAS_ROWS - EDIT_ROWS;  // 378
+// The scroll bar: the screen column right of the edit area, its thumb on one
+// of its rows, 0 to SCROLL_THUMB_LAST counted from the top.
+constexpr int SCROLL_BAR_COL = EDIT_LAST_COL + 1;  // 79
+constexpr int SCROLL_THUMB_LAST = EDIT_ROWS - 1;   // 21
 constexpr int FILE_NAME_SIZE = 180;
 
 // Fixed screen colours.

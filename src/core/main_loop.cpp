@@ -109,7 +109,7 @@ void main_loop_pass() {
     run_menu();
     drop_typed_keys();
   }
-  if (pointer.buttons == 1 && pointer.col == 79 && pointer.row >= 1 && pointer.row <= EDIT_ROWS) {
+  if (pointer.buttons == 1 && pointer.col == SCROLL_BAR_COL && pointer.row >= 1 && pointer.row <= EDIT_ROWS) {
     busy = true;
     scroll_drag();
   }

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/canvas.h"
+
 using ToolProc = void (*)();
 
 struct EditorState {
@@ -28,7 +30,7 @@ void scroll_drag();
 // of the scroll bar does: Shade Select ends and the screen is redrawn.
 // The mouse wheel moves it by WHEEL_ROWS a step, PgUp and PgDn by PAGE_ROWS.
 constexpr int WHEEL_ROWS = 3;
-constexpr int PAGE_ROWS = 22;
+constexpr int PAGE_ROWS = EDIT_ROWS;  // a page is the edit area's height
 void scroll_view_by(int rows);
 // Puts the view's left edge on Canvas column left, held to 0..MAX_VIEW_LEFT:
 // the edit area then shows columns left to left + 78. Shade Select ends and

@@ -17,9 +17,10 @@ int nearest_text_colour(int r, int g, int b) {
   int best = 0;
   long best_d = -1;
   for (int c = 0; c < 16; ++c) {
-    const int dr = r - pc::dac_to_8bit(pc::ega_palette[c][0]);
-    const int dg = g - pc::dac_to_8bit(pc::ega_palette[c][1]);
-    const int db = b - pc::dac_to_8bit(pc::ega_palette[c][2]);
+    const std::uint32_t rgb = pc::text_rgb(c);
+    const int dr = r - static_cast<int>(rgb >> 16 & 0xFF);
+    const int dg = g - static_cast<int>(rgb >> 8 & 0xFF);
+    const int db = b - static_cast<int>(rgb & 0xFF);
     const long d = static_cast<long>(dr) * dr + static_cast<long>(dg) * dg + static_cast<long>(db) * db;
     if (best_d < 0 || d < best_d) {
       best_d = d;

@@ -116,8 +116,10 @@ bool encode(PngOut& out, int rows) {
   out.put_chunk("IHDR", sizeof header);
   out.chunk[8] = 0;  // the colours are sRGB, rendered for perception
   out.put_chunk("sRGB", 1);
-  for (int i = 0; i < 16; ++i)
-    for (int k = 0; k < 3; ++k) out.chunk[8 + i * 3 + k] = pc::dac_to_8bit(pc::ega_palette[i][k]);
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t rgb = pc::text_rgb(i);
+    for (int k = 0; k < 3; ++k) out.chunk[8 + i * 3 + k] = static_cast<std::uint8_t>(rgb >> (16 - 8 * k));
+  }
   out.put_chunk("PLTE", 16 * 3);
 
   out.z.next_out = out.chunk + 8;

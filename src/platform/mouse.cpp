@@ -13,9 +13,9 @@ PointerState pointer;
 static void reset_pointer_state() {
   std::memset(&pointer, 0, sizeof pointer);
   pointer.min_x = 0;
-  pointer.max_x = 639;
+  pointer.max_x = pc::SCREEN_WIDTH - 1;
   pointer.min_y = 0;
-  pointer.max_y = 399;
+  pointer.max_y = pc::SCREEN_HEIGHT - 1;
   pointer.key_step = 2;
   pointer.pointer_slot = -1;
 }

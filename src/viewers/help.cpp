@@ -76,16 +76,21 @@ using pc::SCAN_PGDN;
 using pc::SCAN_PGUP;
 using pc::SCAN_UP;
 
+// A file scrolls only when it has more than this many lines.
+constexpr int SCROLLS_ABOVE = 30;
+
 // Shows file lines from top on, with the scroll bar and its thumb.
 static void show_help_at(std::int64_t top, std::int64_t lines) {
   mouse_call(MOUSE_HIDE);
   std::fseek(help_file, static_cast<long>(top * HELP_LINE_BYTES), SEEK_SET);
   draw_help_page();
-  for (int r = 1; r <= EDIT_ROWS; ++r) put_cell(0x20, ATTR_SCROLL_BAR, 79, static_cast<std::int16_t>(r));
-  // Only files of more than 30 lines ever scroll, so the divisor is positive.
-  std::int64_t k = lines > 30 ? (top * 21) / (lines - 30) : 0;
-  if (k > 21) k = 21;
-  put_cell(0xDB, ATTR_SCROLL_BAR, 79, static_cast<std::int16_t>(k + 1));
+  for (int r = 1; r <= EDIT_ROWS; ++r)
+    put_cell(0x20, ATTR_SCROLL_BAR, SCROLL_BAR_COL, static_cast<std::int16_t>(r));
+  // Only files of more than SCROLLS_ABOVE lines ever scroll, so the divisor
+  // is positive.
+  std::int64_t k = lines > SCROLLS_ABOVE ? (top * SCROLL_THUMB_LAST) / (lines - SCROLLS_ABOVE) : 0;
+  if (k > SCROLL_THUMB_LAST) k = SCROLL_THUMB_LAST;
+  put_cell(0xDB, ATTR_SCROLL_BAR, SCROLL_BAR_COL, static_cast<std::int16_t>(k + 1));
   mouse_call(MOUSE_SHOW);
 }
 
@@ -119,11 +124,11 @@ void help_command() {
     mouse_call(MOUSE_POLL);
     std::int64_t t = top;
     if (first || pointer.y != last_y) {
-      t = ((lines - 30) * (pointer.y - 16)) / ((EDIT_ROWS - 1) * 16);
+      t = ((lines - SCROLLS_ABOVE) * (pointer.y - 16)) / (SCROLL_THUMB_LAST * 16);
       first = false;
       last_y = pointer.y;
     }
-    if (lines > 30) {
+    if (lines > SCROLLS_ABOVE) {
       t += static_cast<std::int64_t>(mouse_wheel()) * WHEEL_ROWS;
       if (key_ready()) {
         switch (read_key() >> 8) {
@@ -139,7 +144,7 @@ void help_command() {
       mouse_wheel();
       if (key_ready() && (read_key() >> 8) == SCAN_ESC) ended = true;
     }
-    if (t > lines - 22) t = lines - 22;
+    if (t > lines - EDIT_ROWS) t = lines - EDIT_ROWS;
     if (t < 0) t = 0;
     if (t == top) continue;
     top = t;
