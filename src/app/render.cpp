@@ -151,7 +151,10 @@ struct Group {
     if (!encode_to_save(in)) {
       ++failed;
     } else if (!safe_save::commit_later()) {
-      not_written(shown_out, errno);
+      if (errno == EINVAL && safe_save::refuses_new_name(out_name.c_str()))
+        fail(shown_out, "not written: a control character in its name");
+      else
+        not_written(shown_out, errno);
       ++failed;
     } else {
       pending.push_back(shown_out);

@@ -20,12 +20,13 @@ std::string g_end_message;
   pc::hold_end_signals();  // more of them wait until the rescue is written and named
   g_end_message.clear();
   if (picture_unstored()) {
-    const std::string path = write_rescue_file();
-    if (!path.empty())
+    const char* path = write_rescue_file();
+    const int err = errno;  // why it could not be written, before any allocation
+    if (path[0] != '\0')
       g_end_message = "zeb: the unsaved picture was written to " + pc::safe_name(path) + "\n";
     else
       g_end_message = std::string("zeb: the unsaved picture could not be written to a rescue file: ") +
-                      std::strerror(errno) + "\n";
+                      std::strerror(err) + "\n";
   }
   throw EndedBySignal{signo};
 }

@@ -21,7 +21,7 @@ namespace {
 // The question, the name cut at its front so that the line fits the screen
 // (the box adds " [YES]/N" and must fit the 80 columns).
 std::string restore_question(const char* path) {
-  return line_with_name(" A save of ", path, " was cut short. Restore its copy? ", 70);
+  return line_with_name(" A save of ", path, " was cut short. Restore its copy?", 70);
 }
 
 // The bytes of the copy, read whole; false when it cannot be read.

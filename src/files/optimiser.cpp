@@ -105,8 +105,12 @@ std::string reason(const std::string& what, int err) {
 // new, or a regular file that is no input.
 std::string output_refusal(int dir, const std::string& out, const std::string& shown_out) {
   struct stat st;
-  if (::fstatat(dir, out.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT ? "" : reason("cannot write " + shown_out, errno);
+  if (::fstatat(dir, out.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return reason("cannot write " + shown_out, errno);
+    if (safe_save::refuses_new_name(out.c_str()))
+      return "not written: a control character in its name";
+    return "";
+  }
   if (S_ISREG(st.st_mode)) return is_an_input(st) ? "not written: " + shown_out + " is one of the input files" : "";
   if (S_ISDIR(st.st_mode)) return reason("cannot write " + shown_out, EISDIR);
   if (S_ISLNK(st.st_mode)) {

@@ -525,4 +525,6 @@ void abort() {
   close_directory();
 }
 
+bool refuses_new_name(const char* name) { return has_control_char(name); }
+
 }  // namespace safe_save

@@ -45,6 +45,9 @@ bool begin_regular_at(int dir, const char* name);
 // replacing it. The file is created with the permission bits mode (less
 // the umask).
 bool begin_new_at(int dir, const char* name, mode_t mode);
+// True for a name no new file is given (the save fails with EINVAL): one with
+// a control character, as Esc or Ctrl+letter typed into a name would make.
+bool refuses_new_name(const char* name);
 void put(std::uint8_t b);
 void put(const void* data, std::size_t n);
 // Writes out what is buffered, flushes it to the disk and puts the file in

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "files/safe_save.h"
 
 namespace safe_save {
@@ -22,6 +23,10 @@ struct Pending {
   int dir;  // the caller's, open until settle
 };
 std::vector<Pending> pending;
+
+// A run starts with no batch waiting (the directories are their callers').
+void reset_pending() { pending.clear(); }
+ZEB_REGISTER_RESET(reset_pending);
 
 }  // namespace
 

@@ -16,11 +16,8 @@ volatile std::sig_atomic_t g_write_fd = -1;
 bool open_wakeup() {
   if (g_read_fd >= 0) return true;
   int fds[2];
-  if (::pipe(fds) != 0) return false;
-  for (int fd : fds) {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
+  // Non-blocking both ways: a full pipe already wakes, an empty one drains.
+  if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
   g_write_fd = fds[1];
   g_read_fd = fds[0];
   return true;

@@ -75,7 +75,7 @@ TEST_F(InterruptedSave, StartOffersTheCopyOfASaveCutShort) {
     const std::string screen = bytes(snap);
     std::string row11;
     for (int c = 0; c < 80; ++c) row11 += screen[static_cast<std::size_t>((11 * 80 + c) * 2)];
-    EXPECT_EQ(row11.find("was cut short. Restore its copy?") != std::string::npos, offer) << row11;
+    EXPECT_EQ(row11.find("was cut short. Restore its copy? [YES]/N") != std::string::npos, offer) << row11;
     if (offer) {
       EXPECT_EQ(bytes(pic), fresh) << "the copy was not restored";
       restored += bytes(pic) == fresh;

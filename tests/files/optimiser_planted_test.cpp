@@ -92,7 +92,7 @@ std::string expected_log(const std::string& prefix, long tall_after, long tall_b
   std::snprintf(total, sizeof total, "       3 Files %8ld %8ld %3ld%%\r\n", tall_before + 2, tall_after + 28,
                 saving_percent(tall_before + 2, tall_after + 28));
   const std::string p = prefix;
-  return line("?[2Jbad.ans", " cannot write " + p + "?[2Jbad.an5: Invalid argument") +
+  return line("?[2Jbad.ans", " not written: a control character in its name") +
          line("DANGLE.ANS", " not written: " + p + "DANGLE.AN5 is a symbolic link, left alone") +
          line("HARD.ANS", "        1       14 -1300%") +
          line("IN.ANS", " not written: " + p + "IN.AN5 is one of the input files") +

@@ -57,4 +57,23 @@ TEST(SafeName, CraftedNamesInBatchLines) {
   EXPECT_TRUE(clean(opt.out));
 }
 
+// A picture whose name holds a control character gets no output (no new
+// file gets such a name), and its line says why rather than "Invalid
+// argument".
+TEST(SafeName, ControlCharacterInAnInputNameSaysWhyNoOutput) {
+  namespace fs = std::filesystem;
+  const std::string dir = test::temp_dir();
+  fs::create_directory(dir + "/art");
+  fs::create_directory(dir + "/pngs");
+  test::write_file(dir + "/art/e\x1bx.ans", "picture");
+  const test::Outcome opt = test::run_zeb(dir, "--optimize " + dir + "/art");
+  EXPECT_EQ(opt.status, 1);
+  EXPECT_NE(opt.out.find("/art/e?x.ans not written: a control character in its name"), std::string::npos) << opt.out;
+  const test::Outcome png = test::run_zeb(dir, "--render-dir " + dir + "/art " + dir + "/pngs");
+  EXPECT_EQ(png.status, 1);
+  EXPECT_NE(png.err.find("/pngs/e?x.ans.png: not written: a control character in its name"), std::string::npos)
+      << png.err;
+  EXPECT_TRUE(fs::is_empty(dir + "/pngs"));
+}
+
 }  // namespace

@@ -18,12 +18,13 @@ struct Named {
 };
 
 const Named kNames[] = {
-    {"Esc", 0x01},   {"Enter", 0x1C}, {"Backspace", 0x0E}, {"Tab", 0x0F},  {"Space", 0x39},
-    {"Up", 0x48},    {"Down", 0x50},  {"Left", 0x4B},      {"Right", 0x4D}, {"Home", 0x47},
-    {"End", 0x4F},   {"PgUp", 0x49},  {"PgDn", 0x51},      {"Ins", 0x52},  {"Del", 0x53},
-    {"F1", 0x3B},    {"F2", 0x3C},    {"F3", 0x3D},        {"F4", 0x3E},   {"F5", 0x3F},
-    {"F6", 0x40},    {"F7", 0x41},    {"F8", 0x42},        {"F9", 0x43},   {"F10", 0x44},
-    {"Ctrl", 0x1D},  {"Alt", 0x38},   {"Shift", 0x2A},
+    {"Esc", SCAN_ESC},   {"Enter", SCAN_ENTER}, {"Backspace", SCAN_BACKSPACE}, {"Tab", SCAN_TAB},
+    {"Space", SCAN_SPACE}, {"Up", SCAN_UP},     {"Down", SCAN_DOWN},           {"Left", SCAN_LEFT},
+    {"Right", SCAN_RIGHT}, {"Home", SCAN_HOME}, {"End", SCAN_END},             {"PgUp", SCAN_PGUP},
+    {"PgDn", SCAN_PGDN}, {"Ins", SCAN_INS},     {"Del", SCAN_DEL},             {"F1", SCAN_F1},
+    {"F2", SCAN_F1 + 1}, {"F3", SCAN_F1 + 2},   {"F4", SCAN_F1 + 3},           {"F5", SCAN_F1 + 4},
+    {"F6", SCAN_F1 + 5}, {"F7", SCAN_F1 + 6},   {"F8", SCAN_F1 + 7},           {"F9", SCAN_F1 + 8},
+    {"F10", SCAN_F10},   {"Ctrl", SCAN_CTRL},   {"Alt", SCAN_ALT},             {"Shift", SCAN_LSHIFT},
 };
 
 

@@ -56,6 +56,31 @@ void on_x_connection_lost(Display*, void*) {
   request_end(SIGHUP);
 }
 
+// Another client may destroy the window (a forced close, xdotool
+// windowclose). The server then refuses every request about it, and Xlib's
+// own handler would print and exit on the spot, losing the picture. The run
+// ends as on SIGHUP instead, with the rescue. Other errors go on to the
+// handler that was there before (SDL's, then Xlib's).
+using XErrorHandler = int (*)(Display*, XErrorEvent*);
+XErrorHandler g_x_error_before = nullptr;
+unsigned long g_x_window = 0;
+bool g_x_window_gone = false;
+// To take the window's errors in before SDL puts Xlib's handler back.
+using XSyncCall = int (*)(Display*, int);
+XSyncCall g_x_sync = nullptr;
+Display* g_x_display = nullptr;
+
+int on_x_error(Display* d, XErrorEvent* e) {
+  const bool about_window =
+      e->resourceid == g_x_window && (e->error_code == BadWindow || e->error_code == BadDrawable);
+  if (about_window && !g_x_window_gone) {
+    g_x_window_gone = true;
+    request_end(SIGHUP);
+  }
+  if (about_window || g_x_window_gone) return 0;  // drawing after the window went
+  return g_x_error_before ? g_x_error_before(d, e) : 0;
+}
+
 }  // namespace
 
 Layout layout_for(int w, int h) {
@@ -152,6 +177,15 @@ WindowFrontEnd::WindowFrontEnd(const SdlApi* api, void* window) : api_(api), win
         set_io(on_x_io_error);  // Xlib's own prints and exits
         set_exit(info.info.x11.display, on_x_connection_lost, nullptr);
       }
+      using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+      if (auto set_error = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"))) {
+        g_x_window = info.info.x11.window;
+        g_x_window_gone = false;
+        g_x_display = info.info.x11.display;
+        g_x_sync = reinterpret_cast<XSyncCall>(dlsym(x11, "XSync"));
+        const XErrorHandler before = set_error(on_x_error);
+        if (before != on_x_error) g_x_error_before = before;  // a second window keeps the first's
+      }
     }
   }
 }
@@ -170,7 +204,7 @@ bool WindowFrontEnd::wait(int timeout_ms) {
       left = static_cast<int>(until - now_ms());
       if (left <= 0) return false;
     }
-    if (g_x_lost) return false;
+    if (g_x_lost || end_requested()) return false;
     if (x_fd_ < 0) {
       const int slice = left < 0 ? SDL_WAIT_SLICE_MS : std::min(left, SDL_WAIT_SLICE_MS);
       if (api_->WaitEventTimeout(nullptr, slice) != 0) return true;
@@ -195,6 +229,12 @@ WindowFrontEnd::~WindowFrontEnd() {
   if (g_x_lost) return;  // nothing to close, and Xlib must not be called
   keep_libraries_loaded();
   api_->DestroyWindow(win(window_));
+  // The server's refusal of a window another client destroyed comes back
+  // only now; SDL_Quit puts Xlib's own handler (which exits) back before it
+  // closes the connection, so the errors are taken here.
+  if (g_x_sync && g_x_display) g_x_sync(g_x_display, 0);
+  g_x_sync = nullptr;
+  g_x_display = nullptr;
   api_->Quit();
 }
 

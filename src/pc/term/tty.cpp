@@ -41,6 +41,15 @@ void on_winch(int) {
 
 void at_exit_give_back() { give_back(); }
 
+// Sets the line, again when a signal cut the call short. From the background
+// (an editor sent on with bg) the call raises SIGTTOU, which stops us in the
+// middle of it and returns EINTR once we continue; the settings must still
+// be made. Only async-signal-safe calls.
+void set_line(const struct termios& t) {
+  while (::tcsetattr(g_in_fd, TCSANOW, &t) != 0 && errno == EINTR) {
+  }
+}
+
 // A stopped editor leaves the user's shell a usable terminal: no alternate
 // screen, no mouse reports.
 void before_stop() {
@@ -87,7 +96,9 @@ void give_back() {
   if (!g_active) return;
   leave_screen();
   g_active = 0;
-  ::tcsetattr(g_in_fd, TCSANOW, &g_saved_termios);
+  const int saved_errno = errno;
+  set_line(g_saved_termios);
+  errno = saved_errno;
 }
 
 bool held() { return g_active != 0; }
@@ -133,7 +144,7 @@ void enter_raw() {
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 0;  // reads never wait: poll() does the waiting
   raw.c_cc[VTIME] = 0;
-  ::tcsetattr(g_in_fd, TCSANOW, &raw);
+  set_line(raw);
   g_screen_left = 0;
   g_active = 1;
 }

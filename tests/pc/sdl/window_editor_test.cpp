@@ -212,5 +212,26 @@ TEST_F(EditorWindow, LosingTheXServerKeepsTheUnsavedPicture) {
   EXPECT_NE(text.find("lost"), std::string::npos) << text;
 }
 
+// Another client destroying the window (xdotool windowclose) makes the
+// server refuse the next request about it: the run ends as when the server
+// goes, with the unsaved picture in a rescue file, instead of Xlib exiting.
+TEST_F(EditorWindow, WindowDestroyedFromOutsideKeepsTheUnsavedPicture) {
+  const std::string dir = test::temp_dir();
+  int status;
+  {
+    test::CurrentDir in_dir(dir);
+    status = run([&](const std::string& wid) {
+      xtest::xdotool("type --delay 20 gone");
+      eventually([] { return canvas_cell(3, 0)[0] == 'e'; });
+      xtest::xdotool("windowclose " + wid);
+      eventually([&] { return access((dir + "/zeb-rescue-1.ans").c_str(), F_OK) == 0; });
+    });
+  }
+  EXPECT_EQ(status, 128 + SIGHUP);
+  const std::vector<std::uint8_t> rescue = test::read_file(dir + "/zeb-rescue-1.ans");
+  const std::string text(rescue.begin(), rescue.end());
+  EXPECT_NE(text.find("gone"), std::string::npos) << text;
+}
+
 }  // namespace
 #endif
