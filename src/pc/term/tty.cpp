@@ -1,5 +1,6 @@
 #include "pc/term/tty.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/end_request.h"
 #include "pc/signals.h"
 #include "pc/wakeup.h"
 
@@ -70,6 +72,9 @@ void write_all(const char* p, std::size_t n) {
   while (n > 0) {
     ssize_t w = ::write(g_out_fd, p, n);
     if (w < 0) {
+      // A terminal that stops reading must not hold an end: the rescue and
+      // the exit come before the rest of this output.
+      if ((errno == EINTR || errno == EAGAIN) && end_requested()) return;
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
         struct pollfd pf = {g_out_fd, POLLOUT, 0};
@@ -116,6 +121,12 @@ bool open(std::string& error) {
   }
   g_in_fd = 0;
   g_out_fd = 1;
+  // Output goes through a description of the terminal of our own that never
+  // blocks (the shell's, shared through standard output, stays as it is), so
+  // that a full terminal is waited for where an end request is seen.
+  const int out = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (out >= 0 && ::isatty(out)) g_out_fd = out;
+  else if (out >= 0) ::close(out);
   open_wakeup();
   static bool exit_hook = false;
   if (!exit_hook) {
@@ -132,6 +143,10 @@ bool open(std::string& error) {
 
 void close() {
   give_back();
+  if (g_out_fd != 1) {
+    ::close(g_out_fd);
+    g_out_fd = 1;
+  }
   g_kitty_pushed = 0;
   set_resize_handler(nullptr);
   set_stop_handlers(nullptr, nullptr);

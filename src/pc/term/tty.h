@@ -47,7 +47,8 @@ bool take_continued();
 int in_fd();
 
 // Writes all of p (retrying after EINTR, waiting while the terminal is
-// full); async-signal-safe.
+// full), but gives the rest up once an end is requested and the terminal
+// takes no more; async-signal-safe.
 void write_all(const char* p, std::size_t n);
 inline void write_all(const std::string& s) { write_all(s.data(), s.size()); }
 
