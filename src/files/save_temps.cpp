@@ -124,6 +124,15 @@ DIR* list_directory(int dir_fd) {
   return d;
 }
 
+// True when a and b (bare names in the directory open as dir_fd) are one
+// file: the same name, or two hard links to it.
+bool same_file(int dir_fd, const char* a, const char* b) {
+  if (std::strcmp(a, b) == 0) return true;
+  struct stat sa, sb;
+  return ::fstatat(dir_fd, a, &sa, AT_SYMLINK_NOFOLLOW) == 0 && ::fstatat(dir_fd, b, &sb, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
 
 bool find_orphan_copy(int dir_fd, const char* base, char* out, std::size_t out_size) {
@@ -137,7 +146,8 @@ bool find_orphan_copy(int dir_fd, const char* base, char* out, std::size_t out_s
     long pid;
     char name[256];
     if (!parse_name(e->d_name, &kind, &pid, name, sizeof name) || kind != Kind::Copy) continue;
-    if (std::strcmp(name, base) != 0) continue;
+    // A copy made under another name of the file is this file's copy too.
+    if (!same_file(dir_fd, name, base)) continue;
     struct stat st;
     if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_uid != me || !process_gone(pid)) continue;

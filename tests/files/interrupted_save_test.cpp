@@ -109,4 +109,20 @@ TEST_F(InterruptedSave, AnsweredNoTheCopyStays) {
   EXPECT_FALSE(fs::exists(temp)) << "the temporary file of a gone save stays";
 }
 
+// The save was made under one name of the file; a start on its other name
+// in the same directory finds the copy too (it is the same file), and yes
+// restores it under both.
+TEST_F(InterruptedSave, StartOnTheOtherNameOffersTheCopy) {
+  const long gone = test::gone_pid();
+  const std::string pic = path("pic.ans"), other = path("other.ans");
+  test::write_file(pic, "torn");
+  ASSERT_EQ(::link(pic.c_str(), other.c_str()), 0);
+  const std::string copy = path(".pic.ans." + std::to_string(gone) + "-0.zeb-copy");
+  test::write_file(copy, "whole");
+  ASSERT_TRUE(start_on(other, "poll 100\nkey y\npoll 100\n"));
+  EXPECT_EQ(bytes(other), "whole");
+  EXPECT_EQ(bytes(pic), "whole");
+  EXPECT_FALSE(fs::exists(copy));
+}
+
 }  // namespace

@@ -116,7 +116,7 @@ void expect_planted_outcome(const Planted& p, const std::map<std::string, std::s
   EXPECT_EQ(fs::file_size(p.art + "/dup.an5"), 14u);
   // No file left behind by a save.
   for (const auto& e : fs::directory_iterator(p.art))
-    EXPECT_EQ(e.path().string().find("zeb-"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find("zeb-"), std::string::npos) << e.path();
 }
 
 TEST(OptimiserPlanted, FromTheFileMenu) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 #include "app/app.h"
 #include "core/main_loop.h"
@@ -18,12 +22,47 @@
 
 namespace test {
 
+namespace {
+
+// Whether every existing directory from path up to / lets other users pass.
+bool others_may_enter(const std::filesystem::path& path) {
+  for (std::filesystem::path p = std::filesystem::absolute(path);; p = p.parent_path()) {
+    struct stat st;
+    if (::stat(p.c_str(), &st) == 0 && (st.st_mode & S_IXOTH) == 0) return false;
+    if (p == p.parent_path()) return true;
+  }
+}
+
+// Where the tests' directories go: the build tree's, unless the tests run as
+// root in a tree that other users may not enter (a clone in /root, or in a
+// Debian home, 0700): the tests that need a permission root does not lack
+// run as user nobody, who must reach their files. Then a directory of root's
+// own in the temporary directory, one for each build tree.
+const std::filesystem::path& temp_root() {
+  static const std::filesystem::path root = [] {
+    const std::filesystem::path built = ZEB_TEST_TMP;
+    if (::geteuid() != 0 || others_may_enter(built)) return built;
+    char tag[32];
+    std::snprintf(tag, sizeof tag, "zeb-tests-%016zx", std::hash<std::string>{}(built.string()));
+    const std::filesystem::path p = std::filesystem::temp_directory_path() / tag;
+    ::mkdir(p.c_str(), 0755);
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != 0 || (st.st_mode & 022) != 0 ||
+        !others_may_enter(p))
+      throw std::runtime_error(p.string() + " is not a directory of root's own that other users may enter");
+    return p;
+  }();
+  return root;
+}
+
+}  // namespace
+
 std::string temp_dir() {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "misc";
   for (char& c : name)
     if (c == '/') c = '_';
-  std::filesystem::path p = std::filesystem::path(ZEB_TEST_TMP) / name;
+  std::filesystem::path p = temp_root() / name;
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p.string();

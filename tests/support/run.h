@@ -13,7 +13,8 @@
 
 namespace test {
 
-// A fresh directory for this test's files, emptied first.
+// A fresh directory for this test's files, emptied first, that user nobody
+// can reach too (a test run as root drops to nobody to meet a permission).
 std::string temp_dir();
 
 // Writes text to a file; returns the path.
