@@ -19,6 +19,7 @@
 #include "core/ice_colours.h"
 #include "files/ansi_reader.h"
 #include "files/binary_formats.h"
+#include "files/file_kind.h"
 #include "files/load_guard.h"
 #include "files/png_export.h"
 #include "files/safe_save.h"
@@ -175,14 +176,6 @@ struct Group {
   }
 };
 
-// What a name that is no regular file is, for its line.
-const char* kind_of(mode_t mode) {
-  if (S_ISLNK(mode)) return "a symbolic link";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "a device";
-}
-
 // The names of .ANS and .BIN files (any case) in the directory open as dir,
 // in name order; false (errno set) when it cannot be listed.
 bool list_pictures(int dir, std::vector<std::string>& names) {
@@ -265,7 +258,7 @@ int render_directory(const CommandLine& cl) {
     const Source in{in_fd, name, prefix + name, false};
     struct stat st;
     if (::fstatat(in_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
-      fail(in.shown, std::string("is ") + kind_of(st.st_mode) + ", left alone");
+      fail(in.shown, std::string("is ") + file_kind(st.st_mode) + ", left alone");
       ++group.failed;
     } else {
       group.add(in, out_fd, name + ".png", out_prefix + name + ".png");

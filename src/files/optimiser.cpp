@@ -20,6 +20,7 @@
 #include "files/ansi_reader.h"
 #include "files/ansi_writer.h"
 #include "files/cut_load.h"
+#include "files/file_kind.h"
 #include "files/load_guard.h"
 #include "files/safe_save.h"
 #include "files/save_temps.h"
@@ -85,16 +86,6 @@ bool is_ansi_name(const char* name) {
 
 bool is_an_input(const struct stat& st) { return optimiser.inputs.count(FileId{st.st_dev, st.st_ino}) != 0; }
 
-// What a name that is not a regular file is, for the log.
-const char* kind_of(mode_t mode) {
-  if (S_ISLNK(mode)) return "a symbolic link";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISDIR(mode)) return "a directory";
-  return "not a regular file";
-}
-
 std::string reason(const std::string& what, int err) {
   std::string r = what;
   if (err != 0) r += std::string(": ") + std::strerror(err);
@@ -118,7 +109,7 @@ std::string output_refusal(int dir, const std::string& out, const std::string& s
     if (::fstatat(dir, out.c_str(), &target, 0) == 0 && is_an_input(target))
       return "not written: " + shown_out + " is one of the input files";
   }
-  return "not written: " + shown_out + " is " + kind_of(st.st_mode) + ", left alone";
+  return "not written: " + shown_out + " is " + file_kind(st.st_mode) + ", left alone";
 }
 
 std::string name_field(const std::string& shown) {
@@ -214,7 +205,7 @@ bool find_ansi_files(int dir, const std::string& shown_prefix, std::vector<Optim
     }
     if (S_ISDIR(st.st_mode)) continue;
     if (!S_ISREG(st.st_mode)) {
-      in.problem = std::string("not read: it is ") + kind_of(st.st_mode) + ", left alone";
+      in.problem = std::string("not read: it is ") + file_kind(st.st_mode) + ", left alone";
     } else {
       identify(in, st, dst);
     }
@@ -238,7 +229,7 @@ OptimiserInput optimiser_input(int dir, const std::string& name, const std::stri
   if (::fstatat(dir, name.c_str(), &st, 0) != 0) {
     in.problem = reason("cannot be read", errno);
   } else if (!S_ISREG(st.st_mode)) {
-    in.problem = std::string("not read: it is ") + kind_of(st.st_mode);
+    in.problem = std::string("not read: it is ") + file_kind(st.st_mode);
   } else if (!has_ansi_extension(in.name.c_str(), in.name.size())) {
     in.problem = "not read: the name does not end in .ANS";
   } else if (::fstat(dir, &dst) != 0) {
@@ -351,7 +342,7 @@ bool optimize_open_directory(int dir) {
   struct stat st;
   if (::fstatat(dir, OPTIMISER_LOG, &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (!S_ISREG(st.st_mode)) {
-      refuse(std::string("is ") + kind_of(st.st_mode) + ": left alone");
+      refuse(std::string("is ") + file_kind(st.st_mode) + ": left alone");
       return false;
     }
     if (is_an_input(st)) {
