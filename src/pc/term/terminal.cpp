@@ -2,8 +2,7 @@
 // (the alternate screen in raw mode), input from its keyboard and mouse.
 // It registers itself as "terminal" and opens on standard input and output.
 // The glue of the terminal's parts: tty (the device), caps (what it
-// offers), the decoder and input_map (its input), the renderer and sixel
-// (its output).
+// offers), the decoder and input_map (its input), frame_out (its picture).
 #include <poll.h>
 #include <unistd.h>
 
@@ -26,11 +25,9 @@
 #include "pc/term/caps.h"
 #include "pc/term/colour_choice.h"
 #include "pc/term/decoder.h"
+#include "pc/term/frame_out.h"
 #include "pc/term/input_map.h"
 #include "pc/term/osc52.h"
-#include "pc/term/renderer.h"
-#include "pc/term/sixel.h"
-#include "pc/term/too_small_note.h"
 #include "pc/term/tty.h"
 #include "pc/term/view_pan.h"
 #include "pc/wakeup.h"
@@ -87,28 +84,17 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   void update_modes(const Machine& m);
   bool wait_input(int timeout_ms);
 
-  void prepare(const Machine& m, BlinkPhase ph);
-  bool sixels(const Machine& m) const {
-    return m.video_mode == 0x13 && caps_.sixel_offered() && sixel_.available();
-  }
-  void send(const Machine& m, const Damage& damage);
-  void send_too_small();
+  bool sixels(const Machine& m) const { return frame_out_.sixels(m, caps_); }
   void write_out() { tty::write_all(out_); }
 
   int cols_ = TEXT_COLS, rows_ = TEXT_ROWS;
   std::string title_;  // the file name in the window title
   bool open_ = false;
   bool hung_up_ = false;
-
-  Renderer renderer_;
-  Colours colours_ = Colours::Sixteen;
   bool titles_ = true;  // the window title can be given back at the end
-  std::vector<OutCell> frame_;
+
   std::string out_;
-  enum class Shown { Nothing, Text, Message, HalfBlocks, Sixel } shown_ = Shown::Nothing;
-  bool want_cursor_ = false;
-  int cursor_col_ = 0, cursor_row_ = 0;
-  int message_cols_ = 0, message_rows_ = 0;
+  FrameOut frame_out_;
   ViewPan pan_;
   // Where the pointer (in keyboard pointer mode) and the text cursor stood
   // when the view last looked: it follows them only as they move.
@@ -121,15 +107,13 @@ class TerminalFrontEnd final : public ScreenFrontEnd {
   InputMap map_;
 
   Caps caps_;
-  mutable Sixel sixel_;  // loads libsixel on first use
 };
 
 bool TerminalFrontEnd::open(std::string& error) {
   if (!tty::open(error)) return false;
-  colours_ = colours_to_send(std::getenv("COLORTERM"));
+  frame_out_.set_colours(colours_to_send(std::getenv("COLORTERM")));
   titles_ = Caps::keeps_titles(std::getenv("TERM"));
   input_.set_latin1_meta(Caps::multiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")));
-  out_.reserve(1 << 16);
   enter();
   // Ask what the terminal offers; the answers come in with the input. Until
   // they come (or a while has passed) a fragment of an answer is never
@@ -155,8 +139,7 @@ void TerminalFrontEnd::enter() {
   if (!title_.empty()) send_title();
   query_size();
   display_invalidate();
-  renderer_.invalidate();
-  shown_ = Shown::Nothing;
+  frame_out_.forget_shown();
 }
 
 void TerminalFrontEnd::close() {
@@ -370,8 +353,7 @@ void TerminalFrontEnd::check_resize() {
   int oc = cols_, orow = rows_;
   query_size();
   if (oc != cols_ || orow != rows_) {
-    renderer_.invalidate();
-    shown_ = Shown::Nothing;
+    frame_out_.forget_shown();
     display_invalidate();
     if (cols_ >= TEXT_COLS && rows_ >= TEXT_ROWS) grow_until_ = -1;  // grown
   }
@@ -396,7 +378,7 @@ void TerminalFrontEnd::ask_to_grow() {
 
 void TerminalFrontEnd::follow(int row) {
   if (!pan_.follow(row)) return;
-  renderer_.invalidate();
+  frame_out_.invalidate();
   display_invalidate();
 }
 
@@ -413,35 +395,6 @@ void TerminalFrontEnd::follow_pointer_and_cursor(const Machine& m) {
   followed_cursor_ = cursor;
 }
 
-// Builds the frame that shows m in phase ph (text or half blocks; sixels
-// are encoded as they are sent).
-void TerminalFrontEnd::prepare(const Machine& m, BlinkPhase ph) {
-  if (m.video_mode == 0x13) {
-    want_cursor_ = false;
-    if (sixels(m)) return;
-    int w, h;
-    halfblock_size(cols_, rows_, w, h);
-    if (renderer_.width() != w || renderer_.height() != h || shown_ != Shown::HalfBlocks) {
-      renderer_.resize(w, h, cols_);
-      shown_ = Shown::Nothing;
-    }
-    frame_.resize(static_cast<std::size_t>(w * h));
-    build_halfblock_frame(m, w, h, frame_.data());
-    return;
-  }
-  if (too_small(m)) return;
-  follow_pointer_and_cursor(m);
-  if (renderer_.width() != TEXT_COLS || renderer_.height() != pan_.shown() || shown_ != Shown::Text) {
-    renderer_.resize(TEXT_COLS, pan_.shown(), cols_);
-    shown_ = Shown::Nothing;
-  }
-  frame_.resize(TEXT_COLS * TEXT_ROWS);
-  build_text_frame(m, ph.text_on, colours_, frame_.data());
-  want_cursor_ = cursor_on_screen(m);
-  cursor_col_ = m.cursor_col;
-  cursor_row_ = m.cursor_row;
-}
-
 // The terminal keeps its own cursor blinking, so only the text's blink
 // phase matters here; of the text screen the renderer looks only at the
 // damaged cells, and sends those that differ from what the terminal shows.
@@ -451,56 +404,16 @@ void TerminalFrontEnd::present(const Machine& m, const Damage& damage, BlinkPhas
     return;
   }
   check_resize();
-  prepare(m, ph);
-  send(m, damage);
-}
-
-// Too small for the screen: say so, centred, unless the terminal was just
-// asked to grow, or the note already shows at this size.
-void TerminalFrontEnd::send_too_small() {
-  if (grow_until_ >= 0) return;
-  if (shown_ == Shown::Message && message_cols_ == cols_ && message_rows_ == rows_) return;
-  append_too_small_note(cols_, rows_, TEXT_COLS, MIN_TEXT_ROWS, out_);
-  shown_ = Shown::Message;
-  message_cols_ = cols_;
-  message_rows_ = rows_;
-  renderer_.invalidate();
-  write_out();
-}
-
-void TerminalFrontEnd::send(const Machine& m, const Damage& damage) {
-  out_.clear();
-  if (sixels(m)) {
-    if (shown_ != Shown::Sixel) out_ += "\x1b[0m\x1b[H\x1b[2J";
-    out_ += "\x1b[?25l\x1b[H";
-    const int cell_w = caps_.cell_w(), cell_h = caps_.cell_h();
-    int scale = (cell_h > 0 && cell_w > 0 && rows_ * cell_h >= SCREEN_HEIGHT + cell_h && cols_ * cell_w >= SCREEN_WIDTH) ? 2 : 1;
-    sixel_.encode(m.framebuffer, m.palette, scale, out_);
-    shown_ = Shown::Sixel;
-    renderer_.invalidate();
-    write_out();
-    return;
-  }
+  // Too small for the screen: the note, unless the terminal was just asked
+  // to grow.
   if (too_small(m)) {
-    send_too_small();
+    if (grow_until_ < 0) frame_out_.send_too_small(cols_, rows_, TEXT_COLS, MIN_TEXT_ROWS);
     return;
   }
-  if (shown_ == Shown::Nothing || shown_ == Shown::Message || shown_ == Shown::Sixel)
-    renderer_.invalidate();
-  if (m.video_mode == 0x13)
-    renderer_.draw(frame_.data(), out_);  // half blocks: each cell averages several pixel rows
-  else
-    renderer_.draw(frame_.data() + pan_.top() * TEXT_COLS, damage, out_);
-  if (m.video_mode == 0x13) {
-    shown_ = Shown::HalfBlocks;
-    renderer_.cursor(false, 0, 0, out_);
-  } else {
-    shown_ = Shown::Text;
-    const int row = cursor_row_ - pan_.top();
-    const bool in_view = row >= 0 && row < pan_.shown();
-    renderer_.cursor(want_cursor_ && in_view, cursor_col_, row, out_);
-  }
-  if (!out_.empty()) write_out();
+  if (m.video_mode != 0x13) follow_pointer_and_cursor(m);
+  const FrameView v{cols_, rows_, pan_, caps_};
+  frame_out_.prepare(m, ph, v);
+  frame_out_.send(m, damage, v);
 }
 
 std::unique_ptr<FrontEnd> open_terminal_front_end(std::string& error) {
