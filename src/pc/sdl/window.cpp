@@ -71,8 +71,8 @@ XSyncCall g_x_sync = nullptr;
 Display* g_x_display = nullptr;
 
 int on_x_error(Display* d, XErrorEvent* e) {
-  const bool about_window =
-      e->resourceid == g_x_window && (e->error_code == BadWindow || e->error_code == BadDrawable);
+  const bool about_window = d == g_x_display && e->resourceid == g_x_window &&
+                            (e->error_code == BadWindow || e->error_code == BadDrawable);
   if (about_window && !g_x_window_gone) {
     g_x_window_gone = true;
     request_end(SIGHUP);
